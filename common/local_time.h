@@ -1,0 +1,37 @@
+// Local calendar time, through the C library's time-zone rules.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qv {
+
+struct LocalTime {
+  int year = 1970, month = 1, day = 1;  // month 1..12, day 1..31
+  int hour = 0, minute = 0, second = 0;
+  int weekday = 0;                      // 0 = Sunday; filled by toLocal
+  int millisecond = 0;                  // filled by toLocal
+};
+
+// The local time of an instant (Unix milliseconds).
+LocalTime toLocal(int64_t unixMs);
+// The instant of a local time (milliseconds ignored). A time in a daylight-saving gap or
+// overlap is resolved by the C library. Nothing when the platform cannot represent it.
+std::optional<int64_t> fromLocal(const LocalTime& t);
+
+bool isLeapYear(int year);
+int daysInMonth(int year, int month);
+
+// Strict YYYY-MM-DD: four-digit year, two-digit month 01..12, an existing two-digit day,
+// nothing before or after. Only the date fields of the result are set.
+std::optional<LocalTime> parseDate(std::string_view text);
+// Strict YYYY-MM-DD HH:MM:SS (hour 00..23, minute and second 00..59).
+std::optional<LocalTime> parseDateTime(std::string_view text);
+
+std::string formatDate(const LocalTime& t);      // YYYY-MM-DD
+std::string formatTime(const LocalTime& t);      // HH:MM:SS
+std::string formatDateTime(const LocalTime& t);  // YYYY-MM-DD HH:MM:SS
+
+}  // namespace qv
