@@ -1,0 +1,140 @@
+#include "tests/e2e/harness.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace qv::e2e {
+namespace fs = std::filesystem;
+
+std::string shellQuote(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+CommandResult run(const std::string& command, int timeoutSeconds) {
+  // Output goes to a file, not a pipe: programs started under Wine (the program under test,
+  // Wine's own services) keep inherited descriptors open long after the command ended.
+  char outPath[] = "/tmp/quorvell-run-XXXXXX";
+  const int fd = mkstemp(outPath);
+  if (fd < 0) return {};
+  close(fd);
+  const std::string full = "timeout -k 5 " + std::to_string(timeoutSeconds) + " sh -c " +
+                           shellQuote(command) + " >" + outPath + " 2>/dev/null </dev/null";
+  CommandResult r;
+  const int status = std::system(full.c_str());
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::ifstream in(outPath, std::ios::binary);
+  r.out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::remove(outPath);
+  return r;
+}
+
+std::string windowsPath(const std::string& unixPath) {
+  std::string out = "Z:" + fs::absolute(unixPath).lexically_normal().string();
+  for (char& c : out)
+    if (c == '/') c = '\\';
+  return out;
+}
+
+std::string winBuildDir() {
+  const char* env = std::getenv("QUORVELL_WIN_BUILD");
+  return env && *env ? env : QV_DEFAULT_WIN_BUILD;
+}
+
+std::string screenshotDir() {
+  const char* env = std::getenv("QUORVELL_SCREENSHOTS");
+  std::string dir = env && *env ? env : QV_DEFAULT_SCREENSHOTS;
+  fs::create_directories(dir);
+  return dir;
+}
+
+CommandResult probe(const std::string& args, int timeoutSeconds) {
+  return run("wine " + shellQuote(winBuildDir() + "/tests/e2e/probe.exe") + " " + args, timeoutSeconds);
+}
+
+WineApp::WineApp(const std::string& exeUnixPath) : exe_(exeUnixPath) {
+  std::string tmpl = (fs::temp_directory_path() / "quorvell-e2e-XXXXXX").string();
+  if (mkdtemp(tmpl.data())) root_ = tmpl;
+  appData_ = root_ + "/Roaming";
+  localAppData_ = root_ + "/Local";
+  fs::create_directories(appData_);
+  fs::create_directories(localAppData_);
+}
+
+WineApp::~WineApp() {
+  if (pid_ && !waitExit(0)) {
+    probe("kill " + std::to_string(pid_));
+    waitExit(5000);
+  }
+  std::error_code ec;
+  if (!root_.empty()) fs::remove_all(root_, ec);
+}
+
+bool WineApp::launch() {
+  const auto r = probe("launch " + shellQuote(windowsPath(appData_)) + " " +
+                       shellQuote(windowsPath(localAppData_)) + " " + shellQuote(windowsPath(exe_)));
+  if (r.exitCode != 0 || r.out.rfind("pid=", 0) != 0) return false;
+  pid_ = unsigned(std::stoul(r.out.substr(4)));
+  return pid_ != 0;
+}
+
+std::optional<WindowInfo> WineApp::findWindow(const std::string& windowClass, int timeoutMs) const {
+  const auto r = probe("find " + shellQuote(windowClass) + " " + std::to_string(timeoutMs) + " " +
+                           std::to_string(pid_),
+                       timeoutMs / 1000 + 30);
+  if (r.exitCode != 0) return std::nullopt;
+  WindowInfo w;
+  std::istringstream in(r.out);
+  std::string word;
+  while (in >> word) {
+    const auto eq = word.find('=');
+    if (eq == std::string::npos) continue;
+    const std::string key = word.substr(0, eq), value = word.substr(eq + 1);
+    if (key == "hwnd") w.hwnd = std::stoull(value);
+    else if (key == "pid") w.pid = unsigned(std::stoul(value));
+    else if (key == "visible") w.visible = value == "1";
+    else if (key == "client") std::sscanf(value.c_str(), "%dx%d", &w.clientW, &w.clientH);
+    else if (key == "origin") std::sscanf(value.c_str(), "%d,%d", &w.originX, &w.originY);
+    else if (key == "title") {
+      std::string rest;
+      std::getline(in, rest);
+      w.title = value + rest;
+      while (!w.title.empty() && (w.title.back() == '\n' || w.title.back() == '\r')) w.title.pop_back();
+    }
+  }
+  return w;
+}
+
+bool WineApp::postClose(uint64_t hwnd) const { return probe("close " + std::to_string(hwnd)).exitCode == 0; }
+
+bool WineApp::waitExit(int timeoutMs) const {
+  return probe("wait " + std::to_string(pid_) + " " + std::to_string(timeoutMs), timeoutMs / 1000 + 30).exitCode == 0;
+}
+
+bool clickAt(int x, int y) {
+  return run("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1").exitCode == 0;
+}
+
+std::optional<std::string> screenshot(const std::string& name) {
+  const std::string path = screenshotDir() + "/" + name + ".png";
+  if (run("import -window root " + shellQuote(path)).exitCode != 0) return std::nullopt;
+  return path;
+}
+
+std::optional<uint32_t> pixelAt(const std::string& png, int x, int y) {
+  const auto r = run("convert " + shellQuote(png) + " -crop 1x1+" + std::to_string(x) + "+" +
+                     std::to_string(y) + " -depth 8 txt:- | tail -n 1");
+  const auto hash = r.out.find('#');
+  if (r.exitCode != 0 || hash == std::string::npos) return std::nullopt;
+  return uint32_t(std::stoul(r.out.substr(hash + 1, 6), nullptr, 16));
+}
+
+}  // namespace qv::e2e

@@ -1,0 +1,74 @@
+// Drives the real Windows programs under Wine from native tests: fresh data folders, the
+// Windows-side probe, real X input and screenshots. The environment (WINEPREFIX, DISPLAY)
+// comes from the test command.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace qv::e2e {
+
+struct CommandResult {
+  int exitCode = -1;
+  std::string out;  // standard output
+};
+
+// Runs a shell command with a time limit; a command past the limit ends with exit code 124.
+CommandResult run(const std::string& command, int timeoutSeconds = 30);
+
+// Quotes one word for the shell.
+std::string shellQuote(const std::string& s);
+
+// "Z:\..." for a Unix path, as Wine maps the root folder.
+std::string windowsPath(const std::string& unixPath);
+
+// The Windows build tree and the folder screenshots are written to.
+std::string winBuildDir();
+std::string screenshotDir();
+
+struct WindowInfo {
+  uint64_t hwnd = 0;
+  unsigned pid = 0;
+  bool visible = false;
+  int clientW = 0, clientH = 0;
+  int originX = 0, originY = 0;  // screen position of the client area's top-left corner
+  std::string title;
+};
+
+// A program started under Wine with its own fresh APPDATA and LOCALAPPDATA. The destructor ends
+// the process if it is still running and removes the folders.
+class WineApp {
+ public:
+  explicit WineApp(const std::string& exeUnixPath);
+  ~WineApp();
+  WineApp(const WineApp&) = delete;
+  WineApp& operator=(const WineApp&) = delete;
+
+  bool launch();
+  unsigned pid() const { return pid_; }
+  const std::string& appData() const { return appData_; }
+  const std::string& localAppData() const { return localAppData_; }
+
+  // Waits for a top-level window of the class owned by this process.
+  std::optional<WindowInfo> findWindow(const std::string& windowClass, int timeoutMs = 15000) const;
+  bool postClose(uint64_t hwnd) const;
+  bool waitExit(int timeoutMs) const;
+
+ private:
+  std::string exe_;
+  std::string root_, appData_, localAppData_;
+  unsigned pid_ = 0;
+};
+
+// Runs the probe with the given arguments (already quoted where needed).
+CommandResult probe(const std::string& args, int timeoutSeconds = 30);
+
+// Real X input at screen coordinates.
+bool clickAt(int x, int y);
+// The whole X screen as a PNG under screenshotDir(); returns the file path or nothing.
+std::optional<std::string> screenshot(const std::string& name);
+// The colour of one pixel of a PNG as 0xRRGGBB.
+std::optional<uint32_t> pixelAt(const std::string& png, int x, int y);
+
+}  // namespace qv::e2e

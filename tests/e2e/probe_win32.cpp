@@ -1,0 +1,122 @@
+// A small Windows-side helper for the whole-program tests: it starts programs with fresh data
+// folders and answers questions about their windows, one command per run, one line of output.
+//
+//   probe launch APPDATA LOCALAPPDATA EXE       -> pid=N
+//   probe find CLASS TIMEOUT_MS [PID]           -> hwnd=N pid=N visible=0|1 client=WxH origin=X,Y title=...
+//   probe close HWND                            -> posts WM_CLOSE
+//   probe wait PID TIMEOUT_MS                   -> exit 0 when the process ended, 3 on time-out
+//   probe click HWND X Y                        -> button down and up sent at client X,Y
+//   probe kill PID
+#include <windows.h>
+
+#include <cstdio>
+#include <cwchar>
+#include <string>
+
+namespace {
+
+std::string utf8(const std::wstring& w) {
+  if (w.empty()) return {};
+  const int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), int(w.size()), nullptr, 0, nullptr, nullptr);
+  std::string out(size_t(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, w.data(), int(w.size()), out.data(), n, nullptr, nullptr);
+  return out;
+}
+
+int launch(const wchar_t* appData, const wchar_t* localAppData, const wchar_t* exe) {
+  SetEnvironmentVariableW(L"APPDATA", appData);
+  SetEnvironmentVariableW(L"LOCALAPPDATA", localAppData);
+  std::wstring dir(exe);
+  dir.resize(dir.find_last_of(L"\\/") == std::wstring::npos ? 0 : dir.find_last_of(L"\\/"));
+  std::wstring cmd = L"\"" + std::wstring(exe) + L"\"";
+  STARTUPINFOW si{};
+  si.cb = sizeof(si);
+  PROCESS_INFORMATION pi{};
+  if (!CreateProcessW(exe, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                      dir.empty() ? nullptr : dir.c_str(), &si, &pi)) {
+    std::fprintf(stderr, "CreateProcessW failed: %lu\n", GetLastError());
+    return 2;
+  }
+  std::printf("pid=%lu\n", pi.dwProcessId);
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  return 0;
+}
+
+struct FindArgs {
+  const wchar_t* cls;
+  DWORD pid;
+  HWND found;
+};
+
+BOOL CALLBACK findWindow(HWND w, LPARAM lp) {
+  auto* a = reinterpret_cast<FindArgs*>(lp);
+  wchar_t cls[256];
+  if (!GetClassNameW(w, cls, 256) || std::wcscmp(cls, a->cls) != 0) return TRUE;
+  DWORD pid = 0;
+  GetWindowThreadProcessId(w, &pid);
+  if (a->pid && pid != a->pid) return TRUE;
+  a->found = w;
+  return FALSE;
+}
+
+int find(const wchar_t* cls, DWORD timeoutMs, DWORD pid) {
+  const DWORD start = GetTickCount();
+  FindArgs a{cls, pid, nullptr};
+  while (EnumWindows(findWindow, reinterpret_cast<LPARAM>(&a)), !a.found) {
+    if (GetTickCount() - start > timeoutMs) return 3;
+    Sleep(50);
+  }
+  HWND w = a.found;
+  DWORD owner = 0;
+  GetWindowThreadProcessId(w, &owner);
+  RECT rc{};
+  GetClientRect(w, &rc);
+  POINT origin{0, 0};
+  ClientToScreen(w, &origin);
+  wchar_t title[512] = L"";
+  GetWindowTextW(w, title, 512);
+  std::printf("hwnd=%llu pid=%lu visible=%d client=%ldx%ld origin=%ld,%ld title=%s\n",
+              static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(w)), owner,
+              IsWindowVisible(w) ? 1 : 0, rc.right - rc.left, rc.bottom - rc.top, origin.x,
+              origin.y, utf8(title).c_str());
+  return 0;
+}
+
+HWND toHwnd(const wchar_t* s) { return reinterpret_cast<HWND>(static_cast<uintptr_t>(_wcstoui64(s, nullptr, 10))); }
+
+int waitProcess(DWORD pid, DWORD timeoutMs) {
+  HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, pid);
+  if (!h) return 0;  // already gone
+  const DWORD r = WaitForSingleObject(h, timeoutMs);
+  CloseHandle(h);
+  return r == WAIT_OBJECT_0 ? 0 : 3;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc < 2) return 2;
+  const std::wstring cmd = argv[1];
+  if (cmd == L"launch" && argc == 5) return launch(argv[2], argv[3], argv[4]);
+  if (cmd == L"find" && (argc == 4 || argc == 5))
+    return find(argv[2], std::wcstoul(argv[3], nullptr, 10), argc == 5 ? std::wcstoul(argv[4], nullptr, 10) : 0);
+  if (cmd == L"close" && argc == 3) return PostMessageW(toHwnd(argv[2]), WM_CLOSE, 0, 0) ? 0 : 1;
+  if (cmd == L"wait" && argc == 4) return waitProcess(std::wcstoul(argv[2], nullptr, 10), std::wcstoul(argv[3], nullptr, 10));
+  if (cmd == L"click" && argc == 5) {
+    HWND w = toHwnd(argv[2]);
+    const LPARAM pos = MAKELPARAM(_wtoi(argv[3]), _wtoi(argv[4]));
+    SendMessageW(w, WM_LBUTTONDOWN, MK_LBUTTON, pos);
+    SendMessageW(w, WM_LBUTTONUP, 0, pos);
+    return 0;
+  }
+  if (cmd == L"kill" && argc == 3) {
+    HANDLE h = OpenProcess(PROCESS_TERMINATE, FALSE, std::wcstoul(argv[2], nullptr, 10));
+    if (!h) return 1;
+    const BOOL ok = TerminateProcess(h, 1);
+    CloseHandle(h);
+    return ok ? 0 : 1;
+  }
+  std::fprintf(stderr, "unknown command\n");
+  return 2;
+}

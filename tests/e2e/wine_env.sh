@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Sourced: a project-local Wine prefix and an X display for the Windows programs.
+# Every wait has a time limit; a failure prints one line naming what failed.
+
+qv_fail() { echo "error: $*" >&2; return 1; }
+
+# qv_wine_env BUILD_DIR: the prefix lives in BUILD_DIR/wineprefix, never in the user's home.
+qv_wine_env() {
+  export WINEPREFIX="$1/wineprefix"
+  export WINEARCH=win64
+  export WINEDEBUG=-all
+  # No runtime installers: the programs need neither .NET nor the HTML engine.
+  export WINEDLLOVERRIDES="mscoree,mshtml="
+}
+
+# Uses DISPLAY when set; otherwise starts Xvfb on a free display and exports it.
+qv_start_display() {
+  if [ -n "${DISPLAY:-}" ]; then
+    timeout 5 xdpyinfo >/dev/null 2>&1 || qv_fail "the display $DISPLAY does not answer"
+    return
+  fi
+  local n=90
+  while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+  Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+  QV_XVFB_PID=$!
+  export DISPLAY=":$n"
+  local i
+  for i in $(seq 1 50); do
+    timeout 2 xdpyinfo >/dev/null 2>&1 && return 0
+    kill -0 "$QV_XVFB_PID" 2>/dev/null || qv_fail "Xvfb on :$n died at start" || return 1
+    sleep 0.2
+  done
+  qv_fail "Xvfb on :$n did not answer within 10 s"
+}
+
+# Creates the prefix once (wineboot takes seconds) and keeps a wineserver running for speed.
+qv_init_prefix() {
+  if [ ! -f "$WINEPREFIX/.qv-ready" ]; then
+    mkdir -p "$WINEPREFIX"
+    timeout 300 wineboot -i >/dev/null 2>&1 || qv_fail "wineboot failed in $WINEPREFIX" || return 1
+    timeout 120 wineserver -w || qv_fail "wineserver did not settle after wineboot" || return 1
+    touch "$WINEPREFIX/.qv-ready"
+  fi
+  wineserver -p 600 >/dev/null 2>&1 || qv_fail "wineserver did not start" || return 1
+  # Start Wine's own services now, detached from the test runner's output pipes.
+  timeout 60 wine cmd /c exit >/dev/null 2>&1 </dev/null || qv_fail "wine does not start programs" || return 1
+}
+
+qv_stop_wine_and_display() {
+  [ -n "${WINEPREFIX:-}" ] && timeout 20 wineserver -k >/dev/null 2>&1
+  if [ -n "${QV_XVFB_PID:-}" ]; then
+    kill "$QV_XVFB_PID" 2>/dev/null
+    wait "$QV_XVFB_PID" 2>/dev/null
+    unset QV_XVFB_PID
+  fi
+  return 0
+}
