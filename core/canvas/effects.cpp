@@ -1,0 +1,10 @@
+#include "core/canvas/effects.h"
+
+namespace qv {
+
+CanvasEffects& canvasEffects() {
+  static CanvasEffects effects;
+  return effects;
+}
+
+}  // namespace qv

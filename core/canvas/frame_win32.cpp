@@ -1,0 +1,97 @@
+#include "core/canvas/canvas_win32.h"
+
+#include "core/canvas/gdi_painter_win32.h"
+#include "core/canvas/hits.h"
+
+namespace qv {
+
+HDC backDC = nullptr;
+HBITMAP backBmp = nullptr;
+HGDIOBJ backOld = nullptr;
+int32_t backW = 0, backH = 0;
+
+namespace {
+
+struct ClientSize {
+  int32_t w, h;
+};
+
+ClientSize clientSize(HWND hwnd) {
+  RECT rc{};
+  GetClientRect(hwnd, &rc);
+  return {rc.right, rc.bottom};
+}
+
+}  // namespace
+
+void ensureBack(HDC dc, int32_t w, int32_t h) {
+  if (backDC && backW == w && backH == h) return;
+  cleanupBack();
+  backDC = CreateCompatibleDC(dc);
+  backBmp = CreateCompatibleBitmap(dc, w, h);
+  backOld = SelectObject(backDC, backBmp);
+  backW = w;
+  backH = h;
+}
+
+void cleanupBack() {
+  if (backDC) {
+    SelectObject(backDC, backOld);
+    if (backBmp) DeleteObject(backBmp);
+    DeleteDC(backDC);
+  }
+  backDC = nullptr;
+  backBmp = nullptr;
+  backOld = nullptr;
+  backW = backH = 0;
+}
+
+void paint(HWND hwnd, const State& st, bool fullscreen, HitList& hits, const ScreenDrawer& drawScreen) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(hwnd, &ps);
+  if (!dc) return;
+  const ClientSize size = clientSize(hwnd);
+  ensureBack(dc, size.w, size.h);
+  const Palette p = palette(st);
+
+  SetMapMode(backDC, MM_TEXT);
+  const RECT all{0, 0, size.w, size.h};
+  HBRUSH bg = CreateSolidBrush(p.bg);
+  FillRect(backDC, &all, bg);
+  DeleteObject(bg);
+
+  const LayoutMetrics m = layoutMetrics(size.w, size.h, fullscreen);
+  const LogicalSize ls = logicalSize(fullscreen);
+  SetMapMode(backDC, MM_ANISOTROPIC);
+  SetWindowExtEx(backDC, ls.w, ls.h, nullptr);
+  SetViewportExtEx(backDC, m.vw, m.vh, nullptr);
+  SetViewportOrgEx(backDC, m.ox, m.oy, nullptr);
+
+  resetHits(hits);
+  GdiPainter painter(backDC, fonts());
+  drawScreen(painter, p);
+
+  SetMapMode(backDC, MM_TEXT);
+  SetViewportOrgEx(backDC, 0, 0, nullptr);
+  BitBlt(dc, 0, 0, size.w, size.h, backDC, 0, 0, SRCCOPY);
+  EndPaint(hwnd, &ps);
+}
+
+Point logicalPoint(HWND hwnd, LPARAM lParam, bool fullscreen) {
+  const ClientSize size = clientSize(hwnd);
+  return clientToLogical(unpackPointParam(int64_t(lParam)), size.w, size.h, fullscreen);
+}
+
+Point screenPointToLogical(HWND hwnd, POINT pt, bool fullscreen) {
+  ScreenToClient(hwnd, &pt);
+  const ClientSize size = clientSize(hwnd);
+  return clientToLogical({pt.x, pt.y}, size.w, size.h, fullscreen);
+}
+
+RECT logicalToPhysical(HWND hwnd, Rect r, bool fullscreen) {
+  const ClientSize size = clientSize(hwnd);
+  const Rect c = logicalToClient(r, size.w, size.h, fullscreen);
+  return RECT{c.Left, c.Top, c.Right, c.Bottom};
+}
+
+}  // namespace qv

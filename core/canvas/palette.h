@@ -1,0 +1,32 @@
+// The fifteen colour roles computed from the theme, and the theme operations.
+#pragma once
+
+#include <cstdint>
+
+#include "contract/memory.h"
+#include "core/canvas/basics.h"
+
+namespace qv {
+
+struct Palette {
+  Color bg, panel, card, card2, line, shadow, text, muted, muted2, edit, track, footer, accent, accentSoft, hint;
+};
+
+// Pure function of Theme, CustomAccent and CustomHint. Themes outside 0..4 draw as theme 1.
+Palette palette(const State& st);
+
+// Channel by channel: trunc(b * t + a * (1 - t)), low 8 bits kept.
+Color mixColor(Color a, Color b, double t);
+
+// Only 0..3 are accepted; a preset ends automatic mode and a dark preset becomes its dark theme.
+void setTheme(State& st, int64_t idx);
+void setAutoTheme(State& st, bool v);
+// Follows the system setting while automatic mode is on; no effect when nothing changes.
+void applyAutoTheme(State& st);
+
+// The 2-second step of the last automatic-mode check, -1 before the first.
+extern int64_t lastAutoThemeCheck;
+// Ticker hook: while automatic mode is on, evaluates it at most once per 2-second step.
+void autoThemeTick(State& st, int64_t nowMs);
+
+}  // namespace qv

@@ -1,0 +1,109 @@
+#include "core/canvas/widgets.h"
+
+#include "common/utf.h"
+#include "core/canvas/hits.h"
+
+namespace qv {
+
+namespace {
+
+constexpr Color kWhite = rgb(255, 255, 255);
+constexpr double kPressBlend = 0.18;
+constexpr double kDisabledBlend = 0.35;
+constexpr int32_t kButtonRadius = 10;
+constexpr int32_t kInputRadius = 9;
+constexpr int32_t kIconButtonRadius = 6;
+constexpr int32_t kDotHalf = 15;
+constexpr int32_t kTabBarWide = 64, kTabBarNarrow = 48;
+constexpr std::string_view kEditPrefix = "edit_";
+
+size_t codePoints(std::string_view s) {
+  size_t n = 0;
+  for (size_t pos = 0; pos < s.size(); ++n) decodeUtf8(s, pos);
+  return n;
+}
+
+}  // namespace
+
+void addHit(Canvas& c, std::string_view id, Rect r, bool enabled) { appendHit(c.hits, c.intern(id), r, enabled); }
+
+void drawButton(Canvas& c, std::string_view id, std::string_view label, Rect r, std::string_view kind, bool enabled,
+                bool active) {
+  addHit(c, id, r, enabled);
+  const Palette& p = c.p;
+  const bool hovered = id == c.pointer.hoverID;
+  const bool pressed = id == c.pointer.pressedID;
+  Color fill = p.card, border = p.line, ink = p.text;
+  if (kind == "ghost") {
+    fill = p.panel;
+  } else if (kind == "primary") {
+    fill = p.accent, border = p.accent, ink = kWhite;
+  } else if (kind == "soft") {
+    fill = p.accentSoft, border = p.accent;
+  }
+  if (active) fill = p.accentSoft, border = p.accent, ink = p.text;
+  if (hovered && enabled) border = p.hint;
+  if (pressed && enabled) fill = mixColor(fill, p.bg, kPressBlend);
+  if (!enabled) {
+    fill = mixColor(p.card, p.bg, kDisabledBlend);
+    border = mixColor(p.line, p.bg, kDisabledBlend);
+    ink = p.muted2;
+  }
+  // The fullscreen button marks hover with the accent instead of the hint colour.
+  if (id == "fullscreen" && c.pointer.hoverID == "fullscreen") border = p.accent;
+  c.dc.fillRound(r, fill, border, kButtonRadius);
+  c.dc.drawText(label, r, FontId::Small, ink, textflags::kLineCentered);
+}
+
+void drawTab(Canvas& c, std::string_view id, std::string_view label, Rect r, bool active, bool enabled) {
+  addHit(c, id, r, enabled);
+  const Palette& p = c.p;
+  Color ink = active ? p.hint : p.muted;
+  if (!enabled) ink = p.muted2;
+  c.dc.drawText(label, r, FontId::Bold, ink, textflags::kLineCentered);
+  if (!active) return;
+  const int32_t cx = (r.Left + r.Right) / 2;
+  const int32_t half = (codePoints(label) > 3 ? kTabBarWide : kTabBarNarrow) / 2;
+  c.dc.fillRound({cx - half, r.Bottom - 5, cx + half, r.Bottom - 2}, p.hint, p.hint, 2);
+}
+
+void drawInput(Canvas& c, std::string_view id, std::string_view label, std::string_view value, Rect r, bool enabled) {
+  const Palette& p = c.p;
+  if (!label.empty())
+    c.dc.drawText(label, {r.Left, r.Top - 24, r.Right, r.Top - 5}, FontId::Caption, p.muted,
+                  textflags::kLineCenterTop);
+  c.dc.fillRound(r, p.edit, p.line, kInputRadius);
+  const std::string_view field = id.starts_with(kEditPrefix) ? id.substr(kEditPrefix.size()) : id;
+  // While the inline editor edits this field, its control shows the value.
+  if (field != c.activeField) c.dc.drawText(value, r, FontId::Input, p.text, textflags::kLineCentered);
+  addHit(c, id, r, enabled);
+}
+
+void drawThemeDot(Canvas& c, std::string_view id, Color color, int32_t cx, int32_t cy, bool active) {
+  const Rect box{cx - kDotHalf, cy - kDotHalf, cx + kDotHalf, cy + kDotHalf};
+  addHit(c, id, box, true);
+  if (active) c.dc.drawGlyph(Glyph::Dot, FontId::Glyph24, box, c.p.hint);
+  if (c.wide)
+    c.dc.drawGlyph(Glyph::FullscreenDot, FontId::Glyph24, box, color);
+  else
+    c.dc.drawGlyph(Glyph::Dot, FontId::Glyph16, box, color);
+}
+
+void drawIconButton(Canvas& c, std::string_view id, Rect r, bool active, std::string_view which) {
+  addHit(c, id, r, true);
+  const Palette& p = c.p;
+  const bool hovered = id == c.pointer.hoverID;
+  const Color fill = hovered ? p.card2 : p.card;
+  Color border = hovered ? p.accent : p.line;
+  Color ink = p.text;
+  if (active) ink = p.accent, border = p.accent;
+  c.dc.fillRound(r, fill, border, kIconButtonRadius);
+  if (id == "compact")
+    c.dc.drawGlyph(Glyph::Compact, FontId::Glyph20, r, ink);
+  else if (which == "pin")
+    c.dc.drawGlyph(Glyph::Pin, FontId::Icon, r, ink);
+  else
+    c.dc.drawGlyph(Glyph::Gear, FontId::Icon, r, ink);
+}
+
+}  // namespace qv

@@ -1,0 +1,44 @@
+// Immediate-mode widgets: each draws itself from its arguments and the pointer state and
+// registers its clickable region in the frame's hit list.
+#pragma once
+
+#include <string_view>
+
+#include "contract/memory.h"
+#include "core/canvas/painter.h"
+#include "core/canvas/palette.h"
+
+namespace qv {
+
+// Gives a region id a process-lifetime copy, so the host can read the list at any time.
+using InternFn = TextRef (*)(std::string_view);
+
+// Ids of the region under the pointer and of the one held pressed; empty when none.
+struct PointerState {
+  std::string_view hoverID;
+  std::string_view pressedID;
+};
+
+// Everything a screen draws with during one frame.
+struct Canvas {
+  Painter& dc;
+  Palette p;
+  HitList& hits;
+  InternFn intern;
+  PointerState pointer;
+  std::string_view activeField;  // the field the inline editor is editing, empty when none
+  bool wide = false;             // the fullscreen view's canvas
+};
+
+void addHit(Canvas& c, std::string_view id, Rect r, bool enabled);
+
+// kind: "ghost", "primary", "soft", anything else the plain card look.
+void drawButton(Canvas& c, std::string_view id, std::string_view label, Rect r, std::string_view kind, bool enabled,
+                bool active);
+void drawTab(Canvas& c, std::string_view id, std::string_view label, Rect r, bool active, bool enabled);
+void drawInput(Canvas& c, std::string_view id, std::string_view label, std::string_view value, Rect r, bool enabled);
+void drawThemeDot(Canvas& c, std::string_view id, Color color, int32_t cx, int32_t cy, bool active);
+// which: "pin" for the pin glyph, anything else the gear; id "compact" draws the compact glyph.
+void drawIconButton(Canvas& c, std::string_view id, Rect r, bool active, std::string_view which);
+
+}  // namespace qv
