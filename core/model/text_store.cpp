@@ -18,8 +18,9 @@ class InternStore {
     std::lock_guard lock(mu_);
     if (auto it = index_.find(text); it != index_.end()) return TextRef::of(*it);
     const size_t need = std::max(text.size(), kModeSlotSize);
-    if (need > kBlockSize - used_ || blocks_.empty()) {
-      blocks_.push_back(std::make_unique<char[]>(std::max(need, kBlockSize)));  // zeroed
+    if (need > capacity_ - used_) {
+      capacity_ = std::max(need, kBlockSize);
+      blocks_.push_back(std::make_unique<char[]>(capacity_));  // zeroed
       used_ = 0;
     }
     char* p = blocks_.back().get() + used_;
@@ -34,6 +35,7 @@ class InternStore {
   static constexpr size_t kBlockSize = 4096;
   std::mutex mu_;
   std::vector<std::unique_ptr<char[]>> blocks_;
+  size_t capacity_ = 0;  // of the newest block
   size_t used_ = 0;
   std::unordered_set<std::string_view> index_;
 };
