@@ -1,0 +1,47 @@
+// The countdown engine: choosing a day or hour count, start, pause, resume, reset, the remaining
+// time, the reminder level and keep-awake. Every operation that changes st stores and repaints;
+// a refused one changes, stores and repaints nothing.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace qv {
+
+enum class RunState { Idle, Running, Paused, Finished };
+RunState runState();
+
+inline constexpr int64_t kMaxDays = 9999;
+inline constexpr int64_t kMaxHours = 24;
+
+bool canStart();
+int64_t remaining();         // ms, never negative
+int64_t remainingSeconds();  // whole seconds, rounded up
+
+void setDay(int64_t v);
+void setHourLive(int64_t v, bool persist);
+void startCountdown();
+void pauseCountdown();
+void resumeCountdown();
+void resetCountdown();
+void toggleReminder();
+
+// Footer label of a reminder level; unknown levels read like level 0.
+std::string_view reminderText(int64_t level);
+
+inline constexpr uint32_t kEsContinuous = 0x80000000;
+inline constexpr uint32_t kEsSystemRequired = 0x1;
+// The execution-state flags the keep-awake request asks for now.
+uint32_t keepAwakeFlags();
+// Issues the keep-awake request (a no-op off Windows).
+void applyKeepAwake();
+
+// Filled in by the window: commits an open inline edit and ends any drag, as a reset must.
+inline void (*endInteractionHook)() = nullptr;
+
+// Arithmetic on instants and durations read from a file that may hold anything.
+int64_t satAdd(int64_t a, int64_t b);
+int64_t satSub(int64_t a, int64_t b);
+int64_t satMul(int64_t a, int64_t b);
+
+}  // namespace qv

@@ -1,0 +1,43 @@
+#include "core/model/store.h"
+
+#include <utility>
+
+#include "core/model/shared.h"
+
+namespace qv {
+
+void SaveQueue::offer(const State& snapshot) {
+  {
+    std::lock_guard lock(mu_);
+    if (closed_) return;
+    slot_ = snapshot;
+  }
+  cv_.notify_one();
+}
+
+std::optional<State> SaveQueue::take() {
+  std::unique_lock lock(mu_);
+  cv_.wait(lock, [&] { return slot_.has_value() || closed_; });
+  return std::exchange(slot_, std::nullopt);
+}
+
+void SaveQueue::close() {
+  {
+    std::lock_guard lock(mu_);
+    closed_ = true;
+  }
+  cv_.notify_all();
+}
+
+void SaveQueue::reopen() {
+  std::lock_guard lock(mu_);
+  closed_ = false;
+}
+
+void saveState() { saveQueue.offer(st); }
+
+void requestRepaint() {
+  if (repaintHook) repaintHook();
+}
+
+}  // namespace qv

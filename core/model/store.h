@@ -1,0 +1,39 @@
+// What follows every change of the state record: a store request to the save worker's one-slot
+// queue and a repaint request to the window.
+#pragma once
+
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+
+#include "contract/memory.h"
+
+namespace qv {
+
+// One slot that only ever holds the newest snapshot. Offering never waits for the consumer.
+class SaveQueue {
+ public:
+  // Replaces a snapshot still waiting in the slot (it is older). Ignored once closed.
+  void offer(const State& snapshot);
+  // Waits for a snapshot; nothing once the queue is closed and empty.
+  std::optional<State> take();
+  void close();
+  void reopen();
+
+ private:
+  std::mutex mu_;
+  std::condition_variable cv_;
+  std::optional<State> slot_;
+  bool closed_ = false;
+};
+
+inline SaveQueue saveQueue;
+
+// Offers a by-value copy of st to saveQueue.
+void saveState();
+
+// Filled in by the window; nothing happens before there is one.
+inline void (*repaintHook)() = nullptr;
+void requestRepaint();
+
+}  // namespace qv

@@ -1,0 +1,27 @@
+// The few file-system and environment calls that differ between Windows and other systems.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "common/error.h"
+
+namespace qv {
+
+// An environment variable as UTF-8; empty when unset.
+std::string envVar(const char* name);
+
+// Renames `from` over `to`, replacing an existing file.
+Status replaceFile(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// A path from UTF-8 text (Windows would read a narrow string in the ANSI code page).
+inline std::filesystem::path pathOf(std::string_view utf8) {
+  return std::filesystem::path(std::u8string(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size()));
+}
+inline std::string utf8Of(const std::filesystem::path& p) {
+  const std::u8string s = p.u8string();
+  return std::string(reinterpret_cast<const char*>(s.data()), s.size());
+}
+
+}  // namespace qv

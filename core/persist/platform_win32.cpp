@@ -1,0 +1,22 @@
+#include <windows.h>
+
+#include <cstdlib>
+
+#include "common/utf.h"
+#include "core/persist/platform.h"
+
+namespace qv {
+
+std::string envVar(const char* name) {
+  const auto wide = utf8ToUtf16(name);
+  if (!wide) return "";
+  const wchar_t* v = _wgetenv(reinterpret_cast<const wchar_t*>(wide->c_str()));
+  return v ? utf16ToUtf8(reinterpret_cast<const char16_t*>(v)) : "";
+}
+
+Status replaceFile(const std::filesystem::path& from, const std::filesystem::path& to) {
+  if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return {};
+  return fail(strf("MoveFileExW %s: error %lu", utf8Of(from).c_str(), GetLastError()));
+}
+
+}  // namespace qv
