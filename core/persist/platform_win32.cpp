@@ -9,9 +9,9 @@ namespace qv {
 
 std::string envVar(const char* name) {
   const auto wide = utf8ToUtf16(name);
-  if (!wide) return "";
-  const wchar_t* v = _wgetenv(reinterpret_cast<const wchar_t*>(wide->c_str()));
-  return v ? utf16ToUtf8(reinterpret_cast<const char16_t*>(v)) : "";
+  const wchar_t* v = wide ? _wgetenv(reinterpret_cast<const wchar_t*>(wide->c_str())) : nullptr;
+  if (!v) return {};
+  return utf16ToUtf8(reinterpret_cast<const char16_t*>(v));
 }
 
 Status replaceFile(const std::filesystem::path& from, const std::filesystem::path& to) {
