@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Builds the Windows programs and runs them under Wine. With DISPLAY set the window opens there
+# and this command returns when the program ends; without it the program runs on a new Xvfb
+# display, a screenshot is written and the program is closed again.
+set -uo pipefail
+cd "$(dirname "$0")"
+root=$PWD
+
+source cmake/deps.sh
+qv_install_deps || exit 1
+source tests/e2e/wine_env.sh
+
+cmake -S . -B build/win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null ||
+  { echo "error: configuring build/win failed" >&2; exit 1; }
+cmake --build build/win -j2 >build/win-build.log 2>&1 ||
+  { tail -40 build/win-build.log; echo "error: building build/win failed" >&2; exit 1; }
+
+program="$root/build/win/core/Quorvell_core.exe"
+probe="$root/build/win/tests/e2e/probe.exe"
+qv_wine_env "$root/build"
+if [ -n "${DISPLAY:-}" ]; then
+  qv_start_display && qv_init_prefix || exit 1
+  exec wine "$program"
+fi
+
+qv_start_display || exit 1
+trap qv_stop_wine_and_display EXIT
+qv_init_prefix || exit 1
+wine "$program" >/dev/null 2>&1 </dev/null &
+program_pid=$!
+info=$(timeout 60 wine "$probe" find QuorvellCanvasV112 30000) || { echo "error: no Quorvell window appeared" >&2; exit 1; }
+sleep 2
+mkdir -p build/screenshots
+shot="$root/build/screenshots/run.png"
+import -window root "$shot" || { echo "error: the screenshot failed" >&2; exit 1; }
+echo "Quorvell ran on the virtual display $DISPLAY; screenshot: $shot"
+hwnd=$(sed -n 's/^hwnd=\([0-9]*\).*/\1/p' <<<"$info")
+timeout 30 wine "$probe" close "$hwnd" >/dev/null 2>&1
+wait "$program_pid"

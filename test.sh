@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Builds both trees and runs every test: the native unit tests (AddressSanitizer and UBSan), the
+# countdown.json decoder under libFuzzer for a bounded time, the Windows tests under Wine and the
+# whole-program tests under Wine on an X display (a new Xvfb when DISPLAY is not set).
+set -uo pipefail
+cd "$(dirname "$0")"
+root=$PWD
+
+source cmake/deps.sh
+qv_install_deps || exit 1
+source tests/e2e/wine_env.sh
+
+step() { echo; echo "== $*"; }
+die() { echo "error: $*" >&2; exit 1; }
+
+step "build: Windows tree (mingw-w64)"
+cmake -S . -B build/win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null ||
+  die "configuring build/win failed"
+cmake --build build/win -j2 >build/win-build.log 2>&1 || { tail -40 build/win-build.log; die "building build/win failed"; }
+
+step "build: native tree (sanitizers)"
+cmake -S . -B build/native -DCMAKE_BUILD_TYPE=Debug >/dev/null || die "configuring build/native failed"
+cmake --build build/native -j2 >build/native-build.log 2>&1 || { tail -40 build/native-build.log; die "building build/native failed"; }
+
+step "build: fuzz target (clang 16)"
+cmake -S . -B build/fuzz -DCMAKE_C_COMPILER=clang-16 -DCMAKE_CXX_COMPILER=clang++-16 -DQUORVELL_FUZZ=ON \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null || die "configuring build/fuzz failed"
+cmake --build build/fuzz -j2 --target load_state_fuzz >build/fuzz-build.log 2>&1 ||
+  { tail -40 build/fuzz-build.log; die "building the fuzz target failed"; }
+
+step "Wine prefix and display"
+qv_wine_env "$root/build"
+qv_start_display || exit 1
+trap qv_stop_wine_and_display EXIT
+qv_init_prefix || exit 1
+
+failed=()
+step "native tests"
+(cd build/native && ctest --output-on-failure -LE e2e) || failed+=("native")
+step "Windows tests under Wine"
+(cd build/win && ctest --output-on-failure) || failed+=("windows")
+step "whole-program tests under Wine on $DISPLAY"
+(cd build/native && ctest --output-on-failure -L e2e) || failed+=("whole-program")
+step "fuzzing the countdown.json decoder"
+if build/fuzz/tests/fuzz/load_state_fuzz -max_total_time="${QUORVELL_FUZZ_SECONDS:-20}" -rss_limit_mb=2048 \
+     -print_final_stats=1 build/fuzz/tests/fuzz/corpus tests/fuzz/corpus >build/fuzz-run.log 2>&1; then
+  grep -E 'stat::number_of_executed_units' build/fuzz-run.log
+else
+  tail -30 build/fuzz-run.log
+  failed+=("fuzz")
+fi
+
+echo
+if [ ${#failed[@]} -ne 0 ]; then
+  echo "FAILED: ${failed[*]}"
+  exit 1
+fi
+echo "all tests passed"
