@@ -29,7 +29,7 @@ struct PanelMetrics {
   int32_t barTop, barBottom, barCorner;
   Rect title;     // Left/Top inset from L/T, Right inset from R, Bottom offset from T
   Rect progress;  // Left/Right insets, Top/Bottom offsets from T
-  Rect infoCards; // Left/Right insets, Top offset from T, Bottom inset from B
+  Rect infoCards;  // Left/Right insets, Top offset from T, Bottom inset from B
 };
 
 constexpr PanelMetrics kNormalPanel{120, 20, 15, 74, 186, 14, 82, 142, FontId::Metric, 148, 174, FontId::Caption,
@@ -40,6 +40,7 @@ constexpr PanelMetrics kHeroPanel{146, 22, 40, 92, 322, 16, 120, 238, FontId::Bi
                                   {42, 395, 42, 28}};
 
 constexpr int32_t kPanelRadius = 16;
+constexpr Rect kLeadInset{18, 48, 280, 68};   // from L, T, L, T
 constexpr Rect kPillInset{185, 16, 25, 47};  // from R, T, R, T
 constexpr int32_t kPillRadius = 9;
 constexpr int32_t kTrackRadius = 5;
@@ -101,7 +102,7 @@ void drawCountdownPanel(Canvas& c, Rect r, bool hero) {
   const Palette& p = c.p;
   const PanelMetrics& m = metrics(hero);
   const CountdownPanelLayout l = countdownPanelLayout(r, hero);
-  const auto [L, T, R, B] = r;
+  const int32_t L = r.Left, T = r.Top;
   c.dc.fillRound(r, p.panel, p.line, kPanelRadius);
 
   const std::string title = displayGoalTitle();
@@ -109,7 +110,8 @@ void drawCountdownPanel(Canvas& c, Rect r, bool hero) {
     c.dc.drawText(title, l.title, FontId::Title, p.text, kLineCentered);
   } else {
     c.dc.drawText(title, l.title, FontId::Bold, p.text, kLineTopEllipsis);
-    c.dc.drawText("距离目标完成还有", {L + 18, T + 48, L + 280, T + 68}, FontId::Caption, p.muted, kLineTop);
+    const Rect lead{L + kLeadInset.Left, T + kLeadInset.Top, L + kLeadInset.Right, T + kLeadInset.Bottom};
+    c.dc.drawText("距离目标完成还有", lead, FontId::Caption, p.muted, kLineTop);
     c.dc.fillRound(l.pill, p.card, p.line, kPillRadius);
     c.dc.drawText(planText(), l.pill, FontId::Small, p.accent, kLineCentered);
   }
