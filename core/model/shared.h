@@ -35,6 +35,8 @@ inline bool settingsOpen = false;
 inline bool pickerOpen = false;
 inline int64_t pickerTarget = 0;  // 1 accent, 2 hint
 inline double pickerHue = 0, pickerSat = 0, pickerVal = 0;
+// Local wall-clock text of the header, YYYY-MM-DD HH:MM:SS, kept by the ticker.
+inline std::string currentClock;
 
 // The record of a fresh installation.
 State defaultState();

@@ -1,0 +1,134 @@
+// [SECTION] Countdown panel: title, four time boxes, progress bar, info card row.
+// [SECTION] Progress: completed share and its bar.
+#include "core/screens/countdown_panel.h"
+
+#include <algorithm>
+#include <string>
+
+#include "common/error.h"
+#include "core/model/countdown.h"
+#include "core/model/shared.h"
+#include "core/model/titles.h"
+#include "core/screens/screens.h"
+
+namespace qv {
+
+namespace {
+
+using namespace textflags;
+
+// One size of the panel; every offset is from the panel's edges.
+struct PanelMetrics {
+  int32_t boxSpare, boxGap, boxInset;
+  int32_t boxTop, boxBottom, boxCorner;
+  int32_t numberTop, numberBottom;
+  FontId numberFont;
+  int32_t captionTop, captionBottom;
+  FontId captionFont;
+  uint32_t captionFlags;
+  int32_t barTop, barBottom, barCorner;
+  Rect title;     // Left/Top inset from L/T, Right inset from R, Bottom offset from T
+  Rect progress;  // Left/Right insets, Top/Bottom offsets from T
+  Rect infoCards;  // Left/Right insets, Top offset from T, Bottom inset from B
+};
+
+constexpr PanelMetrics kNormalPanel{120, 20, 15, 74, 186, 14, 82, 142, FontId::Metric, 148, 174, FontId::Caption,
+                                    kLineCenterTop, 183, 186, 1, {18, 18, 210, 48}, {18, 224, 18, 235},
+                                    {18, 252, 18, 18}};
+constexpr PanelMetrics kHeroPanel{146, 22, 40, 92, 322, 16, 120, 238, FontId::BigMetric, 246, 281, FontId::Bold,
+                                  kLineCentered, 317, 320, 2, {30, 31, 30, 68}, {42, 350, 42, 362},
+                                  {42, 395, 42, 28}};
+
+constexpr int32_t kPanelRadius = 16;
+constexpr Rect kLeadInset{18, 48, 280, 68};   // from L, T, L, T
+constexpr Rect kPillInset{185, 16, 25, 47};  // from R, T, R, T
+constexpr int32_t kPillRadius = 9;
+constexpr int32_t kTrackRadius = 5;
+constexpr int32_t kCaptionRise = 26, kCaptionGap = 5, kCaptionWidth = 120;
+
+constexpr std::array<std::string_view, 4> kBoxCaptions{"天", "小时", "分钟", "秒"};
+
+const PanelMetrics& metrics(bool hero) { return hero ? kHeroPanel : kNormalPanel; }
+
+// Days without leading zeros, the other three with two digits.
+std::array<std::string, 4> boxTexts() {
+  const int64_t sec = remainingSeconds();
+  const auto two = [](int64_t v) { return strf("%02lld", static_cast<long long>(v)); };
+  return {std::to_string(sec / 86400), two(sec % 86400 / 3600), two(sec % 3600 / 60), two(sec % 60)};
+}
+
+}  // namespace
+
+CountdownPanelLayout countdownPanelLayout(Rect r, bool hero) {
+  const PanelMetrics& m = metrics(hero);
+  const auto [L, T, R, B] = r;
+  CountdownPanelLayout out;
+  out.boxWidth = (R - L - m.boxSpare) / 4;
+  const int32_t cw = out.boxWidth;
+  for (int32_t i = 0; i < 4; ++i) {
+    const int32_t left = L + m.boxInset + i * (cw + m.boxGap);
+    out.boxes[i] = {left, T + m.boxTop, left + cw, T + m.boxBottom};
+    out.bars[i] = {left + cw / 4, T + m.barTop, left + 3 * cw / 4, T + m.barBottom};
+  }
+  out.title = {L + m.title.Left, T + m.title.Top, R - m.title.Right, T + m.title.Bottom};
+  if (!hero) out.pill = {R - kPillInset.Left, T + kPillInset.Top, R - kPillInset.Right, T + kPillInset.Bottom};
+  out.progress = {L + m.progress.Left, T + m.progress.Top, R - m.progress.Right, T + m.progress.Bottom};
+  out.infoCards = {L + m.infoCards.Left, T + m.infoCards.Top, R - m.infoCards.Right, B - m.infoCards.Bottom};
+  return out;
+}
+
+double progressPct() {
+  const int64_t total = st.TotalMs;
+  if (total <= 0) return 0;
+  const double pct = double(total - remaining()) / double(total) * 100.0;
+  return std::clamp(pct, 0.0, 100.0);
+}
+
+void drawProgress(Canvas& c, Rect r) {
+  const Palette& p = c.p;
+  const double pct = progressPct();
+  c.dc.drawText("完成进度", {r.Left, r.Top - kCaptionRise, r.Left + kCaptionWidth, r.Top - kCaptionGap},
+                FontId::Small, p.muted, kLineTop);
+  c.dc.drawText(strf("%.2f%%", pct), {r.Right - kCaptionWidth, r.Top - kCaptionRise, r.Right, r.Top - kCaptionGap},
+                FontId::Small, p.muted, kLineRightTop);
+  c.dc.fillRound(r, p.track, p.track, kTrackRadius);
+  if (pct > 0) {
+    const int32_t fill = int32_t(double(r.Right - r.Left) * pct / 100.0);
+    c.dc.fillRound({r.Left, r.Top, r.Left + fill, r.Bottom}, p.accent, p.accent, kTrackRadius);
+  }
+}
+
+void drawCountdownPanel(Canvas& c, Rect r, bool hero) {
+  const Palette& p = c.p;
+  const PanelMetrics& m = metrics(hero);
+  const CountdownPanelLayout l = countdownPanelLayout(r, hero);
+  const int32_t L = r.Left, T = r.Top;
+  c.dc.fillRound(r, p.panel, p.line, kPanelRadius);
+
+  const std::string title = displayGoalTitle();
+  if (hero) {
+    c.dc.drawText(title, l.title, FontId::Title, p.text, kLineCentered);
+  } else {
+    c.dc.drawText(title, l.title, FontId::Bold, p.text, kLineTopEllipsis);
+    const Rect lead{L + kLeadInset.Left, T + kLeadInset.Top, L + kLeadInset.Right, T + kLeadInset.Bottom};
+    c.dc.drawText("距离目标完成还有", lead, FontId::Caption, p.muted, kLineTop);
+    c.dc.fillRound(l.pill, p.card, p.line, kPillRadius);
+    c.dc.drawText(planText(), l.pill, FontId::Small, p.accent, kLineCentered);
+  }
+
+  const std::array<std::string, 4> texts = boxTexts();
+  for (size_t i = 0; i < 4; ++i) {
+    const Rect& box = l.boxes[i];
+    c.dc.fillRound(box, p.card2, p.line, m.boxCorner);
+    c.dc.drawText(texts[i], {box.Left, T + m.numberTop, box.Right, T + m.numberBottom}, m.numberFont, p.text,
+                  kLineCentered);
+    c.dc.drawText(kBoxCaptions[i], {box.Left, T + m.captionTop, box.Right, T + m.captionBottom}, m.captionFont,
+                  p.muted, m.captionFlags);
+    c.dc.fillRound(l.bars[i], p.accent, p.accent, m.barCorner);
+  }
+
+  drawProgress(c, l.progress);
+  drawInfoCards(c, l.infoCards);
+}
+
+}  // namespace qv

@@ -1,0 +1,19 @@
+// Geometry of the countdown panel, derived from the rectangle it is given.
+#pragma once
+
+#include <array>
+
+#include "core/canvas/basics.h"
+
+namespace qv {
+
+struct CountdownPanelLayout {
+  int32_t boxWidth = 0;
+  std::array<Rect, 4> boxes{};  // days, hours, minutes, seconds
+  std::array<Rect, 4> bars{};   // accent bar under each box's caption
+  Rect title, pill;             // pill: normal panel only
+  Rect progress, infoCards;
+};
+CountdownPanelLayout countdownPanelLayout(Rect r, bool hero);
+
+}  // namespace qv

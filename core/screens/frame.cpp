@@ -1,0 +1,17 @@
+#include "core/model/shared.h"
+#include "core/screens/screens.h"
+
+namespace qv {
+
+// The header comes first, so its regions always lead the hit list.
+void drawFrame(Canvas& c) {
+  drawHeader(c);
+  if (settingsOpen)
+    drawSettingsPage(c);
+  else if (c.wide)
+    drawFullscreenMain(c);
+  else
+    drawNormalMain(c);
+}
+
+}  // namespace qv

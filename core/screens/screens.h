@@ -1,0 +1,48 @@
+// The screens of the core: every function draws from the model into the frame's canvas and
+// registers its clickable regions as it draws.
+#pragma once
+
+#include <string_view>
+
+#include "core/canvas/basics.h"
+#include "core/canvas/widgets.h"
+
+namespace qv {
+
+// The whole frame: the header, then the settings page, the fullscreen view or the normal view.
+void drawFrame(Canvas& c);
+
+// The band on top of every screen; c.wide moves it to the fullscreen view's columns.
+void drawHeader(Canvas& c);
+
+// The normal window below the header: goal card, mode tabs and module, countdown panel, footer.
+void drawNormalMain(Canvas& c);
+// The mode name of the goal card's pill.
+std::string_view displayModeName();
+
+// The three mode modules, in the settings card (wide false) or the fullscreen dock (wide true).
+void drawDayModule(Canvas& c, bool wide);
+void drawHourModule(Canvas& c, bool wide);
+void drawPreciseModule(Canvas& c, bool wide);
+void drawHourTrack(Canvas& c, bool wide);
+Rect hourTrackRect(bool wide);
+
+// The countdown card with its four time boxes, progress bar and info cards; hero is the
+// fullscreen view's large form.
+void drawCountdownPanel(Canvas& c, Rect r, bool hero);
+// The progress bar in r and its two captions above it.
+void drawProgress(Canvas& c, Rect r);
+// Completed share of the planned total, 0 to 100.
+double progressPct();
+
+// The row of three info cards in r.
+void drawInfoCards(Canvas& c, Rect r);
+// The five footer buttons in r.
+void drawFooterButtons(Canvas& c, Rect r);
+// The fullscreen view below the header.
+void drawFullscreenMain(Canvas& c);
+// The settings page below the header, with the colour picker while it is open.
+void drawSettingsPage(Canvas& c);
+void drawPicker(Canvas& c);
+
+}  // namespace qv
