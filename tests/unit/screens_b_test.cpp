@@ -333,6 +333,10 @@ TEST_F(ScreenTest, OpenAndApplyTheHintColour) {
   EXPECT_EQ(repaints, 1);
 
   pickerHue = 120, pickerSat = 1, pickerVal = 1;
+  // A stale snapshot in the slot: applying must replace it, and taking never waits.
+  State stale;
+  stale.Theme = 99;
+  saveQueue.offer(stale);
   applyPicker();
   EXPECT_EQ(st.CustomHint, 0x00FF00u);
   EXPECT_EQ(st.CustomAccent, 0x123456u);
