@@ -35,8 +35,7 @@ struct FooterItem {
 
 InfoTexts infoTexts() {
   InfoTexts t{planText(), instantText(st.StartAt), {}};
-  t.end = textIs(st.Mode, kModePrecise) && st.PreciseTarget > 0 ? instantText(st.PreciseTarget)
-                                                                 : instantText(st.EndAt);
+  t.end = textIs(st.Mode, kModePrecise) && st.PreciseTarget > 0 ? instantText(st.PreciseTarget) : instantText(st.EndAt);
   return t;
 }
 
@@ -61,8 +60,8 @@ void drawInfoCards(Canvas& c, Rect r) {
     c.dc.fillRound({x, r.Top, x + w, r.Bottom}, p.card, p.line, kCardRadius);
     // The plan card puts label and value side by side; the others stack them.
     const bool sideBySide = i == 0;
-    const Rect label = sideBySide ? Rect{x + 15, r.Top + 10, x + 71, r.Bottom - 8}
-                                  : Rect{x + 15, r.Top + 10, x + w - 15, r.Top + 29};
+    const Rect label =
+        sideBySide ? Rect{x + 15, r.Top + 10, x + 71, r.Bottom - 8} : Rect{x + 15, r.Top + 10, x + w - 15, r.Top + 29};
     const Rect value = sideBySide ? Rect{x + 85, r.Top + 10, x + w - 15, r.Bottom - 8}
                                   : Rect{x + 15, r.Top + 33, x + w - 15, r.Bottom - 8};
     c.dc.drawText(labels[size_t(i)], label, FontId::Caption, p.muted, textflags::kLineLeftMiddle);

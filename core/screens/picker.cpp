@@ -29,7 +29,7 @@ constexpr int32_t kFieldTop = 350, kFieldBottom = 670, kFieldH = kFieldBottom - 
 constexpr int32_t kFieldW = 600;
 constexpr int32_t kCols = 40, kRows = 24, kCellW = 15;
 constexpr int32_t kHueBands = 60, kHueStep = 6;
-constexpr int32_t kHueLeft = 625, kHueRight = 655;      // bar, from X
+constexpr int32_t kHueLeft = 625, kHueRight = 655;  // bar, from X
 constexpr int32_t kHueHitLeft = 617, kHueHitRight = 663;
 constexpr int32_t kHueMarkLeft = 620, kHueMarkRight = 660;
 constexpr int32_t kFieldMarkRadius = 8;

@@ -56,9 +56,9 @@ void dataCard(Canvas& c) {
   using namespace textflags;
   c.dc.drawText("数据与恢复", {83, 525, 533, 555}, FontId::Bold, p.text, kLineTop);
   c.dc.drawText("配置文件保存在本机，用于保存倒计时进度、主题和窗口设置。", {83, 570, 533, 595}, FontId::Small, p.text,
-       kLineTop);
-  c.dc.drawText("删除配置文件后，下次启动会恢复默认设置；修改前建议先备份。", {83, 599, 533, 624}, FontId::Small, p.muted,
-       kLineTop);
+                kLineTop);
+  c.dc.drawText("删除配置文件后，下次启动会恢复默认设置；修改前建议先备份。", {83, 599, 533, 624}, FontId::Small,
+                p.muted, kLineTop);
   c.dc.drawText("保存位置", {83, 648, 163, 670}, FontId::Small, p.muted, kLineTop);
   c.dc.drawText(configPath, {83, 674, 373, 700}, FontId::Caption, p.text, kLineTopEllipsis);
   drawButton(c, "open_config", "打开保存位置", {388, 660, 528, 700}, "soft", true, false);

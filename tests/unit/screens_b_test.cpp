@@ -117,7 +117,8 @@ TEST_F(ScreenTest, FooterButtonsShareTheRowInBothViews) {
     Canvas c = canvas();
     drawFooterButtons(c, row.row);
     for (int64_t i = 0; i < 5; ++i)
-      EXPECT_EQ(rectOf(hits.ptr[i]), (Rect{row.x[size_t(i)], row.row.Top, row.x[size_t(i)] + row.width, row.row.Bottom}));
+      EXPECT_EQ(rectOf(hits.ptr[i]),
+                (Rect{row.x[size_t(i)], row.row.Top, row.x[size_t(i)] + row.width, row.row.Bottom}));
   }
 }
 
@@ -209,9 +210,7 @@ TEST_F(ScreenTest, SettingsRegionsWithAndWithoutTheVersionEditor) {
   const struct {
     bool shown, locked;
     std::vector<std::string> editor;
-  } cases[] = {{false, false, {}},
-               {true, false, {"edit_version", "version_save"}},
-               {true, true, {}}};
+  } cases[] = {{false, false, {}}, {true, false, {"edit_version", "version_save"}}, {true, true, {}}};
   for (const auto& k : cases) {
     versionEditorShown = k.shown;
     st.VersionLocked = k.locked;
@@ -284,8 +283,12 @@ TEST(Hsv, KnownColours) {
   const struct {
     Color c;
     double h, s, v;
-  } cases[] = {{0x0000FF, 0, 1, 1},    {0x00FF00, 120, 1, 1}, {0xFF0000, 240, 1, 1},
-               {0x000000, 0, 0, 0},    {0x808080, 0, 0, 128 / 255.0}, {0xFF00FF, 300, 1, 1},
+  } cases[] = {{0x0000FF, 0, 1, 1},
+               {0x00FF00, 120, 1, 1},
+               {0xFF0000, 240, 1, 1},
+               {0x000000, 0, 0, 0},
+               {0x808080, 0, 0, 128 / 255.0},
+               {0xFF00FF, 300, 1, 1},
                // Red highest with blue above green: the remainder is negative and wraps.
                {0x8000FF, 360 - 60 * 128 / 255.0, 1, 1}};
   for (const auto& k : cases) {
