@@ -7,7 +7,7 @@ namespace qv {
 void drawFrame(Canvas& c) {
   drawHeader(c);
   if (settingsOpen)
-    drawSettingsPage(c);
+    drawSettingsPage(c, c.wide);
   else if (c.wide)
     drawFullscreenMain(c);
   else

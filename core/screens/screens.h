@@ -6,6 +6,10 @@
 
 #include "core/canvas/basics.h"
 #include "core/canvas/widgets.h"
+#include "core/screens/cards_footer.h"
+#include "core/screens/fullscreen_view.h"
+#include "core/screens/picker.h"
+#include "core/screens/settings_page.h"
 
 namespace qv {
 
@@ -34,15 +38,5 @@ void drawCountdownPanel(Canvas& c, Rect r, bool hero);
 void drawProgress(Canvas& c, Rect r);
 // Completed share of the planned total, 0 to 100.
 double progressPct();
-
-// The row of three info cards in r.
-void drawInfoCards(Canvas& c, Rect r);
-// The five footer buttons in r.
-void drawFooterButtons(Canvas& c, Rect r);
-// The fullscreen view below the header.
-void drawFullscreenMain(Canvas& c);
-// The settings page below the header, with the colour picker while it is open.
-void drawSettingsPage(Canvas& c);
-void drawPicker(Canvas& c);
 
 }  // namespace qv

@@ -1,0 +1,97 @@
+#include "core/screens/cards_footer.h"
+
+#include <array>
+#include <string_view>
+
+#include "common/local_time.h"
+#include "core/model/countdown.h"
+#include "core/model/shared.h"
+#include "core/model/text_store.h"
+#include "core/model/titles.h"
+
+namespace qv {
+
+namespace {
+
+constexpr std::string_view kNoInstant = "—";
+
+std::string instantText(int64_t ms) { return ms > 0 ? formatDateTime(toLocal(ms)) : std::string(kNoInstant); }
+
+// Card row: three equal cards with 20 between them.
+constexpr int32_t kCardGap = 20;
+constexpr int32_t kCardRadius = 9;
+
+// Footer: five equal buttons with 16 between them.
+constexpr int32_t kFooterGap = 16;
+constexpr int32_t kFooterCount = 5;
+constexpr int32_t kReminderRadius = 10;
+
+struct FooterItem {
+  std::string_view id, label, kind;
+  bool enabled;
+};
+
+}  // namespace
+
+InfoTexts infoTexts() {
+  InfoTexts t{planText(), instantText(st.StartAt), {}};
+  t.end = textIs(st.Mode, kModePrecise) && st.PreciseTarget > 0 ? instantText(st.PreciseTarget) : instantText(st.EndAt);
+  return t;
+}
+
+ReminderColors reminderColors(int64_t level, const Palette& p) {
+  constexpr Color kWhite = rgb(255, 255, 255);
+  switch (level) {
+    case 1: return {rgb(0x2A, 0x77, 0xE0), kWhite};
+    case 2: return {rgb(0x1F, 0xA6, 0x7F), kWhite};
+    case 3: return {rgb(0xD2, 0x3E, 0x68), kWhite};
+    default: return {p.card, p.muted};
+  }
+}
+
+void drawInfoCards(Canvas& c, Rect r) {
+  const Palette& p = c.p;
+  const InfoTexts t = infoTexts();
+  const int32_t w = (r.Right - r.Left - 2 * kCardGap) / 3;
+  const std::array<std::string_view, 3> labels{"总计划", "开始时间", "预计结束"};
+  const std::array<std::string_view, 3> values{t.plan, t.start, t.end};
+  for (int32_t i = 0; i < 3; ++i) {
+    const int32_t x = r.Left + i * (w + kCardGap);
+    c.dc.fillRound({x, r.Top, x + w, r.Bottom}, p.card, p.line, kCardRadius);
+    // The plan card puts label and value side by side; the others stack them.
+    const bool sideBySide = i == 0;
+    const Rect label =
+        sideBySide ? Rect{x + 15, r.Top + 10, x + 71, r.Bottom - 8} : Rect{x + 15, r.Top + 10, x + w - 15, r.Top + 29};
+    const Rect value = sideBySide ? Rect{x + 85, r.Top + 10, x + w - 15, r.Bottom - 8}
+                                  : Rect{x + 15, r.Top + 33, x + w - 15, r.Bottom - 8};
+    c.dc.drawText(labels[size_t(i)], label, FontId::Caption, p.muted, textflags::kLineLeftMiddle);
+    c.dc.drawText(values[size_t(i)], value, FontId::Normal, p.text, textflags::kLineMiddleEllipsis);
+  }
+}
+
+void drawFooterButtons(Canvas& c, Rect r) {
+  const bool started = st.Started, running = st.Running;
+  const std::array<FooterItem, kFooterCount> items{{
+      {"start", "开始倒计时", "primary", canStart()},
+      {"pause", "暂停", "ghost", started && running},
+      {"resume", "继续", "ghost", started && !running && remaining() > 0},
+      {"reset", "重置", "ghost", !textIs(st.Mode, kModeNone)},
+      {"reminder", reminderText(st.Reminder), "reminder", true},
+  }};
+  const int32_t w = (r.Right - r.Left - (kFooterCount - 1) * kFooterGap) / kFooterCount;
+  for (int32_t i = 0; i < kFooterCount; ++i) {
+    const FooterItem& item = items[size_t(i)];
+    const int32_t x = r.Left + i * (w + kFooterGap);
+    const Rect rr{x, r.Top, x + w, r.Bottom};
+    if (item.kind != "reminder") {
+      drawButton(c, item.id, item.label, rr, item.kind, item.enabled, false);
+      continue;
+    }
+    addHit(c, item.id, rr, item.enabled);
+    const ReminderColors colors = reminderColors(st.Reminder, c.p);
+    c.dc.fillRound(rr, colors.fill, colors.fill, kReminderRadius);
+    c.dc.drawText(item.label, rr, FontId::Small, colors.text, textflags::kLineCentered);
+  }
+}
+
+}  // namespace qv

@@ -1,0 +1,27 @@
+// The info card row under the countdown and the footer row of command buttons.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/canvas/widgets.h"
+
+namespace qv {
+
+// The three facts of the card row; an instant that is not set reads as one em dash.
+struct InfoTexts {
+  std::string plan, start, end;
+};
+InfoTexts infoTexts();
+
+// Fill and text colour of the reminder button for a reminder level; unknown levels look like off.
+struct ReminderColors {
+  Color fill, text;
+};
+ReminderColors reminderColors(int64_t level, const Palette& p);
+
+void drawInfoCards(Canvas& c, Rect r);
+// Draws start, pause, resume, reset and reminder into r and registers their regions.
+void drawFooterButtons(Canvas& c, Rect r);
+
+}  // namespace qv

@@ -1,0 +1,15 @@
+// The settings page: appearance, data and recovery, window and system switches, and the way
+// back; the colour picker takes the place of its cards while open.
+#pragma once
+
+#include <string_view>
+
+#include "core/canvas/widgets.h"
+
+namespace qv {
+
+void drawSettingsPage(Canvas& c, bool wide);
+// One choice of a yes/no switch; always enabled.
+void drawRadio(Canvas& c, std::string_view id, std::string_view label, Rect r, bool chosen);
+
+}  // namespace qv
