@@ -40,8 +40,9 @@ void openConfigDir() {
 
 std::vector<std::string> autoStartArguments(bool v, std::string_view programPath) {
   if (!v) return {"delete", std::string(kRunKey), "/v", std::string(kRunValueName), "/f"};
-  return {"add", std::string(kRunKey), "/v", std::string(kRunValueName), "/t", "REG_SZ",
-          "/d", "\"" + std::string(programPath) + "\"", "/f"};
+  std::string quotedPath = "\"";
+  quotedPath.append(programPath).push_back('"');
+  return {"add", std::string(kRunKey), "/v", std::string(kRunValueName), "/t", "REG_SZ", "/d", quotedPath, "/f"};
 }
 
 std::string quoteWindowsArg(std::string_view arg) {
@@ -69,7 +70,7 @@ std::string quoteWindowsArg(std::string_view arg) {
 
 std::string windowsCommandLine(std::string_view program, const std::vector<std::string>& args) {
   std::string line = quoteWindowsArg(program);
-  for (const std::string& a : args) line += " " + quoteWindowsArg(a);
+  for (const std::string& a : args) line.append(" ").append(quoteWindowsArg(a));
   return line;
 }
 
