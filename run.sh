@@ -28,7 +28,7 @@ trap qv_stop_wine_and_display EXIT
 qv_init_prefix || exit 1
 wine "$program" >/dev/null 2>&1 </dev/null &
 program_pid=$!
-info=$(timeout 60 wine "$probe" find QuorvellCanvasV112 30000) || { echo "error: no Quorvell window appeared" >&2; exit 1; }
+info=$(timeout 60 wine "$probe" find QuorvellCanvasV112 30000 0 visible) || { echo "error: no Quorvell window appeared" >&2; exit 1; }
 sleep 2
 mkdir -p build/screenshots
 shot="$root/build/screenshots/run.png"

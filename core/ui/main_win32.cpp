@@ -1,79 +1,339 @@
-// Program entry and the main window of the core.
+// Program entry and the main window of the core: the window's life and messages, the
+// window-level switches, and the wiring of the portable code to Windows.
 #include <windows.h>
 
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "core/canvas/canvas_win32.h"
+#include "core/canvas/effects.h"
+#include "core/canvas/gdi_painter_win32.h"
+#include "core/canvas/hits.h"
+#include "core/model/countdown.h"
+#include "core/model/shared.h"
+#include "core/model/store.h"
+#include "core/model/text_store.h"
+#include "core/persist/config.h"
+#include "core/ui/editor.h"
+#include "core/ui/pointer.h"
+#include "core/screens/screens.h"
+#include "core/ui/system_win32.h"
+#include "core/ui/ticker.h"
+#include "core/ui/tray_win32.h"
+#include "core/ui/wide_win32.h"
+#include "core/ui/window_seam.h"
+
+namespace qv {
 namespace {
 
 constexpr wchar_t kClassName[] = L"QuorvellCanvasV112";
 constexpr wchar_t kTitle[] = L"Quorvell";
-constexpr int kOuterW = 1180;
-constexpr int kOuterH = 950;
-constexpr DWORD kMainStyle = 0x02CF0000;  // WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN
+constexpr int kOuterW = 1180, kOuterH = 950;
+constexpr DWORD kMainStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+constexpr DWORD kEditorStyle = WS_CHILD | WS_TABSTOP | ES_CENTER;
+constexpr LONG_PTR kFullscreenStyle = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN;
+constexpr UINT kFullscreenPlacement = SWP_NOACTIVATE | SWP_FRAMECHANGED | SWP_NOSENDCHANGING | SWP_DEFERERASE;
+constexpr UINT_PTR kTimerId = 1;
+constexpr UINT kTickMs = 200;
+// The editor sits inside the drawn box, never smaller than a usable field.
+constexpr int kEditorInsetX = 8, kEditorInsetY = 7, kEditorMinW = 30, kEditorMinH = 24;
+constexpr int kEditorTextUnits = 256;
+static_assert(kMainStyle == 0x02CF0000 && kEditorStyle == 0x40010001 && kFullscreenStyle == 0x92000000);
+static_assert(kFullscreenPlacement == 0x2430);
 
 HWND hwnd = nullptr;
+HINSTANCE hInst = nullptr;
+HICON appIcon = nullptr;
+HCURSOR cursorArrow = nullptr, cursorHand = nullptr;
+HWND editor = nullptr;
+RECT savedRect{};
+LONG_PTR savedStyle = 0;
+// Explorer broadcasts this after a restart; the notification icon must then be added again.
+UINT taskbarCreated = 0;
 
-void paint(HWND w) {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(w, &ps);
-  RECT rc;
-  GetClientRect(w, &rc);
-  HDC mem = CreateCompatibleDC(dc);
-  HBITMAP bmp = CreateCompatibleBitmap(dc, rc.right, rc.bottom);
-  HGDIOBJ old = SelectObject(mem, bmp);
-  HBRUSH bg = CreateSolidBrush(RGB(0xF4, 0xF6, 0xFA));
-  FillRect(mem, &rc, bg);
-  DeleteObject(bg);
-  BitBlt(dc, 0, 0, rc.right, rc.bottom, mem, 0, 0, SRCCOPY);
-  SelectObject(mem, old);
-  DeleteObject(bmp);
-  DeleteDC(mem);
-  EndPaint(w, &ps);
+void redraw() {
+  if (hwnd) InvalidateRect(hwnd, nullptr, FALSE);
 }
 
-LRESULT CALLBACK wndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
-  switch (msg) {
-    case WM_CREATE:
-      hwnd = w;
-      return 0;
-    case WM_PAINT:
-      paint(w);
-      return 0;
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_CLOSE:
-      PostQuitMessage(0);
-      return 0;
-    case WM_DESTROY:
-      PostQuitMessage(0);
-      return 0;
-    default:
-      return DefWindowProcW(w, msg, wp, lp);
+void applyTopMost() {
+  SetWindowPos(hwnd, st.TopMost ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void toggleFullscreen() {
+  finishEditor(true);
+  cancelDrag();
+  if (fullscreen) {
+    fullscreen = false;
+    SetWindowLongPtrW(hwnd, GWL_STYLE, savedStyle);
+    SetWindowPos(hwnd, HWND_TOP, savedRect.left, savedRect.top, savedRect.right - savedRect.left,
+                 savedRect.bottom - savedRect.top, kFullscreenPlacement);
+  } else {
+    GetWindowRect(hwnd, &savedRect);
+    savedStyle = GetWindowLongPtrW(hwnd, GWL_STYLE);
+    fullscreen = true;
+    SetWindowLongPtrW(hwnd, GWL_STYLE, kFullscreenStyle);
+    SetWindowPos(hwnd, HWND_TOP, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
+                 kFullscreenPlacement);
+  }
+  cleanupBack();
+  applyTopMost();
+  RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+}
+
+// ---- The inline edit control ----
+
+void setEditorPosition(Rect box) {
+  const RECT p = logicalToPhysical(hwnd, box, fullscreen);
+  SetWindowPos(editor, nullptr, p.left + kEditorInsetX, p.top + kEditorInsetY,
+               std::max(kEditorMinW, int(p.right - p.left) - 2 * kEditorInsetX),
+               std::max(kEditorMinH, int(p.bottom - p.top) - 2 * kEditorInsetY), SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void showEditor(std::string_view text) {
+  SetWindowTextW(editor, u16(text).c_str());
+  ShowWindow(editor, SW_SHOW);
+  SetFocus(editor);
+  SendMessageW(editor, EM_SETSEL, 0, -1);
+}
+
+std::optional<std::string> getEditorText() {
+  if (!editor) return std::nullopt;
+  wchar_t buf[kEditorTextUnits] = {};
+  const int n = GetWindowTextW(editor, buf, kEditorTextUnits);
+  return fromU16(std::wstring_view(buf, size_t(std::max(n, 0))));
+}
+
+void hideEditor() {
+  ShowWindow(editor, SW_HIDE);
+  // Keys typed next belong to the window again, not to a hidden control.
+  if (GetFocus() == editor) SetFocus(hwnd);
+}
+
+// ---- Ending ----
+
+// The close that quits: the loop ends and the window goes with the process.
+void quit() {
+  KillTimer(hwnd, kTimerId);
+  applyKeepAwake();
+  cleanupBack();
+  PostQuitMessage(0);
+}
+
+void closeWindow() {
+  finishEditor(true);
+  saveStateSync();
+  if (st.CloseToTray) {
+    ShowWindow(hwnd, SW_HIDE);
+  } else {
+    quit();
   }
 }
 
-}  // namespace
+void restoreFromTray() {
+  ShowWindow(hwnd, IsIconic(hwnd) ? SW_RESTORE : SW_SHOW);
+  SetForegroundWindow(hwnd);
+}
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+// ---- Window procedure ----
+
+void drawScreen(Painter& dc, const Palette& p) {
+  Canvas c{dc, p, hits, internText, PointerState{hoverID, pressedID}, activeField, fullscreen};
+  drawFrame(c);
+}
+
+void onCreate(HWND w) {
+  hwnd = w;
+  initFonts(qvCoreShared.ext);
+  updateEditorTheme(st, nullptr);
+  editor = CreateWindowExW(0, L"EDIT", L"", kEditorStyle, 0, 0, 10, 10, w,
+                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(kEditorId)), hInst, nullptr);
+  SendMessageW(editor, WM_SETFONT, reinterpret_cast<WPARAM>(fonts()[size_t(FontId::Input)]), TRUE);
+  ShowWindow(editor, SW_HIDE);
+  applyWindowChrome(w, st);
+  applyTopMost();
+  SetTimer(w, kTimerId, kTickMs, nullptr);
+  addTrayIcon(w, appIcon);
+}
+
+bool onEscape() {
+  if (pickerOpen) {
+    pickerOpen = false;
+    redraw();
+  } else if (settingsOpen) {
+    settingsOpen = false;
+    redraw();
+  } else if (fullscreen) {
+    toggleFullscreen();
+  } else {
+    return false;
+  }
+  return true;
+}
+
+LRESULT CALLBACK wndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == taskbarCreated && taskbarCreated != 0) {
+    addTrayIcon(w, appIcon);
+    return 0;
+  }
+  switch (msg) {
+    case WM_CREATE:
+      onCreate(w);
+      return 0;
+    case WM_DESTROY:
+      saveStateSync();
+      KillTimer(w, kTimerId);
+      cleanupBack();
+      if (editBrush) DeleteObject(editBrush);
+      editBrush = nullptr;
+      PostQuitMessage(0);
+      return 0;
+    case WM_SIZE:
+      if (wp == SIZE_MINIMIZED) {
+        if (st.MinimizeToTray) ShowWindow(w, SW_HIDE);
+      } else {
+        finishEditor(true);
+        cleanupBack();
+        redraw();
+      }
+      return 0;
+    case WM_PAINT:
+      paint(w, st, fullscreen, hits, drawScreen);
+      return 0;
+    case WM_CLOSE:
+      closeWindow();
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_KEYDOWN:
+      if (wp == VK_F11) {
+        toggleFullscreen();
+        return 0;
+      }
+      if (wp == VK_ESCAPE && onEscape()) return 0;
+      break;
+    case WM_COMMAND:
+      if (LOWORD(wp) == kEditorId && HIWORD(wp) == EN_KILLFOCUS) {
+        finishEditor(true);
+        return 0;
+      }
+      break;
+    case WM_TIMER:
+      timerTick();
+      return 0;
+    case WM_CTLCOLOREDIT: {
+      const Palette p = palette(st);
+      SetTextColor(reinterpret_cast<HDC>(wp), p.text);
+      SetBkColor(reinterpret_cast<HDC>(wp), p.edit);
+      return reinterpret_cast<LRESULT>(editBrush);
+    }
+    case WM_MOUSEMOVE:
+      switch (onMouseMove(logicalPoint(w, lp, fullscreen))) {
+        case CursorChoice::Hand: SetCursor(cursorHand); break;
+        case CursorChoice::Arrow: SetCursor(cursorArrow); break;
+        case CursorChoice::Keep: break;
+      }
+      return 0;
+    case WM_LBUTTONDOWN:
+      // Taking the focus from the editor closes it and commits its text first.
+      if (editor && GetFocus() == editor) SetFocus(w);
+      onButtonDown(logicalPoint(w, lp, fullscreen));
+      return 0;
+    case WM_LBUTTONUP:
+      onButtonUp(logicalPoint(w, lp, fullscreen));
+      return 0;
+    case WM_MOUSEWHEEL:
+      wheelAdjust(GET_WHEEL_DELTA_WPARAM(wp));
+      return 0;
+    case kTrayMessage:
+      switch (trayEvent(w, lp)) {
+        case TrayAction::Show: restoreFromTray(); break;
+        case TrayAction::Quit:
+          finishEditor(true);
+          saveStateSync();
+          quit();
+          break;
+        case TrayAction::None: break;
+      }
+      return 0;
+    default:
+      break;
+  }
+  return DefWindowProcW(w, msg, wp, lp);
+}
+
+// ---- Wiring ----
+
+void wireSeams() {
+  repaintHook = redraw;
+  endInteractionHook = [] {
+    finishEditor(true);
+    cancelDrag();
+  };
+
+  CanvasEffects& fx = canvasEffects();
+  fx.store = saveState;
+  fx.repaint = redraw;
+  fx.recolorWindow = [] {
+    updateEditorTheme(st, editor);
+    applyWindowChrome(hwnd, st);
+  };
+  fx.systemUsesLight = readWindowsLight;
+
+  WindowSeam& ws = windowSeam();
+  ws.captureMouse = [] { SetCapture(hwnd); };
+  ws.releaseMouse = [] { ReleaseCapture(); };
+  ws.cursorLogical = [] {
+    POINT pt{};
+    GetCursorPos(&pt);
+    return screenPointToLogical(hwnd, pt, fullscreen);
+  };
+  ws.setEditorPosition = setEditorPosition;
+  ws.showEditor = showEditor;
+  ws.getEditorText = getEditorText;
+  ws.hideEditor = hideEditor;
+  ws.applyTopMost = applyTopMost;
+  ws.toggleFullscreen = toggleFullscreen;
+  ws.trayBalloon = [](std::string_view title, std::string_view text) { trayBalloon(hwnd, title, text); };
+  ws.openFolder = openFolderInShell;
+  ws.startAutoStartTask = startAutoStartTask;
+}
+
+int run() {
+  // The window works in device pixels and scales its canvas itself.
   SetProcessDPIAware();
-  HINSTANCE hInst = GetModuleHandleW(nullptr);
-  HICON icon = LoadIconW(hInst, MAKEINTRESOURCEW(1));
-  if (!icon) icon = LoadIconW(nullptr, IDI_APPLICATION);
+  initConfig();
+  loadState();
+  startSaveWorker();
+  wireSeams();
+
+  hInst = GetModuleHandleW(nullptr);
+  cursorArrow = LoadCursorW(nullptr, IDC_ARROW);
+  cursorHand = LoadCursorW(nullptr, IDC_HAND);
+  appIcon = LoadIconW(hInst, MAKEINTRESOURCEW(1));
+  if (!appIcon) appIcon = LoadIconW(nullptr, IDI_APPLICATION);
+  taskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
 
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof(wc);
   wc.style = CS_HREDRAW | CS_VREDRAW;
   wc.lpfnWndProc = wndProc;
   wc.hInstance = hInst;
-  wc.hIcon = icon;
-  wc.hIconSm = icon;
-  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.hIcon = appIcon;
+  wc.hIconSm = appIcon;
+  wc.hCursor = cursorArrow;
   wc.lpszClassName = kClassName;
   RegisterClassExW(&wc);
 
   const int x = (GetSystemMetrics(SM_CXSCREEN) - kOuterW) / 2;
   const int y = (GetSystemMetrics(SM_CYSCREEN) - kOuterH) / 2;
-  HWND created = CreateWindowExW(0, kClassName, kTitle, kMainStyle, x, y, kOuterW, kOuterH, nullptr,
-                                 nullptr, hInst, nullptr);
-  if (!created) return 0;
+  HWND created =
+      CreateWindowExW(0, kClassName, kTitle, kMainStyle, x, y, kOuterW, kOuterH, nullptr, nullptr, hInst, nullptr);
+  if (!created) {
+    // Nothing is pending yet; the worker only has to end before the process does.
+    stopSaveWorker();
+    return 0;
+  }
   hwnd = created;
   ShowWindow(hwnd, SW_SHOW);
 
@@ -82,5 +342,15 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     TranslateMessage(&m);
     DispatchMessageW(&m);
   }
+
+  removeTrayIcon(hwnd);
+  stopSaveWorker();
+  joinAutoStartTasks();
   return 0;
 }
+
+}  // namespace
+}  // namespace qv
+
+// The UI runs on the process's main thread, the one that enters here, for the program's life.
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) { return qv::run(); }

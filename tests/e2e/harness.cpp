@@ -86,9 +86,10 @@ bool WineApp::launch() {
   return pid_ != 0;
 }
 
-std::optional<WindowInfo> WineApp::findWindow(const std::string& windowClass, int timeoutMs) const {
+std::optional<WindowInfo> WineApp::findWindow(const std::string& windowClass, int timeoutMs,
+                                              bool visibleOnly) const {
   const auto r = probe("find " + shellQuote(windowClass) + " " + std::to_string(timeoutMs) + " " +
-                           std::to_string(pid_),
+                           std::to_string(pid_) + (visibleOnly ? " visible" : " any"),
                        timeoutMs / 1000 + 30);
   if (r.exitCode != 0) return std::nullopt;
   WindowInfo w;

@@ -50,8 +50,10 @@ class WineApp {
   const std::string& appData() const { return appData_; }
   const std::string& localAppData() const { return localAppData_; }
 
-  // Waits for a top-level window of the class owned by this process.
-  std::optional<WindowInfo> findWindow(const std::string& windowClass, int timeoutMs = 15000) const;
+  // Waits for a top-level window of the class owned by this process; by default only a visible
+  // one counts (a window exists during creation, before it is shown).
+  std::optional<WindowInfo> findWindow(const std::string& windowClass, int timeoutMs = 15000,
+                                       bool visibleOnly = true) const;
   bool postClose(uint64_t hwnd) const;
   bool waitExit(int timeoutMs) const;
 

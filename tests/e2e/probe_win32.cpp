@@ -2,7 +2,8 @@
 // folders and answers questions about their windows, one command per run, one line of output.
 //
 //   probe launch APPDATA LOCALAPPDATA EXE       -> pid=N
-//   probe find CLASS TIMEOUT_MS [PID]           -> hwnd=N pid=N visible=0|1 client=WxH origin=X,Y title=...
+//   probe find CLASS TIMEOUT_MS PID visible|any -> hwnd=N pid=N visible=0|1 client=WxH origin=X,Y title=...
+//                                                  (PID 0: any process)
 //   probe close HWND                            -> posts WM_CLOSE
 //   probe wait PID TIMEOUT_MS                   -> exit 0 when the process ended, 3 on time-out
 //   probe click HWND X Y                        -> button down and up sent at client X,Y
@@ -46,6 +47,7 @@ int launch(const wchar_t* appData, const wchar_t* localAppData, const wchar_t* e
 struct FindArgs {
   const wchar_t* cls;
   DWORD pid;
+  bool visibleOnly;
   HWND found;
 };
 
@@ -56,13 +58,14 @@ BOOL CALLBACK findWindow(HWND w, LPARAM lp) {
   DWORD pid = 0;
   GetWindowThreadProcessId(w, &pid);
   if (a->pid && pid != a->pid) return TRUE;
+  if (a->visibleOnly && !IsWindowVisible(w)) return TRUE;
   a->found = w;
   return FALSE;
 }
 
-int find(const wchar_t* cls, DWORD timeoutMs, DWORD pid) {
+int find(const wchar_t* cls, DWORD timeoutMs, DWORD pid, bool visibleOnly) {
   const DWORD start = GetTickCount();
-  FindArgs a{cls, pid, nullptr};
+  FindArgs a{cls, pid, visibleOnly, nullptr};
   while (EnumWindows(findWindow, reinterpret_cast<LPARAM>(&a)), !a.found) {
     if (GetTickCount() - start > timeoutMs) return 3;
     Sleep(50);
@@ -99,8 +102,9 @@ int wmain(int argc, wchar_t** argv) {
   if (argc < 2) return 2;
   const std::wstring cmd = argv[1];
   if (cmd == L"launch" && argc == 5) return launch(argv[2], argv[3], argv[4]);
-  if (cmd == L"find" && (argc == 4 || argc == 5))
-    return find(argv[2], std::wcstoul(argv[3], nullptr, 10), argc == 5 ? std::wcstoul(argv[4], nullptr, 10) : 0);
+  if (cmd == L"find" && argc == 6)
+    return find(argv[2], std::wcstoul(argv[3], nullptr, 10), std::wcstoul(argv[4], nullptr, 10),
+                std::wstring(argv[5]) == L"visible");
   if (cmd == L"close" && argc == 3) return PostMessageW(toHwnd(argv[2]), WM_CLOSE, 0, 0) ? 0 : 1;
   if (cmd == L"wait" && argc == 4) return waitProcess(std::wcstoul(argv[2], nullptr, 10), std::wcstoul(argv[3], nullptr, 10));
   if (cmd == L"click" && argc == 5) {

@@ -1,0 +1,157 @@
+#include "core/ui/dispatcher.h"
+
+#include <ranges>
+#include <vector>
+
+#include "common/clock.h"
+#include "core/canvas/palette.h"
+#include "core/extension/extension.h"
+#include "core/model/countdown.h"
+#include "core/model/precise.h"
+#include "core/model/shared.h"
+#include "core/model/store.h"
+#include "core/model/text_store.h"
+#include "core/persist/config.h"
+#include "core/ui/editor.h"
+#include "core/screens/screens.h"
+#include "core/ui/system.h"
+#include "core/ui/window_seam.h"
+
+namespace qv {
+namespace {
+
+// Clicks on the version label before its editor shows.
+constexpr int64_t kVersionClicksToReveal = 5;
+
+void showTab(std::string_view word) {
+  if (st.Started) return;
+  uiTab = modeText(word);
+  requestRepaint();
+}
+
+void versionSecret() {
+  ++versionClicks;
+  if (versionClicks < kVersionClicksToReveal || st.VersionLocked) return;
+  versionEditorShown = true;
+  versionDraft = appVersion();
+  requestRepaint();
+}
+
+void versionSave() {
+  const std::string_view text = trimSpace(versionDraft);
+  if (st.VersionLocked || text.empty()) return;
+  st.VersionOverride = internText(text);
+  st.VersionLocked = true;
+  versionEditorShown = false;
+  saveState();
+  requestRepaint();
+}
+
+void closeSettings() {
+  settingsOpen = false;
+  pickerOpen = false;
+  requestRepaint();
+}
+
+void closePicker() {
+  pickerOpen = false;
+  requestRepaint();
+}
+
+void callWindow(const std::function<void()>& f) {
+  if (f) f();
+}
+
+struct Command {
+  std::string_view id;
+  void (*run)();
+};
+
+// Every fixed id (2 to 14 bytes); the two-byte "q" targets and the two families are matched
+// by shape after this table.
+constexpr Command kCommands[] = {
+    {"start", startCountdown},
+    {"pause", pauseCountdown},
+    {"resume", resumeCountdown},
+    {"reset", resetCountdown},
+    {"reminder", toggleReminder},
+    {"tab_day", [] { showTab(kModeDay); }},
+    {"tab_hour", [] { showTab(kModeHour); }},
+    {"tab_precise", [] { showTab(kModePrecise); }},
+    {"hour_minus", [] { setHourLive(hourDraft - 1, true); }},
+    {"hour_plus", [] { setHourLive(hourDraft + 1, true); }},
+    {"precise_apply", applyPrecise},
+    {"precise_clear", clearPrecise},
+    {"q12", [] { quickPrecise(12 * kHourMs); }},
+    {"q24", [] { quickPrecise(24 * kHourMs); }},
+    {"qtom", quickTomorrow},
+    {"theme_0", [] { setTheme(st, 0); }},
+    {"theme_1", [] { setTheme(st, 1); }},
+    {"theme_2", [] { setTheme(st, 2); }},
+    {"theme_3", [] { setTheme(st, 3); }},
+    {"topmost", toggleTopMost},
+    {"compact", raiseCompactRequest},
+    {"fullscreen", [] { callWindow(windowSeam().toggleFullscreen); }},
+    {"settings", toggleSettings},
+    {"settings_back", closeSettings},
+    {"custom_accent", [] { openPicker(1); }},
+    {"custom_hint", [] { openPicker(2); }},
+    {"open_config", openConfigDir},
+    {"version_secret", versionSecret},
+    {"version_save", versionSave},
+    {"picker_apply", applyPicker},
+    {"picker_cancel", closePicker},
+};
+
+std::vector<std::string_view> splitAtUnderscores(std::string_view id) {
+  std::vector<std::string_view> pieces;
+  for (const auto piece : id | std::views::split('_')) pieces.emplace_back(piece.begin(), piece.end());
+  return pieces;
+}
+
+}  // namespace
+
+void invoke(std::string_view id) {
+  finishEditor(true);
+  if (id == "date_planner") {
+    raiseDatePlannerRequest();
+    return;
+  }
+  for (const Command& c : kCommands) {
+    if (c.id == id) {
+      c.run();
+      return;
+    }
+  }
+  if (id.size() == 2 && id[0] == 'q') {
+    quickPrecise((int64_t(id[1]) - '0') * kHourMs);
+    return;
+  }
+  if (id.starts_with("day_")) {
+    // A rest that is not a number selects no countdown at all.
+    setDay(parseInteger(id.substr(4)).value_or(0));
+    return;
+  }
+  if (id.starts_with("set_")) {
+    const std::vector<std::string_view> pieces = splitAtUnderscores(id);
+    if (pieces.size() < 3) return;
+    setSettingBool(pieces[1], pieces[2] == "yes");
+  }
+}
+
+void toggleTopMost() {
+  st.TopMost = !st.TopMost;
+  callWindow(windowSeam().applyTopMost);
+  saveState();
+  requestRepaint();
+}
+
+void toggleSettings() {
+  finishEditor(true);
+  settingsOpen = !settingsOpen;
+  pickerOpen = false;
+  versionEditorShown = false;
+  requestRepaint();
+}
+
+}  // namespace qv

@@ -1,0 +1,89 @@
+#include "core/ui/editor.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "common/error.h"
+#include "core/model/countdown.h"
+#include "core/model/shared.h"
+#include "core/model/store.h"
+#include "core/model/text_store.h"
+#include "core/ui/window_seam.h"
+
+namespace qv {
+
+std::optional<int64_t> parseInteger(std::string_view text) {
+  // from_chars takes a minus sign but not a plus sign; a plus followed by another sign is not
+  // a number.
+  if (text.starts_with('+')) {
+    text.remove_prefix(1);
+    if (text.starts_with('-')) return std::nullopt;
+  }
+  int64_t v = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return v;
+}
+
+std::string fieldValue(std::string_view field) {
+  if (field == "day") return std::to_string(dayDraft);
+  if (field == "hour") return std::to_string(hourDraft);
+  if (field == "date") return std::string(dateDraft.view());
+  if (field == "hh") return strf("%02lld", static_cast<long long>(hhDraft));
+  if (field == "mm") return strf("%02lld", static_cast<long long>(mmDraft));
+  if (field == "ss") return strf("%02lld", static_cast<long long>(ssDraft));
+  if (field == "version") return versionDraft;
+  return {};
+}
+
+void startEditor(std::string_view field, Rect box) {
+  if (st.Started && field != "version") return;
+  finishEditor(true);
+  activeField = field;
+  activeFieldRect = box;
+  const WindowSeam& w = windowSeam();
+  if (w.setEditorPosition) w.setEditorPosition(box);
+  if (w.showEditor) w.showEditor(fieldValue(field));
+  requestRepaint();
+}
+
+namespace {
+
+void commitField(std::string_view field, std::string_view text) {
+  const std::optional<int64_t> n = parseInteger(text);
+  if (field == "day") {
+    if (n) setDay(*n);
+  } else if (field == "hour") {
+    if (n) setHourLive(*n, true);
+  } else if (field == "date") {
+    // Taken as typed; applying the deadline is what checks it.
+    if (!text.empty()) setDateDraft(text);
+  } else if (field == "hh") {
+    if (n) hhDraft = std::clamp<int64_t>(*n, 0, 23);
+  } else if (field == "mm") {
+    if (n) mmDraft = std::clamp<int64_t>(*n, 0, 59);
+  } else if (field == "ss") {
+    if (n) ssDraft = std::clamp<int64_t>(*n, 0, 59);
+  } else if (field == "version") {
+    versionDraft = text;
+  }
+}
+
+}  // namespace
+
+void finishEditor(bool commit) {
+  const WindowSeam& w = windowSeam();
+  if (activeField.empty() || !w.getEditorText) return;
+  const std::optional<std::string> raw = w.getEditorText();
+  if (!raw) return;
+  const std::string text(trimSpace(*raw));
+  const std::string field = std::move(activeField);
+  // Cleared before hiding: hiding the focused control reports its lost focus, which closes
+  // the editor again and must find it closed.
+  activeField.clear();
+  if (w.hideEditor) w.hideEditor();
+  if (commit) commitField(field, text);
+  requestRepaint();
+}
+
+}  // namespace qv

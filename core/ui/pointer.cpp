@@ -1,0 +1,147 @@
+#include "core/ui/pointer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "core/canvas/hits.h"
+#include "core/model/countdown.h"
+#include "core/model/shared.h"
+#include "core/model/store.h"
+#include "core/ui/dispatcher.h"
+#include "core/ui/editor.h"
+#include "core/ui/window_seam.h"
+
+namespace qv {
+namespace {
+
+constexpr std::string_view kEditPrefix = "edit_";
+
+void capture() {
+  if (windowSeam().captureMouse) windowSeam().captureMouse();
+}
+
+void release() {
+  if (windowSeam().releaseMouse) windowSeam().releaseMouse();
+}
+
+const HitRecord* firstHitWithId(std::string_view id) {
+  for (int64_t i = 0; i < hits.len; ++i)
+    if (hits.ptr[i].id.view() == id) return &hits.ptr[i];
+  return nullptr;
+}
+
+}  // namespace
+
+void beginHit(std::string_view id, int32_t x, int32_t y) {
+  if (id.empty()) return;
+  if (id.size() >= kEditPrefix.size() && id.starts_with(kEditPrefix)) {
+    if (const HitRecord* h = firstHitWithId(id))
+      startEditor(id.substr(kEditPrefix.size()), Rect{h->Left, h->Top, h->Right, h->Bottom});
+    return;
+  }
+  if (id == "hour_slider") {
+    dragKind = "hour";
+    dragValue = -1;
+  } else if (id == "picker_sv" || id == "picker_hue") {
+    dragKind = id;
+  } else {
+    pressedID = id;
+    capture();
+    requestRepaint();
+    return;
+  }
+  capture();
+  updateDrag(x, y);
+}
+
+void updateDrag(int32_t x, int32_t y) {
+  if (dragKind == "hour") {
+    const int64_t v = hourValueAt(x);
+    if (v == dragValue) return;
+    dragValue = v;
+    setHourLive(v, false);
+  } else if (dragKind == "picker_sv") {
+    const int32_t left = fullscreen ? kPickerSvLeftWide : kPickerSvLeft;
+    pickerSat = std::clamp(double(x - left) / kPickerSvWidth, 0.0, 1.0);
+    pickerVal = std::clamp(1.0 - double(y - kPickerDragTop) / kPickerDragHeight, 0.0, 1.0);
+    requestRepaint();
+  } else if (dragKind == "picker_hue") {
+    pickerHue = std::clamp(double(y - kPickerDragTop) * 360.0 / kPickerDragHeight, 0.0, 359.9);
+    requestRepaint();
+  }
+}
+
+void endDrag() {
+  // The hour follows the pointer unsaved; the drag stores it once.
+  if (dragKind == "hour") saveState();
+  cancelDrag();
+  requestRepaint();
+}
+
+void cancelDrag() {
+  dragKind.clear();
+  dragValue = -1;
+  release();
+}
+
+int64_t hourValueAt(int32_t x) {
+  const int32_t lo = fullscreen ? kHourTrackLeftWide : kHourTrackLeft;
+  const int32_t hi = fullscreen ? kHourTrackRightWide : kHourTrackRight;
+  const double v = double(std::clamp(x, lo, hi) - lo) * double(kMaxHours) / double(hi - lo);
+  return std::clamp<int64_t>(std::lround(v), 0, kMaxHours);
+}
+
+void wheelAdjust(int32_t delta) {
+  const Point p = windowSeam().cursorLogical ? windowSeam().cursorLogical() : Point{};
+  const std::string_view id = hitAt(hits, p.X, p.Y);
+  const int64_t step = delta < 0 ? -1 : 1;
+  // The time drafts stop at their limits; they do not wrap.
+  const auto nudge = [step](int64_t& draft, int64_t hi) {
+    draft = std::clamp<int64_t>(draft + step, 0, hi);
+    requestRepaint();
+  };
+  if (id == "edit_hh") {
+    nudge(hhDraft, 23);
+  } else if (id == "edit_mm") {
+    nudge(mmDraft, 59);
+  } else if (id == "edit_ss") {
+    nudge(ssDraft, 59);
+  } else if (id == "edit_day") {
+    if (!st.Started) setDay(dayDraft + step);
+  } else if (id == "edit_hour" || id == "hour_slider") {
+    setHourLive(hourDraft + step, true);
+  }
+}
+
+CursorChoice onMouseMove(Point p) {
+  if (!dragKind.empty()) {
+    updateDrag(p.X, p.Y);
+    return CursorChoice::Keep;
+  }
+  const std::string_view id = hitAt(hits, p.X, p.Y);
+  if (id != hoverID) {
+    hoverID = id;
+    requestRepaint();
+  }
+  return id.empty() ? CursorChoice::Arrow : CursorChoice::Hand;
+}
+
+void onButtonDown(Point p) { beginHit(hitAt(hits, p.X, p.Y), p.X, p.Y); }
+
+void onButtonUp(Point p) {
+  if (!dragKind.empty()) {
+    endDrag();
+    return;
+  }
+  const std::string_view id = hitAt(hits, p.X, p.Y);
+  const std::string pressed = std::exchange(pressedID, std::string());
+  release();
+  if (!pressed.empty() && pressed == id) {
+    invoke(id);
+  } else {
+    requestRepaint();
+  }
+}
+
+}  // namespace qv

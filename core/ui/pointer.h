@@ -1,0 +1,43 @@
+// Pointer input on the drawn regions: hover, clicks (a press and a release on the same
+// region), drags of the hour slider and the colour picker, and wheel steps on numeric fields.
+// Positions are logical; the window converts its messages first.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/canvas/basics.h"
+
+namespace qv {
+
+inline std::string hoverID;    // enabled region under the pointer
+inline std::string pressedID;  // region pressed and not yet released
+inline std::string dragKind;   // "hour", "picker_sv", "picker_hue", or empty
+inline int64_t dragValue = -1; // last hour applied during an hour drag
+
+// Drag geometry. The picker drags use their own top and height, which differ from the
+// picker's drawn areas (y 350, height 320) by design.
+inline constexpr int32_t kHourTrackLeft = 500, kHourTrackRight = 1065;
+inline constexpr int32_t kHourTrackLeftWide = 660, kHourTrackRightWide = 1415;
+inline constexpr int32_t kPickerSvLeft = 75, kPickerSvLeftWide = 150, kPickerSvWidth = 600;
+inline constexpr int32_t kPickerDragTop = 335, kPickerDragHeight = 315;
+
+void beginHit(std::string_view id, int32_t x, int32_t y);
+void updateDrag(int32_t x, int32_t y);
+// Ends a drag at release; an hour drag stores the state once, here.
+void endDrag();
+// Ends a drag without storing (reset and fullscreen toggling).
+void cancelDrag();
+int64_t hourValueAt(int32_t x);
+// One step per message, by the sign of delta, on the field under the pointer.
+void wheelAdjust(int32_t delta);
+
+// The main window's pointer messages. onMouseMove says which cursor to show: none during a
+// drag, the hand over an enabled region, else the arrow.
+enum class CursorChoice { Keep, Arrow, Hand };
+CursorChoice onMouseMove(Point p);
+void onButtonDown(Point p);
+void onButtonUp(Point p);
+
+}  // namespace qv

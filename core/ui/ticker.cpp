@@ -1,0 +1,66 @@
+#include "core/ui/ticker.h"
+
+#include "common/clock.h"
+#include "common/local_time.h"
+#include "core/canvas/palette.h"
+#include "core/model/countdown.h"
+#include "core/model/shared.h"
+#include "core/model/store.h"
+#include "core/model/titles.h"
+#include "core/ui/window_seam.h"
+
+namespace qv {
+namespace {
+
+constexpr std::string_view kReminderTitle = "倒计时提醒";
+constexpr std::string_view kEndTitle = "倒计时结束";
+
+void notify(std::string_view title, std::string_view text) {
+  if (windowSeam().trayBalloon) windowSeam().trayBalloon(title, text);
+}
+
+// The early reminder's threshold of a level, 0 for levels without one.
+int64_t reminderThreshold(int64_t level) {
+  if (level == kReminderLevelHour) return kHourMs;
+  if (level == kReminderLevelDay) return kDayMs;
+  return 0;
+}
+
+}  // namespace
+
+void timerTick() {
+  const int64_t now = nowMs();
+  const int64_t sec = now / 1000;
+  if (sec != lastClockSec) {
+    lastClockSec = sec;
+    currentClock = formatDateTime(toLocal(now));
+    if (st.ShowClock) requestRepaint();
+  }
+  autoThemeTick(st, now);
+
+  if (!(st.Started && st.Running)) return;
+  const int64_t visible = remainingSeconds();
+  if (visible != lastVisibleSec) {
+    lastVisibleSec = visible;
+    requestRepaint();
+  }
+
+  const int64_t r = remaining();
+  const int64_t threshold = reminderThreshold(st.Reminder);
+  if (!st.ReminderSent && r > 0 && threshold > 0 && r <= threshold) {
+    const std::string lead = st.Reminder == kReminderLevelHour ? "距离目标还有不到 1 小时" : "距离目标还有不到 1 天";
+    notify(kReminderTitle, lead + " · " + autoTitle());
+    st.ReminderSent = true;
+    saveState();
+  }
+  if (r > 0) return;
+
+  st.Running = false;
+  st.PausedRemaining = 0;
+  applyKeepAwake();
+  saveState();
+  if (st.Reminder != 0) notify(kEndTitle, autoTitle());
+  requestRepaint();
+}
+
+}  // namespace qv

@@ -1,0 +1,17 @@
+// The ticker: run by the window's 200 ms timer, shown or hidden. It keeps the header clock,
+// steps the automatic theme, repaints once per displayed second, and sends the early reminder
+// and the end notice.
+#pragma once
+
+#include <cstdint>
+
+namespace qv {
+
+inline int64_t lastClockSec = -1;    // Unix second of the header clock (currentClock)
+inline int64_t lastVisibleSec = -1;  // last whole remaining second painted
+
+inline constexpr int64_t kReminderLevelHour = 1, kReminderLevelDay = 2;
+
+void timerTick();
+
+}  // namespace qv

@@ -1,0 +1,84 @@
+#include "core/ui/tray_win32.h"
+
+#include <shellapi.h>
+
+#include <algorithm>
+
+#include "core/ui/wide_win32.h"
+
+namespace qv {
+namespace {
+
+constexpr UINT kIconId = 1;
+constexpr UINT_PTR kMenuShow = 1, kMenuQuit = 2;
+static_assert(sizeof(NOTIFYICONDATAW) == 976, "the full notification record of the current layout");
+
+NOTIFYICONDATAW iconRecord(HWND hwnd, UINT flags) {
+  NOTIFYICONDATAW nid{};
+  nid.cbSize = sizeof(nid);
+  nid.hWnd = hwnd;
+  nid.uID = kIconId;
+  nid.uFlags = flags;
+  return nid;
+}
+
+// Copies a text with its terminator, cut to the buffer without splitting a surrogate pair.
+template <size_t N>
+void copyCut(wchar_t (&dst)[N], std::string_view utf8) {
+  const std::wstring w = u16(utf8);
+  size_t n = std::min(w.size(), N - 1);
+  if (n > 0 && n < w.size() && w[n - 1] >= 0xD800 && w[n - 1] <= 0xDBFF) --n;
+  std::copy_n(w.data(), n, dst);
+  dst[n] = L'\0';
+}
+
+}  // namespace
+
+void addTrayIcon(HWND hwnd, HICON icon) {
+  NOTIFYICONDATAW nid = iconRecord(hwnd, NIF_MESSAGE | NIF_ICON | NIF_TIP);
+  nid.uCallbackMessage = kTrayMessage;
+  nid.hIcon = icon;
+  copyCut(nid.szTip, "Quorvell");
+  Shell_NotifyIconW(NIM_ADD, &nid);
+}
+
+void removeTrayIcon(HWND hwnd) {
+  NOTIFYICONDATAW nid = iconRecord(hwnd, 0);
+  Shell_NotifyIconW(NIM_DELETE, &nid);
+}
+
+void trayBalloon(HWND hwnd, std::string_view title, std::string_view text) {
+  NOTIFYICONDATAW nid = iconRecord(hwnd, NIF_INFO);
+  copyCut(nid.szInfoTitle, title);
+  copyCut(nid.szInfo, text);
+  nid.dwInfoFlags = NIIF_INFO;
+  Shell_NotifyIconW(NIM_MODIFY, &nid);
+}
+
+TrayAction trayEvent(HWND hwnd, LPARAM lParam) {
+  switch (LOWORD(lParam)) {
+    case WM_LBUTTONUP:
+      return TrayAction::Show;
+    case WM_RBUTTONUP: {
+      HMENU menu = CreatePopupMenu();
+      if (!menu) return TrayAction::None;
+      AppendMenuW(menu, MF_STRING, kMenuShow, L"显示窗口");
+      AppendMenuW(menu, MF_STRING, kMenuQuit, L"退出");
+      POINT pt{};
+      GetCursorPos(&pt);
+      // Without the foreground the menu would not close when the user clicks elsewhere.
+      SetForegroundWindow(hwnd);
+      const UINT_PTR chosen =
+          TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, pt.x, pt.y, 0, hwnd, nullptr);
+      PostMessageW(hwnd, WM_NULL, 0, 0);
+      DestroyMenu(menu);
+      if (chosen == kMenuShow) return TrayAction::Show;
+      if (chosen == kMenuQuit) return TrayAction::Quit;
+      return TrayAction::None;
+    }
+    default:
+      return TrayAction::None;
+  }
+}
+
+}  // namespace qv

@@ -1,0 +1,26 @@
+// The notification-area icon of the main window: it carries the reminder and end balloons
+// and brings a hidden window back.
+#pragma once
+
+#include <windows.h>
+
+#include <string_view>
+
+namespace qv {
+
+// The icon's callback message to the main window.
+inline constexpr UINT kTrayMessage = WM_APP + 1;
+
+// Adds the icon (tooltip "Quorvell"); also after Explorer restarts.
+void addTrayIcon(HWND hwnd, HICON icon);
+void removeTrayIcon(HWND hwnd);
+
+// A balloon on the icon; titles beyond 63 and texts beyond 255 UTF-16 units are cut.
+void trayBalloon(HWND hwnd, std::string_view title, std::string_view text);
+
+enum class TrayAction { None, Show, Quit };
+// What a callback message asks for: a left click shows the window, a right click offers a
+// menu with "显示窗口" and "退出".
+TrayAction trayEvent(HWND hwnd, LPARAM lParam);
+
+}  // namespace qv

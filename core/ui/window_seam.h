@@ -1,0 +1,40 @@
+// What the portable interaction code asks of the main window and the system. main_win32.cpp
+// fills these at start-up; tests fill them with fakes. An unset member does nothing (the
+// editor text reads as "no control", the pointer position as the origin).
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/canvas/basics.h"
+
+namespace qv {
+
+struct WindowSeam {
+  // Mouse capture on the main window while a press or a drag is held.
+  std::function<void()> captureMouse;
+  std::function<void()> releaseMouse;
+  // The pointer's current screen position in logical units.
+  std::function<Point()> cursorLogical;
+
+  // The inline edit control: placed over a logical box, shown with a text (all selected and
+  // focused), read back, hidden. getEditorText gives nothing when there is no control.
+  std::function<void(Rect)> setEditorPosition;
+  std::function<void(std::string_view)> showEditor;
+  std::function<std::optional<std::string>()> getEditorText;
+  std::function<void()> hideEditor;
+
+  std::function<void()> applyTopMost;
+  std::function<void()> toggleFullscreen;
+  std::function<void(std::string_view title, std::string_view text)> trayBalloon;
+  // Opens a folder (UTF-8 path) in the file manager.
+  std::function<void(const std::string&)> openFolder;
+  // Starts setAutoStartRegistry(v) on a task of its own and returns at once.
+  std::function<void(bool)> startAutoStartTask;
+};
+
+WindowSeam& windowSeam();
+
+}  // namespace qv

@@ -1,0 +1,164 @@
+#include "core/model/countdown.h"
+#include "core/model/titles.h"
+#include "ui_test_support.h"
+
+namespace qv {
+namespace {
+
+using test::repaints;
+using test::UiTest;
+
+constexpr int64_t kMinuteMs = 60'000;
+constexpr int64_t kTickMs = 200;
+
+class TickerTest : public UiTest {
+ protected:
+  // A running hour-mode countdown with `left` ms to go.
+  void running(int64_t hours, int64_t left, int64_t level) {
+    st.Mode = modeText(kModeHour);
+    st.Hours = hours;
+    st.TotalMs = hours * kHourMs;
+    st.Started = st.Running = true;
+    st.StartAt = now - (st.TotalMs - left);
+    st.EndAt = now + left;
+    st.PausedRemaining = st.TotalMs;
+    st.Reminder = level;
+    st.ReminderSent = false;
+  }
+  void tickAt(int64_t t) {
+    now = t;
+    timerTick();
+  }
+};
+
+TEST_F(TickerTest, FirstTickSetsTheClockAndRepaintsOnlyWhenShown) {
+  st.ShowClock = false;
+  timerTick();
+  EXPECT_EQ(currentClock, "2026-01-10 10:15:42");
+  EXPECT_EQ(repaints, 0);
+  st.ShowClock = true;
+  tickAt(now + kTickMs);  // same second
+  EXPECT_EQ(repaints, 0);
+  tickAt(now + kTickMs);
+  EXPECT_EQ(currentClock, "2026-01-10 10:15:43");
+  EXPECT_EQ(repaints, 1);
+}
+
+TEST_F(TickerTest, IdleWithoutClockRepaintsNothingOverAMinute) {
+  st.ShowClock = false;
+  for (int i = 0; i < 300; ++i) tickAt(now + kTickMs);
+  EXPECT_EQ(repaints, 0);
+  EXPECT_FALSE(takeSaved());
+}
+
+TEST_F(TickerTest, RunningRepaintsOncePerDisplayedSecond) {
+  st.ShowClock = false;
+  running(1, 10 * kMinuteMs + 300, 0);
+  // Ticks 200 ms apart for 10 s: the remaining second changes 10 times, plus the first tick.
+  for (int i = 0; i < 50; ++i) tickAt(now + kTickMs);
+  EXPECT_EQ(repaints, 11);
+  EXPECT_TRUE(win.balloons.empty());
+}
+
+TEST_F(TickerTest, EarlyReminderThresholdsByLevel) {
+  const std::string hourLead = "距离目标还有不到 1 小时 · ";
+  const std::string dayLead = "距离目标还有不到 1 天 · ";
+  struct Case {
+    int64_t level, hours, left;
+    bool fires;
+    std::string lead;
+  } cases[] = {
+      {1, 1, 30 * kMinuteMs, true, hourLead},  {1, 2, kHourMs, true, hourLead},
+      {1, 2, kHourMs + 1, false, ""},          {2, 24, kDayMs, true, dayLead},
+      {2, 24, kDayMs - 1, true, dayLead},      {3, 1, kMinuteMs, false, ""},
+      {0, 1, kMinuteMs, false, ""},
+  };
+  for (const auto& c : cases) {
+    win.balloons.clear();
+    running(c.hours, c.left, c.level);
+    takeSaved();
+    timerTick();
+    ASSERT_EQ(win.balloons.size(), c.fires ? 1u : 0u) << c.level << " " << c.left;
+    EXPECT_EQ(st.ReminderSent, c.fires);
+    const auto saved = takeSaved();
+    EXPECT_EQ(saved.has_value(), c.fires);
+    if (!c.fires) continue;
+    EXPECT_TRUE(saved->ReminderSent);
+    EXPECT_EQ(win.balloons[0].first, "倒计时提醒");
+    EXPECT_EQ(win.balloons[0].second, c.lead + autoTitle());
+    timerTick();  // at most once between two starts
+    EXPECT_EQ(win.balloons.size(), 1u);
+  }
+}
+
+TEST_F(TickerTest, DayLevelFiresAtTheFirstTickWithinOneDay) {
+  running(120, 5 * kDayMs, 2);
+  const int64_t end = st.EndAt;
+  tickAt(end - kDayMs - 1);
+  EXPECT_TRUE(win.balloons.empty());
+  tickAt(end - kDayMs);
+  EXPECT_EQ(win.balloons.size(), 1u);
+}
+
+TEST_F(TickerTest, RaisingTheLevelWhileRunningRemindsOnTheNextTick) {
+  running(10, 5 * kHourMs, 0);
+  timerTick();
+  EXPECT_TRUE(win.balloons.empty());
+  toggleReminder();
+  toggleReminder();  // 0 -> 1 -> 2
+  EXPECT_EQ(st.Reminder, 2);
+  tickAt(now + kTickMs);
+  EXPECT_EQ(win.balloons.size(), 1u);
+}
+
+TEST_F(TickerTest, FinishOnceWithTheEndNoticeUnlessLevelZero) {
+  for (const int64_t level : {3, 0}) {
+    win.balloons.clear();
+    running(1, 500, level);
+    timerTick();
+    EXPECT_TRUE(st.Running);
+    takeSaved();
+    const int r = repaints;
+    tickAt(now + 500);
+    EXPECT_EQ(runState(), RunState::Finished) << level;
+    EXPECT_EQ(st.PausedRemaining, 0);
+    EXPECT_EQ(keepAwakeFlags(), kEsContinuous);
+    const auto saved = takeSaved();
+    ASSERT_TRUE(saved);
+    EXPECT_FALSE(saved->Running);
+    EXPECT_GT(repaints, r);
+    if (level == 0) {
+      EXPECT_TRUE(win.balloons.empty());
+    } else {
+      ASSERT_EQ(win.balloons.size(), 1u);
+      EXPECT_EQ(win.balloons[0], (std::pair<std::string, std::string>{"倒计时结束", autoTitle()}));
+    }
+    const size_t notices = win.balloons.size();
+    for (int i = 0; i < 10; ++i) tickAt(now + kTickMs);
+    EXPECT_EQ(win.balloons.size(), notices);
+    EXPECT_FALSE(takeSaved());
+  }
+}
+
+TEST_F(TickerTest, RunThatEndedWhileClosedFinishesOnTheFirstTickWithoutEarlyReminder) {
+  running(2, 0, 1);
+  st.EndAt = now - 3 * kHourMs;
+  timerTick();
+  EXPECT_EQ(runState(), RunState::Finished);
+  ASSERT_EQ(win.balloons.size(), 1u);
+  EXPECT_EQ(win.balloons[0].first, "倒计时结束");
+  EXPECT_FALSE(st.ReminderSent);
+}
+
+TEST_F(TickerTest, PausedRunIsNeverFinished) {
+  running(1, 10 * kMinuteMs, 3);
+  pauseCountdown();
+  takeSaved();
+  tickAt(now + 2 * kHourMs);
+  EXPECT_EQ(runState(), RunState::Paused);
+  EXPECT_TRUE(win.balloons.empty());
+  EXPECT_FALSE(takeSaved());
+}
+
+}  // namespace
+}  // namespace qv
