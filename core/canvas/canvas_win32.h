@@ -25,6 +25,11 @@ void cleanupBack();
 // Draws the header and the current screen in logical units; the hit list is already empty.
 using ScreenDrawer = std::function<void(Painter& dc, const Palette& p)>;
 
+// Everything of a frame but the transfer: background over w x h device pixels, anisotropic
+// mapping onto the centred canvas, the screen; the target is back in MM_TEXT afterwards.
+void renderFrame(HDC target, int32_t w, int32_t h, const State& st, bool fullscreen, HitList& hits,
+                 const ScreenDrawer& drawScreen);
+
 // One frame: background, anisotropic mapping onto the centred canvas, the screen, one block
 // transfer to the window.
 void paint(HWND hwnd, const State& st, bool fullscreen, HitList& hits, const ScreenDrawer& drawScreen);

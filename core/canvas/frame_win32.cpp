@@ -46,33 +46,38 @@ void cleanupBack() {
   backW = backH = 0;
 }
 
+void renderFrame(HDC target, int32_t w, int32_t h, const State& st, bool fullscreen, HitList& hits,
+                 const ScreenDrawer& drawScreen) {
+  const Palette p = palette(st);
+
+  SetMapMode(target, MM_TEXT);
+  const RECT all{0, 0, w, h};
+  HBRUSH bg = CreateSolidBrush(p.bg);
+  FillRect(target, &all, bg);
+  DeleteObject(bg);
+
+  const LayoutMetrics m = layoutMetrics(w, h, fullscreen);
+  const LogicalSize ls = logicalSize(fullscreen);
+  SetMapMode(target, MM_ANISOTROPIC);
+  SetWindowExtEx(target, ls.w, ls.h, nullptr);
+  SetViewportExtEx(target, m.vw, m.vh, nullptr);
+  SetViewportOrgEx(target, m.ox, m.oy, nullptr);
+
+  resetHits(hits);
+  GdiPainter painter(target, fonts());
+  drawScreen(painter, p);
+
+  SetMapMode(target, MM_TEXT);
+  SetViewportOrgEx(target, 0, 0, nullptr);
+}
+
 void paint(HWND hwnd, const State& st, bool fullscreen, HitList& hits, const ScreenDrawer& drawScreen) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(hwnd, &ps);
   if (!dc) return;
   const ClientSize size = clientSize(hwnd);
   ensureBack(dc, size.w, size.h);
-  const Palette p = palette(st);
-
-  SetMapMode(backDC, MM_TEXT);
-  const RECT all{0, 0, size.w, size.h};
-  HBRUSH bg = CreateSolidBrush(p.bg);
-  FillRect(backDC, &all, bg);
-  DeleteObject(bg);
-
-  const LayoutMetrics m = layoutMetrics(size.w, size.h, fullscreen);
-  const LogicalSize ls = logicalSize(fullscreen);
-  SetMapMode(backDC, MM_ANISOTROPIC);
-  SetWindowExtEx(backDC, ls.w, ls.h, nullptr);
-  SetViewportExtEx(backDC, m.vw, m.vh, nullptr);
-  SetViewportOrgEx(backDC, m.ox, m.oy, nullptr);
-
-  resetHits(hits);
-  GdiPainter painter(backDC, fonts());
-  drawScreen(painter, p);
-
-  SetMapMode(backDC, MM_TEXT);
-  SetViewportOrgEx(backDC, 0, 0, nullptr);
+  renderFrame(backDC, size.w, size.h, st, fullscreen, hits, drawScreen);
   BitBlt(dc, 0, 0, size.w, size.h, backDC, 0, 0, SRCCOPY);
   EndPaint(hwnd, &ps);
 }

@@ -1,0 +1,341 @@
+// Frame cost of the core's screens, painted the way the window paints them: a back buffer
+// compatible with the screen, the logical mapping, the GDI painter, drawFrame. Prints the median
+// time of a normal, a fullscreen and a picker frame next to the bare block transfer of the same
+// buffer.
+//
+//   frame_bench.exe             the figures
+//   frame_bench.exe --profile   the same, plus the time spent in each kind of primitive
+//   frame_bench.exe --render D  one BMP per screen state into folder D (no timing)
+#include <windows.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/clock.h"
+#include "common/local_time.h"
+#include "core/canvas/canvas_win32.h"
+#include "core/canvas/gdi_painter_win32.h"
+#include "core/model/countdown.h"
+#include "core/model/precise.h"
+#include "core/model/shared.h"
+#include "core/model/text_store.h"
+#include "core/persist/config.h"
+#include "core/screens/screens.h"
+
+namespace {
+
+using namespace qv;
+
+constexpr int kFrames = 41;  // odd, so the median is one sample
+constexpr int kWarmup = 3;
+
+int64_t fakeNow = 0;
+
+double nowUs() {
+  static const double perUs = [] {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return double(f.QuadPart) / 1e6;
+  }();
+  LARGE_INTEGER t;
+  QueryPerformanceCounter(&t);
+  return double(t.QuadPart) / perUs;
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// ---- Model states ----
+
+int64_t localMs(int y, int mo, int d, int h, int mi, int s) { return *fromLocal(LocalTime{y, mo, d, h, mi, s}); }
+
+void baseState(int theme) {
+  st = defaultState();
+  st.Theme = theme;
+  st.CustomAccent = rgb(125, 92, 220);
+  st.CustomHint = rgb(63, 201, 176);
+  st.AutoDarkTheme = 1;
+  st.ShowClock = true;
+  st.Mode = modeText(kModeNone);
+  uiTab = modeText(kModeDay);
+  fakeNow = localMs(2026, 1, 10, 10, 15, 42);
+  setPreciseDrafts(fakeNow);
+  dayDraft = 0;
+  hourDraft = 0;
+  settingsOpen = pickerOpen = false;
+  fullscreen = false;
+  currentClock = "2026-01-10 10:15:42";
+}
+
+void dayChosen(int theme) {
+  baseState(theme);
+  dayDraft = 7;
+  setDay(7);
+}
+
+void hourChosen() {
+  baseState(1);
+  uiTab = modeText(kModeHour);
+  hourDraft = 5;
+  setHourLive(5, true);
+}
+
+void preciseApplied() {
+  baseState(1);
+  uiTab = modeText(kModePrecise);
+  setDateDraft("2026-02-14");
+  hhDraft = 18;
+  mmDraft = 30;
+  ssDraft = 0;
+  applyPrecise();
+}
+
+// A 7-day run, 2 days, 3 hours, 4 minutes and 5 seconds in.
+void running(int theme) {
+  dayChosen(theme);
+  st.Reminder = 2;
+  startCountdown();
+  fakeNow += 2 * kDayMs + 3 * kHourMs + 4 * 60'000 + 5'000;
+}
+
+void paused() {
+  running(1);
+  pauseCountdown();
+  fakeNow += 60'000;
+}
+
+// What the ticker leaves when a run reaches zero.
+void finished() {
+  running(1);
+  fakeNow = st.EndAt + 1'000;
+  st.Running = false;
+  st.PausedRemaining = 0;
+}
+
+void settingsPage() {
+  running(1);
+  settingsOpen = true;
+}
+
+void picker() {
+  settingsPage();
+  openPicker(1);
+}
+
+void fullscreenView() {
+  running(1);
+  fullscreen = true;
+}
+
+void wide(const std::function<void()>& setUp) {
+  setUp();
+  fullscreen = true;
+}
+
+// ---- Frames ----
+
+// Wraps the GDI painter and adds up the time of each kind of primitive.
+class TimingPainter final : public Painter {
+ public:
+  enum Kind { Round, Text, Line, Circle, Cell, Glyph, kKinds };
+  static inline std::array<double, kKinds> total{};
+  static inline std::array<int, kKinds> count{};
+  static constexpr std::array<const char*, kKinds> kNames{"fillRound", "drawText", "drawLine",
+                                                          "drawCircle", "fillCell", "drawGlyph"};
+
+  explicit TimingPainter(Painter& inner) : inner_(inner) {}
+  void fillRound(Rect r, Color fill, Color border, int32_t rad) override {
+    timed(Round, [&] { inner_.fillRound(r, fill, border, rad); });
+  }
+  void drawText(std::string_view text, Rect r, FontId font, Color color, uint32_t flags) override {
+    timed(Text, [&] { inner_.drawText(text, r, font, color, flags); });
+  }
+  void drawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Color color, int32_t width) override {
+    timed(Line, [&] { inner_.drawLine(x1, y1, x2, y2, color, width); });
+  }
+  void drawCircle(int32_t cx, int32_t cy, int32_t rad, Color fill, Color border) override {
+    timed(Circle, [&] { inner_.drawCircle(cx, cy, rad, fill, border); });
+  }
+  void fillCell(Rect r, Color color) override {
+    timed(Cell, [&] { inner_.fillCell(r, color); });
+  }
+  void drawGlyph(qv::Glyph g, FontId font, Rect box, Color color) override {
+    timed(Glyph, [&] { inner_.drawGlyph(g, font, box, color); });
+  }
+
+ private:
+  template <class F>
+  void timed(Kind k, F&& f) {
+    const double t0 = nowUs();
+    f();
+    total[k] += nowUs() - t0;
+    ++count[k];
+  }
+  Painter& inner_;
+};
+
+bool profiling = false;
+
+void drawCurrentScreen(Painter& dc, const Palette& p) {
+  if (profiling) {
+    TimingPainter timing(dc);
+    Canvas c{timing, p, hits, internText, {}, {}, fullscreen};
+    drawFrame(c);
+  } else {
+    Canvas c{dc, p, hits, internText, {}, {}, fullscreen};
+    drawFrame(c);
+  }
+}
+
+void renderInto(HDC target, int w, int h) {
+  renderFrame(target, w, h, st, fullscreen, hits, drawCurrentScreen);
+  GdiFlush();
+}
+
+// ---- Benchmark ----
+
+struct Scene {
+  const char* name;
+  std::function<void()> setUp;
+};
+
+void bench(int w, int h) {
+  HDC screen = GetDC(nullptr);
+  ensureBack(screen, w, h);
+  // The window's side of the transfer: a second buffer of the same format.
+  HDC dstDC = CreateCompatibleDC(screen);
+  HBITMAP dstBmp = CreateCompatibleBitmap(screen, w, h);
+  HGDIOBJ dstOld = SelectObject(dstDC, dstBmp);
+
+  std::vector<double> blits;
+  for (int i = 0; i < kWarmup + kFrames; ++i) {
+    const double t0 = nowUs();
+    BitBlt(dstDC, 0, 0, w, h, backDC, 0, 0, SRCCOPY);
+    GdiFlush();
+    if (i >= kWarmup) blits.push_back(nowUs() - t0);
+  }
+  const double blit = median(blits);
+  std::printf("%4d x %-4d  bare BitBlt %8.0f us  (%d bits per pixel)\n", w, h, blit, GetDeviceCaps(backDC, BITSPIXEL));
+
+  const std::array<Scene, 3> scenes{{
+      {"normal", [] { running(1); }},
+      {"fullscreen", fullscreenView},
+      {"picker", picker},
+  }};
+  for (const Scene& s : scenes) {
+    s.setUp();
+    TimingPainter::total.fill(0);
+    TimingPainter::count.fill(0);
+    std::vector<double> frames;
+    for (int i = 0; i < kWarmup + kFrames; ++i) {
+      const double t0 = nowUs();
+      renderInto(backDC, w, h);
+      if (i >= kWarmup) frames.push_back(nowUs() - t0);
+    }
+    const double f = median(frames);
+    std::printf("             %-10s %8.0f us  %6.1f x transfer  (%lld regions)\n", s.name, f, f / blit,
+                static_cast<long long>(hits.len));
+    if (profiling) {
+      const int n = kWarmup + kFrames;
+      for (int k = 0; k < TimingPainter::kKinds; ++k)
+        if (TimingPainter::count[k])
+          std::printf("               %-10s %5d calls %8.0f us per frame\n", TimingPainter::kNames[k],
+                      TimingPainter::count[k] / n, TimingPainter::total[k] / n);
+    }
+  }
+
+  SelectObject(dstDC, dstOld);
+  DeleteObject(dstBmp);
+  DeleteDC(dstDC);
+  cleanupBack();
+  ReleaseDC(nullptr, screen);
+}
+
+// ---- Renders ----
+
+bool writeBmp(const std::string& path, HDC dc, HBITMAP bmp, int w, int h) {
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+  bi.bmiHeader.biWidth = w;
+  bi.bmiHeader.biHeight = h;  // bottom-up, as the file stores it
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 24;
+  bi.bmiHeader.biCompression = BI_RGB;
+  const int stride = (w * 3 + 3) & ~3;
+  std::vector<unsigned char> pixels(size_t(stride) * h);
+  if (GetDIBits(dc, bmp, 0, h, pixels.data(), &bi, DIB_RGB_COLORS) != h) return false;
+  BITMAPFILEHEADER fh{};
+  fh.bfType = 0x4D42;
+  fh.bfOffBits = sizeof(fh) + sizeof(bi.bmiHeader);
+  fh.bfSize = DWORD(fh.bfOffBits + pixels.size());
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  std::fwrite(&fh, sizeof(fh), 1, f);
+  std::fwrite(&bi.bmiHeader, sizeof(bi.bmiHeader), 1, f);
+  std::fwrite(pixels.data(), 1, pixels.size(), f);
+  return std::fclose(f) == 0;
+}
+
+int render(const std::string& dir) {
+  struct Shot {
+    const char* file;
+    std::function<void()> setUp;
+    int w, h;
+  };
+  const std::vector<Shot> shots{
+      {"day_idle_7", [] { dayChosen(1); }, 1160, 900},
+      {"hour_idle", hourChosen, 1160, 900},
+      {"precise_applied", preciseApplied, 1160, 900},
+      {"running", [] { running(1); }, 1160, 900},
+      {"paused", paused, 1160, 900},
+      {"finished", finished, 1160, 900},
+      {"fullscreen", fullscreenView, 1920, 1080},
+      {"settings", settingsPage, 1160, 900},
+      {"picker", picker, 1160, 900},
+      {"fullscreen_hour", [] { wide(hourChosen); }, 1920, 1080},
+      {"fullscreen_precise", [] { wide(preciseApplied); }, 1920, 1080},
+      {"settings_wide", [] { wide(settingsPage); }, 1920, 1080},
+      {"picker_wide", [] { wide(picker); }, 1920, 1080},
+      {"running_1920", [] { running(1); }, 1920, 1080},
+      {"theme_0", [] { running(0); }, 1160, 900},
+      {"theme_1", [] { running(1); }, 1160, 900},
+      {"theme_2", [] { running(2); }, 1160, 900},
+      {"theme_3", [] { running(3); }, 1160, 900},
+      {"theme_4", [] { running(4); }, 1160, 900},
+  };
+  HDC screen = GetDC(nullptr);
+  int failures = 0;
+  for (const Shot& s : shots) {
+    s.setUp();
+    ensureBack(screen, s.w, s.h);
+    renderInto(backDC, s.w, s.h);
+    const std::string path = dir + "\\" + s.file + ".bmp";
+    if (!writeBmp(path, backDC, backBmp, s.w, s.h)) {
+      std::fprintf(stderr, "cannot write %s\n", path.c_str());
+      ++failures;
+    }
+  }
+  cleanupBack();
+  ReleaseDC(nullptr, screen);
+  return failures == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  initFonts(qvCoreShared.ext);
+  configPath = "C:\\users\\quorvell\\AppData\\Roaming\\QuorvellFinal\\countdown.json";
+  const ClockOverride clock([] { return fakeNow; });
+  const std::string mode = argc > 1 ? argv[1] : "";
+  if (mode == "--render" && argc > 2) return render(argv[2]);
+  profiling = mode == "--profile";
+  bench(1160, 900);
+  bench(1920, 1080);
+  return 0;
+}
