@@ -32,15 +32,17 @@ constexpr Rect kFooterStrip{43, 783, 1117, 858};
 constexpr Rect kFooterButtons{60, 797, 1100, 844};
 constexpr int32_t kCardRadius = 16, kMarkRadius = 3, kModePillRadius = 9, kFooterRadius = 15;
 
+// Tab rectangles relative to the first tab's top-left corner.
 struct TabSpec {
   std::string_view id, label, mode;
   Rect r;
 };
 constexpr std::array<TabSpec, 3> kTabs{{
-    {"tab_day", "按天", kModeDay, {205, 224, 285, 260}},
-    {"tab_hour", "按小时", kModeHour, {300, 224, 400, 260}},
-    {"tab_precise", "精确时间", kModePrecise, {415, 224, 535, 260}},
+    {"tab_day", "按天", kModeDay, {0, 0, 80, 36}},
+    {"tab_hour", "按小时", kModeHour, {95, 0, 195, 36}},
+    {"tab_precise", "精确时间", kModePrecise, {210, 0, 330, 36}},
 }};
+constexpr int32_t kTabsLeft = 205, kTabsTop = 224;
 
 // ---- Day module ----
 
@@ -125,7 +127,6 @@ std::string_view displayModeName() {
 
 void drawNormalMain(Canvas& c) {
   const Palette& p = c.p;
-  const bool editable = !st.Started;
   c.dc.fillRound(kGoalCard, p.panel, p.line, kCardRadius);
   c.dc.fillRound(kGoalMark, p.accent, p.accent, kMarkRadius);
   c.dc.drawText("当前目标", kGoalCaption, FontId::Caption, p.muted, kLineTop);
@@ -137,20 +138,30 @@ void drawNormalMain(Canvas& c) {
   c.dc.fillRound(kSettingsCard, p.panel, p.line, kCardRadius);
   c.dc.drawText("设置倒计时", kSettingsTitle, FontId::Bold, p.text, kLineTop);
   c.dc.drawText("选择一种模式，其他设置自动收起", kSettingsHint, FontId::Small, p.hint, kLineRightTop);
-  const std::string_view tab = textView(uiTab);
-  for (const TabSpec& t : kTabs) drawTab(c, t.id, t.label, t.r, tab == t.mode, editable);
+  drawModeTabs(c, kTabsLeft, kTabsTop);
   c.dc.drawLine(60, 264, 560, 264, p.line, 1);
-
-  if (tab == kModeDay)
-    drawDayModule(c, false);
-  else if (tab == kModeHour)
-    drawHourModule(c, false);
-  else
-    drawPreciseModule(c, false);
+  drawSelectedModule(c, false);
 
   drawCountdownPanel(c, kPanel, false);
   c.dc.fillRound(kFooterStrip, p.footer, p.line, kFooterRadius);
   drawFooterButtons(c, kFooterButtons);
+}
+
+void drawModeTabs(Canvas& c, int32_t left, int32_t top) {
+  const std::string_view tab = textView(uiTab);
+  for (const TabSpec& t : kTabs)
+    drawTab(c, t.id, t.label, {left + t.r.Left, top + t.r.Top, left + t.r.Right, top + t.r.Bottom},
+            tab == t.mode, !st.Started);
+}
+
+void drawSelectedModule(Canvas& c, bool wide) {
+  const std::string_view tab = textView(uiTab);
+  if (tab == kModeDay)
+    drawDayModule(c, wide);
+  else if (tab == kModeHour)
+    drawHourModule(c, wide);
+  else
+    drawPreciseModule(c, wide);
 }
 
 void drawDayModule(Canvas& c, bool wide) {

@@ -24,6 +24,11 @@ void drawNormalMain(Canvas& c);
 // The mode name of the goal card's pill.
 std::string_view displayModeName();
 
+// The three mode tabs with the first one's top-left corner at (left, top); only usable while
+// nothing is started.
+void drawModeTabs(Canvas& c, int32_t left, int32_t top);
+// The module of the selected tab.
+void drawSelectedModule(Canvas& c, bool wide);
 // The three mode modules, in the settings card (wide false) or the fullscreen dock (wide true).
 void drawDayModule(Canvas& c, bool wide);
 void drawHourModule(Canvas& c, bool wide);
