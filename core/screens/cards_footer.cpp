@@ -20,6 +20,10 @@ std::string instantText(int64_t ms) { return ms > 0 ? formatDateTime(toLocal(ms)
 // Card row: three equal cards with 20 between them.
 constexpr int32_t kCardGap = 20;
 constexpr int32_t kCardRadius = 9;
+// A stacked value needs this height for one line of the normal font. The fullscreen row is too
+// short to keep the bottom margin as well, so there the value uses the margin rather than being
+// cut off below.
+constexpr int32_t kValueLine = 19;
 
 // Footer: five equal buttons with 16 between them.
 constexpr int32_t kFooterGap = 16;
@@ -55,6 +59,8 @@ void drawInfoCards(Canvas& c, Rect r) {
   const int32_t w = (r.Right - r.Left - 2 * kCardGap) / 3;
   const std::array<std::string_view, 3> labels{"总计划", "开始时间", "预计结束"};
   const std::array<std::string_view, 3> values{t.plan, t.start, t.end};
+  const int32_t stackedTop = r.Top + 33;
+  const int32_t stackedBottom = r.Bottom - 8 - stackedTop >= kValueLine ? r.Bottom - 8 : r.Bottom;
   for (int32_t i = 0; i < 3; ++i) {
     const int32_t x = r.Left + i * (w + kCardGap);
     c.dc.fillRound({x, r.Top, x + w, r.Bottom}, p.card, p.line, kCardRadius);
@@ -63,7 +69,7 @@ void drawInfoCards(Canvas& c, Rect r) {
     const Rect label =
         sideBySide ? Rect{x + 15, r.Top + 10, x + 71, r.Bottom - 8} : Rect{x + 15, r.Top + 10, x + w - 15, r.Top + 29};
     const Rect value = sideBySide ? Rect{x + 85, r.Top + 10, x + w - 15, r.Bottom - 8}
-                                  : Rect{x + 15, r.Top + 33, x + w - 15, r.Bottom - 8};
+                                  : Rect{x + 15, stackedTop, x + w - 15, stackedBottom};
     c.dc.drawText(labels[size_t(i)], label, FontId::Caption, p.muted, textflags::kLineLeftMiddle);
     c.dc.drawText(values[size_t(i)], value, FontId::Normal, p.text, textflags::kLineMiddleEllipsis);
   }

@@ -193,6 +193,20 @@ TEST_F(ScreenTest, InfoCardsSplitTheRowAndLayOutTheirTexts) {
   EXPECT_EQ(hits.len, 0);
 }
 
+TEST_F(ScreenTest, FullscreenInfoCardValuesAreNotCutBelow) {
+  // Above the bottom margin the fullscreen row leaves 11 units for a 14-unit font: the stacked
+  // values keep their top and reach down to the card's bottom instead.
+  Canvas c = canvas();
+  drawInfoCards(c, {97, 520, 1503, 572});
+  std::vector<Rect> values;
+  for (const DrawCall& d : dc.calls)
+    if (d.kind == K::Text && d.font == FontId::Normal) values.push_back(d.r);
+  ASSERT_EQ(values.size(), 3u);
+  EXPECT_EQ(values[0], (Rect{182, 530, 537, 564}));
+  EXPECT_EQ(values[1], (Rect{587, 553, 1012, 572}));
+  EXPECT_EQ(values[2], (Rect{1062, 553, 1487, 572}));
+}
+
 // ---- Settings page ----
 
 std::vector<std::string> settingsIds(std::vector<std::string> middle) {
