@@ -54,6 +54,11 @@ bool canStart() {
   return false;
 }
 
+bool noModeChosen() {
+  const std::string_view mode = textView(st.Mode);
+  return mode.empty() || mode == kModeNone;
+}
+
 int64_t remaining() {
   if (!st.Started) return std::max<int64_t>(st.PreviewRemaining, 0);
   if (st.Running) {

@@ -15,6 +15,8 @@ inline constexpr int64_t kMaxDays = 9999;
 inline constexpr int64_t kMaxHours = 24;
 
 bool canStart();
+// No duration chosen: Mode "none", or empty as in a fresh installation, which behaves the same.
+bool noModeChosen();
 int64_t remaining();         // ms, never negative
 int64_t remainingSeconds();  // whole seconds, rounded up
 

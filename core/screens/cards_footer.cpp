@@ -81,7 +81,7 @@ void drawFooterButtons(Canvas& c, Rect r) {
       {"start", "开始倒计时", "primary", canStart()},
       {"pause", "暂停", "ghost", started && running},
       {"resume", "继续", "ghost", started && !running && remaining() > 0},
-      {"reset", "重置", "ghost", !textIs(st.Mode, kModeNone)},
+      {"reset", "重置", "ghost", !noModeChosen()},
       {"reminder", reminderText(st.Reminder), "reminder", true},
   }};
   const int32_t w = (r.Right - r.Left - (kFooterCount - 1) * kFooterGap) / kFooterCount;

@@ -6,6 +6,7 @@
 
 #include "common/error.h"
 #include "core/extension/extension.h"
+#include "core/model/countdown.h"
 #include "core/model/shared.h"
 #include "core/model/text_store.h"
 #include "core/model/titles.h"
@@ -173,7 +174,7 @@ void drawDayModule(Canvas& c, bool wide) {
     const int64_t v = kDayPresets[i];
     const int32_t x = l.presetLeft + int32_t(i) * l.presetStep;
     // The 0-day preset stands for "no mode chosen yet".
-    const bool active = (mode == kModeDay && st.Days == v) || (v == 0 && mode == kModeNone);
+    const bool active = (mode == kModeDay && st.Days == v) || (v == 0 && noModeChosen());
     drawButton(c, "day_" + std::to_string(v), strf("%lld天", static_cast<long long>(v)),
                {x, l.presetTop, x + l.presetWidth, l.presetBottom}, "ghost", editable, active);
   }

@@ -396,6 +396,10 @@ TEST_F(ScreensTest, DayPresetActiveLooks) {
   Canvas c = canvas();
   drawDayModule(c, false);
   EXPECT_EQ(activePresets(), std::vector<std::string>{"day_0"});
+  st.Mode = TextRef{};  // a fresh installation: nothing chosen either
+  Canvas fresh = canvas();
+  drawDayModule(fresh, false);
+  EXPECT_EQ(activePresets(), std::vector<std::string>{"day_0"});
   st.Mode = modeText(kModeDay);
   st.Days = 15;
   Canvas d = canvas();

@@ -80,6 +80,8 @@ TEST_F(ScreenTest, FooterEnabledRulesFollowTheRunState) {
   };
   const Case cases[] = {
       {"idle, nothing chosen", kModeNone, false, false, 0, 0, false, false, false, false},
+      // A fresh installation has no mode word at all, which counts as nothing chosen.
+      {"idle, fresh installation", "", false, false, 0, 0, false, false, false, false},
       {"idle, 7 days chosen", kModeDay, false, false, 0, 0, true, false, false, true},
       {"running", kModeDay, true, true, kNow + 5000, 0, false, true, false, true},
       // Still marked running at zero: pause follows the flags, not the time left.
