@@ -36,7 +36,8 @@ server_pid() {
     [ "$(basename "$(readlink "/proc/$p/cwd" 2>/dev/null)")" = "$want" ] && { echo "$p"; return; }
   done
 }
-# The Unix process of the core started in this prefix (one at a time here).
+# The Unix process of the core started in this prefix (one at a time here). Its CPU time is
+# read from /proc: Wine does not keep another process's times current for GetProcessTimes.
 core_unix_pid() {
   local p
   for p in $(pgrep -f 'Quorvell_core\.exe'); do
@@ -47,7 +48,7 @@ tick_ms() { awk -v hz="$(getconf CLK_TCK)" '{print int(($14 + $15) * 1000 / hz)}
 
 # measure NAME [COUNTDOWN_JSON]
 measure() {
-  local dir pid a b s0 s1 c0 c1 server unix
+  local dir pid b s0 s1 c0 c1 server unix
   dir=$(mktemp -d)
   mkdir -p "$dir/R/QuorvellFinal" "$dir/L"
   [ -n "${2:-}" ] && printf '%s' "$2" >"$dir/R/QuorvellFinal/countdown.json"
@@ -58,7 +59,6 @@ measure() {
   server=$(server_pid)
   unix=$(core_unix_pid)
   [ -n "$server" ] && [ -n "$unix" ] || { echo "error: wineserver or the core's process not found" >&2; return 1; }
-  a=$(probe stats "$pid")
   s0=$(tick_ms "$server") c0=$(tick_ms "$unix")
   sleep "$seconds"
   s1=$(tick_ms "$server") c1=$(tick_ms "$unix")
@@ -66,10 +66,9 @@ measure() {
   probe kill "$pid" >/dev/null
   probe wait "$pid" 5000 >/dev/null
   rm -rf "$dir"
-  local wincpu=$(($(echo "$b" | field cpu_ms) - $(echo "$a" | field cpu_ms)))
-  awk -v n="$1" -v cpu="$((c1 - c0))" -v wincpu="$wincpu" -v srv="$((s1 - s0))" -v t="$seconds" -v ws="$(echo "$b" | field working_set_kb)" \
+  awk -v n="$1" -v cpu="$((c1 - c0))" -v srv="$((s1 - s0))" -v t="$seconds" -v ws="$(echo "$b" | field working_set_kb)" \
       -v peak="$(echo "$b" | field peak_working_set_kb)" 'BEGIN {
-    printf "%s:\n  core: %d ms CPU in %d s = %.3f %% of one core (Windows view: %d ms)\n", n, cpu, t, cpu / (t * 10.0), wincpu
+    printf "%s:\n  core: %d ms CPU in %d s = %.3f %% of one core\n", n, cpu, t, cpu / (t * 10.0)
     printf "  core: working set %d KiB, peak %d KiB\n", ws, peak
     printf "  wineserver (serves every Wine process of the prefix): %d ms = %.3f %%\n", srv, srv / (t * 10.0) }'
 }

@@ -8,7 +8,7 @@
 //   probe wait PID TIMEOUT_MS                   -> exit 0 when the process ended, 3 on time-out
 //   probe click HWND X Y                        -> button down and up sent at client X,Y
 //   probe kill PID
-//   probe stats PID                             -> cpu_ms=N working_set_kb=N peak_working_set_kb=N
+//   probe stats PID                             -> working_set_kb=N peak_working_set_kb=N
 #include <windows.h>
 #include <psapi.h>
 
@@ -98,19 +98,15 @@ int waitProcess(DWORD pid, DWORD timeoutMs) {
   return r == WAIT_OBJECT_0 ? 0 : 3;
 }
 
-ULONGLONG ms(FILETIME t) { return (ULONGLONG(t.dwHighDateTime) << 32 | t.dwLowDateTime) / 10000; }
-
 int stats(DWORD pid) {
   HANDLE h = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid);
   if (!h) return 1;
-  FILETIME created, ended, kernel, user;
   PROCESS_MEMORY_COUNTERS mem{};
   mem.cb = sizeof(mem);
-  const bool ok = GetProcessTimes(h, &created, &ended, &kernel, &user) && GetProcessMemoryInfo(h, &mem, sizeof(mem));
+  const bool ok = GetProcessMemoryInfo(h, &mem, sizeof(mem));
   CloseHandle(h);
   if (!ok) return 1;
-  std::printf("cpu_ms=%llu working_set_kb=%llu peak_working_set_kb=%llu\n", ms(kernel) + ms(user),
-              static_cast<unsigned long long>(mem.WorkingSetSize / 1024),
+  std::printf("working_set_kb=%llu peak_working_set_kb=%llu\n", static_cast<unsigned long long>(mem.WorkingSetSize / 1024),
               static_cast<unsigned long long>(mem.PeakWorkingSetSize / 1024));
   return 0;
 }
