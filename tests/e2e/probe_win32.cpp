@@ -8,7 +8,9 @@
 //   probe wait PID TIMEOUT_MS                   -> exit 0 when the process ended, 3 on time-out
 //   probe click HWND X Y                        -> button down and up sent at client X,Y
 //   probe kill PID
+//   probe stats PID                             -> working_set_kb=N peak_working_set_kb=N
 #include <windows.h>
+#include <psapi.h>
 
 #include <cstdio>
 #include <cwchar>
@@ -96,6 +98,19 @@ int waitProcess(DWORD pid, DWORD timeoutMs) {
   return r == WAIT_OBJECT_0 ? 0 : 3;
 }
 
+int stats(DWORD pid) {
+  HANDLE h = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid);
+  if (!h) return 1;
+  PROCESS_MEMORY_COUNTERS mem{};
+  mem.cb = sizeof(mem);
+  const bool ok = GetProcessMemoryInfo(h, &mem, sizeof(mem));
+  CloseHandle(h);
+  if (!ok) return 1;
+  std::printf("working_set_kb=%llu peak_working_set_kb=%llu\n", static_cast<unsigned long long>(mem.WorkingSetSize / 1024),
+              static_cast<unsigned long long>(mem.PeakWorkingSetSize / 1024));
+  return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -121,6 +136,7 @@ int wmain(int argc, wchar_t** argv) {
     CloseHandle(h);
     return ok ? 0 : 1;
   }
+  if (cmd == L"stats" && argc == 3) return stats(std::wcstoul(argv[2], nullptr, 10));
   std::fprintf(stderr, "unknown command\n");
   return 2;
 }

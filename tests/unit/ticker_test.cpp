@@ -52,11 +52,27 @@ TEST_F(TickerTest, IdleWithoutClockRepaintsNothingOverAMinute) {
 }
 
 TEST_F(TickerTest, RunningRepaintsOncePerDisplayedSecond) {
-  st.ShowClock = false;
-  running(1, 10 * kMinuteMs + 300, 0);
-  // Ticks 200 ms apart for 10 s: the remaining second changes 10 times, plus the first tick.
-  for (int i = 0; i < 50; ++i) tickAt(now + kTickMs);
-  EXPECT_EQ(repaints, 11);
+  // A minute of 200 ms ticks, the end half a second off the clock's second: every tick at which
+  // the shown countdown second or the shown clock changes asks for a repaint, and no other tick
+  // does (the requests of one tick fold into one paint of the window).
+  for (const bool clock : {false, true}) {
+    st.ShowClock = clock;
+    running(1, 10 * kMinuteMs + 500, 0);
+    lastClockSec = lastVisibleSec = -1;
+    int paintedTicks = 0, changes = 0;
+    std::string shownClock;
+    int64_t shownSecond = -1;
+    for (int i = 0; i < 300; ++i) {
+      const int before = repaints;
+      tickAt(now + kTickMs);
+      paintedTicks += repaints > before ? 1 : 0;
+      changes += remainingSeconds() != shownSecond || (clock && currentClock != shownClock) ? 1 : 0;
+      shownSecond = remainingSeconds();
+      shownClock = currentClock;
+      ASSERT_EQ(paintedTicks, changes) << "clock " << clock << ", tick " << i;
+    }
+    EXPECT_EQ(changes, clock ? 121 : 61);
+  }
   EXPECT_TRUE(win.balloons.empty());
 }
 

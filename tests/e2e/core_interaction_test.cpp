@@ -1,0 +1,491 @@
+// The core used as a person uses it: real X clicks, drags, wheel steps and keys on its window
+// (and the host's synthetic clicks), checked against what it stores in countdown.json, the
+// registry and what it shows. Region positions come from drawing the same screen natively, so
+// the tests carry no copied coordinates.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <vector>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <thread>
+
+#include "common/clock.h"
+#include "core/canvas/hits.h"
+#include "core/canvas/layout.h"
+#include "core/canvas/palette.h"
+#include "core/canvas/recording_painter.h"
+#include "core/model/countdown.h"
+#include "core/model/shared.h"
+#include "core/model/text_store.h"
+#include "core/persist/codec.h"
+#include "core/screens/screens.h"
+#include "core/ui/pointer.h"
+#include "core/ui/system.h"
+#include "tests/e2e/harness.h"
+
+namespace qv::e2e {
+namespace {
+
+using nlohmann::json;
+
+constexpr char kClass[] = "QuorvellCanvasV112";
+constexpr int kWaitMs = 6000;
+
+void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+bool xdo(const std::string& args) { return run("xdotool " + args).exitCode == 0; }
+
+// The screen the core shows, as far as region positions depend on it.
+struct View {
+  std::string_view tab = kModeDay;
+  bool settings = false;
+};
+
+// Draws the frame natively for a model in `s` and the given view; the hit list is left in `hits`.
+RecordingPainter drawNatively(const State& s, const View& v) {
+  st = s;
+  uiTab = modeText(v.tab);
+  settingsOpen = v.settings;
+  pickerOpen = false;
+  fullscreen = false;
+  resetHits(hits);
+  RecordingPainter dc;
+  Canvas c{dc, palette(st), hits, internText, {}, {}, false};
+  drawFrame(c);
+  return dc;
+}
+
+// The logical rectangle of a region; the last one drawn wins, as in the core's own lookup.
+Rect regionOf(std::string_view id, const View& v = {}) {
+  drawNatively(defaultState(), v);
+  for (int64_t i = hits.len - 1; i >= 0; --i) {
+    const HitRecord& h = hits.ptr[i];
+    if (h.id.view() == id) return {h.Left, h.Top, h.Right, h.Bottom};
+  }
+  ADD_FAILURE() << "no region " << id;
+  return {};
+}
+
+Point logicalToScreen(const WindowInfo& w, Point p) {
+  const Rect c = logicalToClient({p.X, p.Y, p.X + 1, p.Y + 1}, w.clientW, w.clientH, false);
+  return {w.originX + c.Left, w.originY + c.Top};
+}
+
+uint32_t asRgb(Color c) { return (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF); }
+
+// The status pill's label among the draw calls of a frame.
+const DrawCall* pillCall(const RecordingPainter& dc) {
+  for (const DrawCall& d : dc.calls)
+    if (d.kind == DrawCall::Kind::Text &&
+        (d.text == "尚未开始" || d.text == "进行中" || d.text == "已暂停" || d.text == "已结束"))
+      return &d;
+  return nullptr;
+}
+
+// The pill's ink in each of its four looks, drawn natively from variations of `s`.
+std::vector<Color> pillInks(State s) {
+  const int64_t now = nowMs();
+  std::vector<Color> inks;
+  for (int look = 0; look < 4; ++look) {
+    s.Started = look > 0;
+    s.Running = look != 2;
+    s.PausedRemaining = 60'000;
+    s.EndAt = look == 3 ? now - 1000 : now + 60'000;
+    const RecordingPainter dc = drawNatively(s, {});
+    if (const DrawCall* d = pillCall(dc)) inks.push_back(d->color);
+  }
+  return inks;
+}
+
+// The pixels of a screen rectangle, as 0xRRGGBB.
+std::vector<uint32_t> pixels(const std::string& png, Point a, Point b) {
+  const auto r = run("convert " + shellQuote(png) + " -crop " + std::to_string(b.X - a.X) + "x" +
+                     std::to_string(b.Y - a.Y) + "+" + std::to_string(a.X) + "+" + std::to_string(a.Y) +
+                     " -depth 8 txt:- | grep -o '#[0-9A-F]\\{6\\}'");
+  std::vector<uint32_t> out;
+  for (size_t i = r.out.find('#'); i != std::string::npos; i = r.out.find('#', i + 1))
+    out.push_back(uint32_t(std::stoul(r.out.substr(i + 1, 6), nullptr, 16)));
+  return out;
+}
+
+// Of the candidate inks, the one the antialiased text pixels are blends of: every pixel that
+// differs from the background (the commonest colour) is fitted as background + a * (ink -
+// background), and the ink with the smallest total misfit wins.
+uint32_t closestInk(const std::vector<uint32_t>& px, const std::vector<uint32_t>& inks) {
+  std::map<uint32_t, int> counts;
+  for (uint32_t p : px) ++counts[p];
+  const uint32_t bg = std::max_element(counts.begin(), counts.end(), [](auto& x, auto& y) { return x.second < y.second; })->first;
+  const auto ch = [](uint32_t c, int i) { return double(c >> (16 - 8 * i) & 0xFF); };
+  uint32_t best = 0;
+  double bestMisfit = 1e300;
+  for (uint32_t ink : inks) {
+    double misfit = 0;
+    for (uint32_t p : px) {
+      double num = 0, den = 0;
+      for (int i = 0; i < 3; ++i) {
+        num += (ch(p, i) - ch(bg, i)) * (ch(ink, i) - ch(bg, i));
+        den += (ch(ink, i) - ch(bg, i)) * (ch(ink, i) - ch(bg, i));
+      }
+      const double a = den > 0 ? std::clamp(num / den, 0.0, 1.0) : 0.0;
+      for (int i = 0; i < 3; ++i) {
+        const double e = ch(p, i) - (ch(bg, i) + a * (ch(ink, i) - ch(bg, i)));
+        misfit += e * e;
+      }
+    }
+    if (misfit < bestMisfit) bestMisfit = misfit, best = ink;
+  }
+  return best;
+}
+
+Point centre(Rect r) { return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}; }
+
+int64_t unixMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+class CoreUi : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(start()); }
+
+  bool start() {
+    if (!app.launch()) return false;
+    const auto w = app.findWindow(kClass);
+    if (!w) return false;
+    win = *w;
+    // Keys go to the window that has the focus.
+    return xdo("mousemove " + std::to_string(win.originX + 5) + " " + std::to_string(win.originY + 5) + " click 1");
+  }
+
+  void quit() {
+    ASSERT_TRUE(app.postClose(win.hwnd));
+    ASSERT_TRUE(app.waitExit(10000)) << "the core did not end after WM_CLOSE";
+  }
+
+  std::string statePath() const { return app.appData() + "/QuorvellFinal/countdown.json"; }
+
+  std::string stateText() const {
+    std::ifstream in(statePath(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+  // Polls countdown.json until `ok` holds for it; the last reading either way.
+  json waitState(const std::function<bool(const json&)>& ok, const std::string& what) const {
+    json j;
+    const int64_t end = unixMs() + kWaitMs;
+    do {
+      j = json::parse(stateText(), nullptr, false);
+      if (!j.is_discarded() && j.is_object() && ok(j)) return j;
+      pause(100);
+    } while (unixMs() < end);
+    ADD_FAILURE() << "countdown.json never showed: " << what << "\nlast: " << stateText();
+    return j;
+  }
+
+  Point screenOf(std::string_view id, const View& v = {}) const { return logicalToScreen(win, centre(regionOf(id, v))); }
+
+  void moveTo(Point p) const { ASSERT_TRUE(xdo("mousemove " + std::to_string(p.X) + " " + std::to_string(p.Y))); }
+
+  // A real click on a region, then the pointer parked on the empty top-left of the canvas so
+  // no hover look stays on what is checked next.
+  void click(std::string_view id, const View& v = {}) const {
+    moveTo(screenOf(id, v));
+    ASSERT_TRUE(xdo("click 1"));
+    moveTo(logicalToScreen(win, {2, 2}));
+  }
+
+  // The host's way: button down and up sent to the window at the region's centre in client pixels.
+  void syntheticClick(std::string_view id, const View& v = {}) const {
+    const Rect c = logicalToClient(regionOf(id, v), win.clientW, win.clientH, false);
+    const Point p = centre(c);
+    ASSERT_EQ(probe("click " + std::to_string(win.hwnd) + " " + std::to_string(p.X) + " " + std::to_string(p.Y)).exitCode,
+              0);
+  }
+
+  // The window shows what the native frame draws for the stored state: each footer button's
+  // fill (enabled or not) and the status pill's ink.
+  void expectShownLike(const json& stored, std::string_view step) {
+    auto decoded = decodeState(stored.dump());
+    ASSERT_TRUE(decoded) << step;
+    State s = decoded->st;
+    s.Mode = modeText(decoded->mode);
+    s.VersionOverride = internText(decoded->versionOverride);
+    const RecordingPainter dc = drawNatively(s, {decoded->mode == kModeNone ? kModeDay : std::string_view(decoded->mode)});
+    pause(400);  // the next paint
+    const auto shot = screenshot("core_ui_" + std::string(step));
+    ASSERT_TRUE(shot);
+    const auto shown = [&](Point logical) { return pixelAt(*shot, logicalToScreen(win, logical).X, logicalToScreen(win, logical).Y); };
+    for (std::string_view id : {"start", "pause", "resume", "reset"}) {
+      const Rect r = regionOf(id);
+      const auto call = std::find_if(dc.calls.begin(), dc.calls.end(), [&](const DrawCall& d) {
+        return d.kind == DrawCall::Kind::Round && d.r.Left == r.Left && d.r.Top == r.Top && d.r.Right == r.Right;
+      });
+      ASSERT_NE(call, dc.calls.end()) << id;
+      // Left of the centred label, clear of the rounded border.
+      EXPECT_EQ(shown({r.Left + 14, (r.Top + r.Bottom) / 2}), asRgb(call->color)) << step << ": footer " << id;
+    }
+    const DrawCall* pill = pillCall(dc);
+    ASSERT_TRUE(pill);
+    const Point a = logicalToScreen(win, {pill->r.Left, pill->r.Top});
+    const Point b = logicalToScreen(win, {pill->r.Right, pill->r.Bottom});
+    const std::vector<uint32_t> px = pixels(*shot, a, b);
+    std::vector<uint32_t> inks;
+    for (Color c : pillInks(s)) inks.push_back(asRgb(c));
+    EXPECT_EQ(closestInk(px, inks), asRgb(pill->color))
+        << step << ": the status pill is not drawn in the ink of \"" << pill->text << "\"";
+  }
+
+  WineApp app{winBuildDir() + "/core/Quorvell_core.exe"};
+  WindowInfo win;
+};
+
+// ---- The day countdown's life, by real and by synthetic clicks ----
+
+class Lifecycle : public CoreUi, public ::testing::WithParamInterface<bool> {
+ protected:
+  void press(std::string_view id) {
+    if (GetParam())
+      syntheticClick(id);
+    else
+      click(id);
+  }
+};
+
+TEST_P(Lifecycle, ChooseStartPauseResumeReset) {
+  constexpr int64_t kSeven = 7 * 86'400'000LL;
+  press("day_7");
+  json j = waitState([](const json& s) { return s["mode"] == "day" && s["days"] == 7; }, "7 days chosen");
+  EXPECT_EQ(j["total_ms"], kSeven);
+  EXPECT_EQ(j["started"], false);
+  expectShownLike(j, "chosen");
+
+  int64_t before = unixMs();
+  press("start");
+  j = waitState([](const json& s) { return s["started"] == true && s["running"] == true; }, "started");
+  int64_t after = unixMs();
+  const int64_t startAt = j["start_at"], endAt = j["end_at"];
+  EXPECT_GE(startAt, before);
+  EXPECT_LE(startAt, after);
+  EXPECT_EQ(endAt - startAt, kSeven);
+  expectShownLike(j, "running");
+
+  press("pause");
+  j = waitState([](const json& s) { return s["running"] == false; }, "paused");
+  EXPECT_EQ(j["started"], true);
+  const int64_t left = j["paused_remaining"];
+  EXPECT_GT(left, 0);
+  EXPECT_LT(left, kSeven);
+  expectShownLike(j, "paused");
+
+  before = unixMs();
+  press("resume");
+  j = waitState([](const json& s) { return s["running"] == true; }, "resumed");
+  after = unixMs();
+  // The run goes on from where it stopped: the new end is the resume instant plus what was left.
+  const int64_t resumedEnd = j["end_at"];
+  EXPECT_GT(resumedEnd, endAt);
+  EXPECT_GE(resumedEnd - left, before);
+  EXPECT_LE(resumedEnd - left, after);
+  EXPECT_EQ(j["start_at"], startAt);
+  expectShownLike(j, "resumed");
+
+  press("reset");
+  j = waitState([](const json& s) { return s["started"] == false; }, "reset");
+  EXPECT_EQ(j["running"], false);
+  EXPECT_EQ(j["end_at"], 0);
+  EXPECT_EQ(j["mode"], "day");
+  EXPECT_EQ(j["days"], 7);
+  expectShownLike(j, "reset");
+  quit();
+}
+
+INSTANTIATE_TEST_SUITE_P(Clicks, Lifecycle, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Synthetic" : "Real"; });
+
+// ---- Hours: typed, clamped, dragged ----
+
+TEST_F(CoreUi, HourBoxClampsTypedValueAndSliderFollowsTheDrag) {
+  const View hours{kModeHour};
+  click("tab_hour");
+  moveTo(screenOf("edit_hour", hours));
+  ASSERT_TRUE(xdo("click 1"));
+  pause(300);
+  ASSERT_TRUE(xdo("type --delay 50 25"));
+  // A click on an empty spot takes the focus and commits the text.
+  click("tab_hour");
+  json j = waitState([](const json& s) { return s["mode"] == "hour" && s["hours"] == 24; }, "24 hours");
+  EXPECT_EQ(j["total_ms"], 24 * 3'600'000LL);
+
+  // Drag the knob from the track's start to its middle.
+  const Rect track = regionOf("hour_slider", hours);
+  const int32_t y = (track.Top + track.Bottom) / 2;
+  const int32_t target = (kHourTrackLeft + kHourTrackRight) / 2;
+  fullscreen = false;
+  const int64_t expected = hourValueAt(target);
+  ASSERT_EQ(hourValueAt(target - 3), expected);  // a pixel of rounding cannot change the hour
+  ASSERT_EQ(hourValueAt(target + 3), expected);
+  moveTo(logicalToScreen(win, {kHourTrackLeft + 2, y}));
+  ASSERT_TRUE(xdo("mousedown 1"));
+  for (int32_t x = kHourTrackLeft + 40; x < target; x += 40) moveTo(logicalToScreen(win, {x, y}));
+  moveTo(logicalToScreen(win, {target, y}));
+  ASSERT_TRUE(xdo("mouseup 1"));
+  j = waitState([&](const json& s) { return s["hours"] == expected; }, "hours from the drag");
+  EXPECT_EQ(j["total_ms"], expected * 3'600'000LL);
+  EXPECT_EQ(j["started"], false);
+  quit();
+}
+
+// ---- Precise: quick target, wheel, apply, start ----
+
+TEST_F(CoreUi, QuickTargetWheelApplyAndStartAPreciseCountdown) {
+  const View precise{kModePrecise};
+  click("tab_precise");
+  const int64_t before = unixMs();
+  click("q1", precise);
+  json j = waitState([](const json& s) { return s["mode"] == "precise"; }, "+1 applied");
+  const int64_t quick = j["precise_target"];
+  // Now plus an hour, cut to the second.
+  EXPECT_GE(quick, before / 1000 * 1000 + 3'600'000);
+  EXPECT_LE(quick, unixMs() + 3'600'000);
+  EXPECT_EQ(quick % 1000, 0);
+
+  // Three wheel steps over the minute box, toward the side that does not hit its limit.
+  const int64_t minute = quick / 60'000 % 60;
+  const bool up = minute <= 56;
+  moveTo(screenOf("edit_mm", precise));
+  pause(200);
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(xdo(std::string("click ") + (up ? "4" : "5")));
+  click("precise_apply", precise);
+  const int64_t wanted = quick + (up ? 3 : -3) * 60'000;
+  j = waitState([&](const json& s) { return s["precise_target"] == wanted; }, "minute moved by the wheel");
+
+  click("start");
+  j = waitState([](const json& s) { return s["started"] == true; }, "precise started");
+  EXPECT_EQ(j["running"], true);
+  EXPECT_EQ(j["end_at"], wanted);
+  EXPECT_EQ(j["end_at"].get<int64_t>() - j["start_at"].get<int64_t>(), j["total_ms"].get<int64_t>());
+  quit();
+}
+
+// ---- Window switches ----
+
+TEST_F(CoreUi, F11FillsTheScreenAndEscapeRestores) {
+  ASSERT_TRUE(xdo("key F11"));
+  pause(800);
+  auto w = app.findWindow(kClass);
+  ASSERT_TRUE(w);
+  const auto screen = run("xdotool getdisplaygeometry");
+  EXPECT_EQ(std::to_string(w->clientW) + " " + std::to_string(w->clientH) + "\n", screen.out);
+  EXPECT_EQ(w->originX, 0);
+  EXPECT_EQ(w->originY, 0);
+
+  ASSERT_TRUE(xdo("key Escape"));
+  pause(800);
+  w = app.findWindow(kClass);
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->clientW, win.clientW);
+  EXPECT_EQ(w->clientH, win.clientH);
+  EXPECT_EQ(w->originX, win.originX);
+  EXPECT_EQ(w->originY, win.originY);
+  quit();
+}
+
+TEST_F(CoreUi, SettingsSwitchClockAndAutostart) {
+  const View settings{kModeDay, true};
+  click("settings");
+  click("set_showclock_no", settings);
+  waitState([](const json& s) { return s["show_clock"] == false; }, "clock hidden");
+  click("set_showclock_yes", settings);
+  waitState([](const json& s) { return s["show_clock"] == true; }, "clock shown");
+
+  const std::string query = "wine reg query " + shellQuote(std::string(kRunKey)) + " /v " +
+                            shellQuote(std::string(kRunValueName));
+  click("set_autostart_yes", settings);
+  waitState([](const json& s) { return s["auto_start"] == true; }, "autostart on");
+  // The value holds the program's path in double quotes.
+  const std::string quoted = "\"" + windowsPath(winBuildDir() + "/core/Quorvell_core.exe") + "\"";
+  CommandResult r;
+  for (int i = 0; i < 30 && (r = run(query)).out.find(quoted) == std::string::npos; ++i) pause(300);
+  EXPECT_NE(r.out.find("REG_SZ    " + quoted), std::string::npos) << r.out;
+
+  click("set_autostart_no", settings);
+  waitState([](const json& s) { return s["auto_start"] == false; }, "autostart off");
+  for (int i = 0; i < 30 && (r = run(query)).exitCode == 0; ++i) pause(300);
+  EXPECT_NE(r.exitCode, 0) << "the Run value is still there: " << r.out;
+  quit();
+}
+
+// ---- Closing, the tray, and a run that outlives the program ----
+
+// The standalone tray Wine shows when the desktop has none; the core's icon is its first.
+std::optional<Point> trayIcon() {
+  const auto id = run("xdotool search --name '^Wine System Tray$' | head -n 1");
+  if (id.exitCode != 0 || id.out.empty()) return std::nullopt;
+  const auto g = run("xdotool getwindowgeometry --shell " + id.out.substr(0, id.out.find('\n')));
+  int x = -1, y = -1;
+  std::sscanf(g.out.c_str() + g.out.find("X="), "X=%d", &x);
+  std::sscanf(g.out.c_str() + g.out.find("Y="), "Y=%d", &y);
+  if (x < 0 || y < 0) return std::nullopt;
+  return Point{x + 10, y + 10};
+}
+
+TEST_F(CoreUi, CloseToTrayThenQuitAndTheRunContinuesAfterRestart) {
+  const View settings{kModeDay, true};
+  click("day_7");
+  click("start");
+  const json started = waitState([](const json& s) { return s["running"] == true; }, "started");
+  click("settings");
+  click("set_closetray_yes", settings);
+  waitState([](const json& s) { return s["close_to_tray"] == true; }, "close to tray on");
+
+  ASSERT_TRUE(app.postClose(win.hwnd));
+  pause(800);
+  EXPECT_FALSE(app.findWindow(kClass, 500)) << "still visible after a close to the tray";
+  const auto hidden = app.findWindow(kClass, 500, false);
+  ASSERT_TRUE(hidden);
+  EXPECT_FALSE(hidden->visible);
+  EXPECT_FALSE(app.waitExit(0)) << "the process ended";
+
+  const auto icon = trayIcon();
+  ASSERT_TRUE(icon) << "no tray window";
+  moveTo(*icon);
+  ASSERT_TRUE(xdo("click 1"));
+  const auto back = app.findWindow(kClass, 5000);
+  ASSERT_TRUE(back) << "the tray icon did not bring the window back";
+  win = *back;
+
+  click("set_closetray_no", settings);
+  waitState([](const json& s) { return s["close_to_tray"] == false; }, "close to tray off");
+  quit();
+  // The file is whole and holds the run.
+  const json closed = json::parse(stateText(), nullptr, false);
+  ASSERT_FALSE(closed.is_discarded()) << stateText();
+  EXPECT_EQ(closed.size(), 27u);
+  EXPECT_TRUE(decodeState(stateText()));
+  EXPECT_EQ(closed["end_at"], started["end_at"]);
+  EXPECT_EQ(closed["running"], true);
+
+  // The restarted core keeps the absolute instants and the time left has gone down meanwhile.
+  pause(1000);
+  ASSERT_TRUE(start());
+  const int64_t before = unixMs();
+  click("pause");
+  const json paused = waitState([](const json& s) { return s["running"] == false; }, "paused after restart");
+  EXPECT_EQ(paused["end_at"], started["end_at"]);
+  EXPECT_EQ(paused["start_at"], started["start_at"]);
+  const int64_t left = paused["paused_remaining"];
+  EXPECT_LE(left, started["end_at"].get<int64_t>() - before);
+  EXPECT_GT(left, started["end_at"].get<int64_t>() - unixMs() - 1000);
+  quit();
+}
+
+}  // namespace
+}  // namespace qv::e2e
