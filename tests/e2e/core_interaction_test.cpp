@@ -4,7 +4,6 @@
 // the tests carry no copied coordinates.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -15,7 +14,6 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <thread>
 
 #include "common/clock.h"
 #include "core/canvas/hits.h"
@@ -29,6 +27,7 @@
 #include "core/screens/screens.h"
 #include "core/ui/pointer.h"
 #include "core/ui/system.h"
+#include "tests/e2e/core_geometry.h"
 #include "tests/e2e/harness.h"
 
 namespace qv::e2e {
@@ -39,7 +38,6 @@ using nlohmann::json;
 constexpr char kClass[] = "QuorvellCanvasV112";
 constexpr int kWaitMs = 6000;
 
-void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 bool xdo(const std::string& args) { return run("xdotool " + args).exitCode == 0; }
 
@@ -74,12 +72,6 @@ Rect regionOf(std::string_view id, const View& v = {}) {
   return {};
 }
 
-Point logicalToScreen(const WindowInfo& w, Point p) {
-  const Rect c = logicalToClient({p.X, p.Y, p.X + 1, p.Y + 1}, w.clientW, w.clientH, false);
-  return {w.originX + c.Left, w.originY + c.Top};
-}
-
-uint32_t asRgb(Color c) { return (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF); }
 
 // The status pill's label among the draw calls of a frame.
 const DrawCall* pillCall(const RecordingPainter& dc) {
@@ -147,11 +139,6 @@ uint32_t closestInk(const std::vector<uint32_t>& px, const std::vector<uint32_t>
 
 Point centre(Rect r) { return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}; }
 
-int64_t unixMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-      .count();
-}
-
 class CoreUi : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(start()); }
@@ -180,12 +167,12 @@ class CoreUi : public ::testing::Test {
   // Polls countdown.json until `ok` holds for it; the last reading either way.
   json waitState(const std::function<bool(const json&)>& ok, const std::string& what) const {
     json j;
-    const int64_t end = unixMs() + kWaitMs;
+    const int64_t end = nowMs() + kWaitMs;
     do {
       j = json::parse(stateText(), nullptr, false);
       if (!j.is_discarded() && j.is_object() && ok(j)) return j;
-      pause(100);
-    } while (unixMs() < end);
+      sleepMs(100);
+    } while (nowMs() < end);
     ADD_FAILURE() << "countdown.json never showed: " << what << "\nlast: " << stateText();
     return j;
   }
@@ -219,7 +206,7 @@ class CoreUi : public ::testing::Test {
     s.Mode = modeText(decoded->mode);
     s.VersionOverride = internText(decoded->versionOverride);
     const RecordingPainter dc = drawNatively(s, {decoded->mode == kModeNone ? kModeDay : std::string_view(decoded->mode)});
-    pause(400);  // the next paint
+    sleepMs(400);  // the next paint
     const auto shot = screenshot("core_ui_" + std::string(step));
     ASSERT_TRUE(shot);
     const auto shown = [&](Point logical) { return pixelAt(*shot, logicalToScreen(win, logical).X, logicalToScreen(win, logical).Y); };
@@ -230,7 +217,7 @@ class CoreUi : public ::testing::Test {
       });
       ASSERT_NE(call, dc.calls.end()) << id;
       // Left of the centred label, clear of the rounded border.
-      EXPECT_EQ(shown({r.Left + 14, (r.Top + r.Bottom) / 2}), asRgb(call->color)) << step << ": footer " << id;
+      EXPECT_EQ(shown({r.Left + 14, (r.Top + r.Bottom) / 2}), screenRgb(call->color)) << step << ": footer " << id;
     }
     const DrawCall* pill = pillCall(dc);
     ASSERT_TRUE(pill);
@@ -238,8 +225,8 @@ class CoreUi : public ::testing::Test {
     const Point b = logicalToScreen(win, {pill->r.Right, pill->r.Bottom});
     const std::vector<uint32_t> px = pixels(*shot, a, b);
     std::vector<uint32_t> inks;
-    for (Color c : pillInks(s)) inks.push_back(asRgb(c));
-    EXPECT_EQ(closestInk(px, inks), asRgb(pill->color))
+    for (Color c : pillInks(s)) inks.push_back(screenRgb(c));
+    EXPECT_EQ(closestInk(px, inks), screenRgb(pill->color))
         << step << ": the status pill is not drawn in the ink of \"" << pill->text << "\"";
   }
 
@@ -267,10 +254,10 @@ TEST_P(Lifecycle, ChooseStartPauseResumeReset) {
   EXPECT_EQ(j["started"], false);
   expectShownLike(j, "chosen");
 
-  int64_t before = unixMs();
+  int64_t before = nowMs();
   press("start");
   j = waitState([](const json& s) { return s["started"] == true && s["running"] == true; }, "started");
-  int64_t after = unixMs();
+  int64_t after = nowMs();
   const int64_t startAt = j["start_at"], endAt = j["end_at"];
   EXPECT_GE(startAt, before);
   EXPECT_LE(startAt, after);
@@ -285,10 +272,10 @@ TEST_P(Lifecycle, ChooseStartPauseResumeReset) {
   EXPECT_LT(left, kSeven);
   expectShownLike(j, "paused");
 
-  before = unixMs();
+  before = nowMs();
   press("resume");
   j = waitState([](const json& s) { return s["running"] == true; }, "resumed");
-  after = unixMs();
+  after = nowMs();
   // The run goes on from where it stopped: the new end is the resume instant plus what was left.
   const int64_t resumedEnd = j["end_at"];
   EXPECT_GT(resumedEnd, endAt);
@@ -317,7 +304,7 @@ TEST_F(CoreUi, HourBoxClampsTypedValueAndSliderFollowsTheDrag) {
   click("tab_hour");
   moveTo(screenOf("edit_hour", hours));
   ASSERT_TRUE(xdo("click 1"));
-  pause(300);
+  sleepMs(300);
   ASSERT_TRUE(xdo("type --delay 50 25"));
   // A click on an empty spot takes the focus and commits the text.
   click("tab_hour");
@@ -348,20 +335,20 @@ TEST_F(CoreUi, HourBoxClampsTypedValueAndSliderFollowsTheDrag) {
 TEST_F(CoreUi, QuickTargetWheelApplyAndStartAPreciseCountdown) {
   const View precise{kModePrecise};
   click("tab_precise");
-  const int64_t before = unixMs();
+  const int64_t before = nowMs();
   click("q1", precise);
   json j = waitState([](const json& s) { return s["mode"] == "precise"; }, "+1 applied");
   const int64_t quick = j["precise_target"];
   // Now plus an hour, cut to the second.
   EXPECT_GE(quick, before / 1000 * 1000 + 3'600'000);
-  EXPECT_LE(quick, unixMs() + 3'600'000);
+  EXPECT_LE(quick, nowMs() + 3'600'000);
   EXPECT_EQ(quick % 1000, 0);
 
   // Three wheel steps over the minute box, toward the side that does not hit its limit.
   const int64_t minute = quick / 60'000 % 60;
   const bool up = minute <= 56;
   moveTo(screenOf("edit_mm", precise));
-  pause(200);
+  sleepMs(200);
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(xdo(std::string("click ") + (up ? "4" : "5")));
   click("precise_apply", precise);
   const int64_t wanted = quick + (up ? 3 : -3) * 60'000;
@@ -379,7 +366,7 @@ TEST_F(CoreUi, QuickTargetWheelApplyAndStartAPreciseCountdown) {
 
 TEST_F(CoreUi, F11FillsTheScreenAndEscapeRestores) {
   ASSERT_TRUE(xdo("key F11"));
-  pause(800);
+  sleepMs(800);
   auto w = app.findWindow(kClass);
   ASSERT_TRUE(w);
   const auto screen = run("xdotool getdisplaygeometry");
@@ -388,7 +375,7 @@ TEST_F(CoreUi, F11FillsTheScreenAndEscapeRestores) {
   EXPECT_EQ(w->originY, 0);
 
   ASSERT_TRUE(xdo("key Escape"));
-  pause(800);
+  sleepMs(800);
   w = app.findWindow(kClass);
   ASSERT_TRUE(w);
   EXPECT_EQ(w->clientW, win.clientW);
@@ -413,12 +400,12 @@ TEST_F(CoreUi, SettingsSwitchClockAndAutostart) {
   // The value holds the program's path in double quotes.
   const std::string quoted = "\"" + windowsPath(winBuildDir() + "/core/Quorvell_core.exe") + "\"";
   CommandResult r;
-  for (int i = 0; i < 30 && (r = run(query)).out.find(quoted) == std::string::npos; ++i) pause(300);
+  for (int i = 0; i < 30 && (r = run(query)).out.find(quoted) == std::string::npos; ++i) sleepMs(300);
   EXPECT_NE(r.out.find("REG_SZ    " + quoted), std::string::npos) << r.out;
 
   click("set_autostart_no", settings);
   waitState([](const json& s) { return s["auto_start"] == false; }, "autostart off");
-  for (int i = 0; i < 30 && (r = run(query)).exitCode == 0; ++i) pause(300);
+  for (int i = 0; i < 30 && (r = run(query)).exitCode == 0; ++i) sleepMs(300);
   EXPECT_NE(r.exitCode, 0) << "the Run value is still there: " << r.out;
   quit();
 }
@@ -447,7 +434,7 @@ TEST_F(CoreUi, CloseToTrayThenQuitAndTheRunContinuesAfterRestart) {
   waitState([](const json& s) { return s["close_to_tray"] == true; }, "close to tray on");
 
   ASSERT_TRUE(app.postClose(win.hwnd));
-  pause(800);
+  sleepMs(800);
   EXPECT_FALSE(app.findWindow(kClass, 500)) << "still visible after a close to the tray";
   const auto hidden = app.findWindow(kClass, 500, false);
   ASSERT_TRUE(hidden);
@@ -474,16 +461,16 @@ TEST_F(CoreUi, CloseToTrayThenQuitAndTheRunContinuesAfterRestart) {
   EXPECT_EQ(closed["running"], true);
 
   // The restarted core keeps the absolute instants and the time left has gone down meanwhile.
-  pause(1000);
+  sleepMs(1000);
   ASSERT_TRUE(start());
-  const int64_t before = unixMs();
+  const int64_t before = nowMs();
   click("pause");
   const json paused = waitState([](const json& s) { return s["running"] == false; }, "paused after restart");
   EXPECT_EQ(paused["end_at"], started["end_at"]);
   EXPECT_EQ(paused["start_at"], started["start_at"]);
   const int64_t left = paused["paused_remaining"];
   EXPECT_LE(left, started["end_at"].get<int64_t>() - before);
-  EXPECT_GT(left, started["end_at"].get<int64_t>() - unixMs() - 1000);
+  EXPECT_GT(left, started["end_at"].get<int64_t>() - nowMs() - 1000);
   quit();
 }
 

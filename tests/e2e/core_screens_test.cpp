@@ -4,18 +4,17 @@
 // fail; the photographs are for looking at.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "common/clock.h"
 #include "core/canvas/layout.h"
 #include "core/canvas/palette.h"
 #include "core/persist/codec.h"
 #include "core/screens/picker.h"
+#include "tests/e2e/core_geometry.h"
 #include "tests/e2e/harness.h"
 
 namespace qv::e2e {
@@ -42,13 +41,6 @@ constexpr Point kHourTabBar{350, 256};          // under "按小时" when it is 
 constexpr Point kPreciseTabBar{475, 256};       // under "精确时间" when it is the active tab
 constexpr Point kFirstHueBand{75 + 640, 353};   // top band of the picker's hue bar
 
-// Palette colours are 0x00BBGGRR; the screenshots read 0xRRGGBB.
-uint32_t screenRgb(Color c) {
-  const Channels ch = crRGB(c);
-  return uint32_t(ch.r) << 16 | uint32_t(ch.g) << 8 | ch.b;
-}
-
-void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 // A day countdown of `days`, chosen and not started, in the given theme.
 State chosenDays(int64_t days, int64_t theme) {
@@ -95,7 +87,7 @@ class CoreRun {
     rest();
     if (run("xdotool key F11").exitCode != 0) return ::testing::AssertionFailure() << "xdotool key failed";
     fullscreen_ = true;
-    pause(800);
+    sleepMs(800);
     if (auto r = refresh(); !r) return r;
     if (w_->originX != 0 || w_->originY != 0 || w_->clientW < 1900)
       return ::testing::AssertionFailure() << "F11 left the window at " << w_->originX << "," << w_->originY
@@ -107,7 +99,7 @@ class CoreRun {
   bool click(Rect logical) {
     const Point a = toScreen({logical.Left, logical.Top}), b = toScreen({logical.Right, logical.Bottom});
     const bool ok = clickAt((a.X + b.X) / 2, (a.Y + b.Y) / 2);
-    pause(300);
+    sleepMs(300);
     rest();
     return ok;
   }
@@ -115,7 +107,7 @@ class CoreRun {
   // The client area as build/screenshots/<name>.png.
   std::optional<std::string> shot(const std::string& name) {
     rest();
-    pause(500);
+    sleepMs(500);
     const auto full = screenshot(name);
     if (!full) return std::nullopt;
     const std::string geometry = std::to_string(w_->clientW) + "x" + std::to_string(w_->clientH) + "+" +
@@ -142,14 +134,11 @@ class CoreRun {
   ::testing::AssertionResult refresh() {
     w_ = app_.findWindow(kCoreClass);
     if (!w_) return ::testing::AssertionFailure() << "no core window";
-    pause(700);  // the first frames
+    sleepMs(700);  // the first frames
     return ::testing::AssertionSuccess();
   }
 
-  Point toScreen(Point logical) const {
-    const Rect r = logicalToClient({logical.X, logical.Y, logical.X, logical.Y}, w_->clientW, w_->clientH, fullscreen_);
-    return {w_->originX + r.Left, w_->originY + r.Top};
-  }
+  Point toScreen(Point logical) const { return logicalToScreen(*w_, logical, fullscreen_); }
 
   void rest() {
     const Point p = toScreen(kRest);

@@ -3,12 +3,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <thread>
 
 namespace qv::e2e {
 namespace fs = std::filesystem;
@@ -119,6 +121,8 @@ bool WineApp::postClose(uint64_t hwnd) const { return probe("close " + std::to_s
 bool WineApp::waitExit(int timeoutMs) const {
   return probe("wait " + std::to_string(pid_) + " " + std::to_string(timeoutMs), timeoutMs / 1000 + 30).exitCode == 0;
 }
+
+void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 bool clickAt(int x, int y) {
   return run("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1").exitCode == 0;

@@ -66,6 +66,8 @@ class WineApp {
 // Runs the probe with the given arguments (already quoted where needed).
 CommandResult probe(const std::string& args, int timeoutSeconds = 30);
 
+void sleepMs(int ms);
+
 // Real X input at screen coordinates.
 bool clickAt(int x, int y);
 // The whole X screen as a PNG under screenshotDir(); returns the file path or nothing.
