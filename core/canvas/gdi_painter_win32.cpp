@@ -74,12 +74,12 @@ void initFonts(ExtensionBlock& ext) {
   ReleaseDC(nullptr, screen);
   const std::wstring text = faces.text.empty() ? defaultGuiFace() : wide(faces.text);
   for (size_t i = 0; i < kFontCount; ++i) {
-    const FontSpec& spec = fontSpec(FontId(i));
-    const std::string& icon = spec.face == FontFace::Icon ? faces.icon : faces.glyph;
-    if (spec.face == FontFace::Text)
-      gFonts[i] = createFont(spec.size, spec.weight, text);
+    const FontSpec& want = fontSpec(FontId(i));
+    const std::string& icon = want.face == FontFace::Icon ? faces.icon : faces.glyph;
+    if (want.face == FontFace::Text)
+      gFonts[i] = createFont(want.size, want.weight, text);
     else
-      gFonts[i] = icon.empty() ? nullptr : createFont(spec.size, spec.weight, wide(icon));
+      gFonts[i] = icon.empty() ? nullptr : createFont(want.size, want.weight, wide(icon));
   }
   ext.fontGlyph20 = gFonts[size_t(FontId::Glyph20)];
   ext.fontGlyph24 = gFonts[size_t(FontId::Glyph24)];
