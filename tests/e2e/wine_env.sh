@@ -41,8 +41,9 @@ qv_init_prefix() {
     timeout 120 wineserver -w || qv_fail "wineserver did not settle after wineboot" || return 1
     touch "$WINEPREFIX/.qv-ready"
   fi
-  # A server left by an earlier run within its linger time is fine; -p then reports an error.
-  wineserver -p 600 >/dev/null 2>&1 || pgrep wineserver >/dev/null || qv_fail "wineserver did not start" || return 1
+  # A lingering server from an earlier run makes this report an error, which is fine: the next
+  # step checks that Wine works either way.
+  wineserver -p 600 >/dev/null 2>&1
   # Start Wine's own services now, detached from the test runner's output pipes.
   timeout 60 wine cmd /c exit >/dev/null 2>&1 </dev/null || qv_fail "wine does not start programs" || return 1
 }
