@@ -6,14 +6,11 @@ set -uo pipefail
 cd "$(dirname "$0")"
 root=$PWD
 
-source cmake/deps.sh
+source cmake/build.sh
 qv_install_deps || exit 1
 source tests/e2e/wine_env.sh
 
-cmake -S . -B build/win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null ||
-  { echo "error: configuring build/win failed" >&2; exit 1; }
-cmake --build build/win -j2 >build/win-build.log 2>&1 ||
-  { tail -40 build/win-build.log; echo "error: building build/win failed" >&2; exit 1; }
+qv_build win all -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release || exit 1
 
 program="$root/build/win/core/Quorvell_core.exe"
 probe="$root/build/win/tests/e2e/probe.exe"

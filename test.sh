@@ -6,27 +6,19 @@ set -uo pipefail
 cd "$(dirname "$0")"
 root=$PWD
 
-source cmake/deps.sh
+source cmake/build.sh
 qv_install_deps || exit 1
 source tests/e2e/wine_env.sh
 
 step() { echo; echo "== $*"; }
-die() { echo "error: $*" >&2; exit 1; }
 
 step "build: Windows tree (mingw-w64)"
-cmake -S . -B build/win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null ||
-  die "configuring build/win failed"
-cmake --build build/win -j2 >build/win-build.log 2>&1 || { tail -40 build/win-build.log; die "building build/win failed"; }
-
+qv_build win all -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release || exit 1
 step "build: native tree (sanitizers)"
-cmake -S . -B build/native -DCMAKE_BUILD_TYPE=Debug >/dev/null || die "configuring build/native failed"
-cmake --build build/native -j2 >build/native-build.log 2>&1 || { tail -40 build/native-build.log; die "building build/native failed"; }
-
+qv_build native all -DCMAKE_BUILD_TYPE=Debug || exit 1
 step "build: fuzz target (clang 16)"
-cmake -S . -B build/fuzz -DCMAKE_C_COMPILER=clang-16 -DCMAKE_CXX_COMPILER=clang++-16 -DQUORVELL_FUZZ=ON \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null || die "configuring build/fuzz failed"
-cmake --build build/fuzz -j2 --target load_state_fuzz >build/fuzz-build.log 2>&1 ||
-  { tail -40 build/fuzz-build.log; die "building the fuzz target failed"; }
+qv_build fuzz load_state_fuzz -DCMAKE_C_COMPILER=clang-16 -DCMAKE_CXX_COMPILER=clang++-16 -DQUORVELL_FUZZ=ON \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo || exit 1
 
 step "Wine prefix and display"
 qv_wine_env "$root/build"

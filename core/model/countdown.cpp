@@ -21,6 +21,21 @@ void storeAndRepaint() {
 
 bool isPrecise() { return textIs(st.Mode, kModePrecise); }
 
+// Makes `v` units the chosen length of `mode`: `own` is that mode's count field, `other` the
+// other mode's, which a real choice clears and a choice of 0 leaves alone.
+void chooseLength(std::string_view mode, int64_t v, int64_t unitMs, int64_t& own, int64_t& other) {
+  own = v;
+  if (v != 0) {
+    st.Mode = modeText(mode);
+    other = 0;
+    st.PreciseTarget = 0;
+    st.TotalMs = st.PreviewRemaining = v * unitMs;
+  } else {
+    st.Mode = modeText(kModeNone);
+    st.TotalMs = st.PreviewRemaining = 0;
+  }
+}
+
 }  // namespace
 
 int64_t satAdd(int64_t a, int64_t b) {
@@ -77,17 +92,7 @@ void setDay(int64_t v) {
   if (st.Started) return;
   v = std::clamp<int64_t>(v, 0, kMaxDays);
   dayDraft = v;
-  if (v != 0) {
-    st.Mode = modeText(kModeDay);
-    st.Days = v;
-    st.Hours = 0;
-    st.PreciseTarget = 0;
-    st.TotalMs = st.PreviewRemaining = v * kDayMs;
-  } else {
-    st.Mode = modeText(kModeNone);
-    st.Days = 0;
-    st.TotalMs = st.PreviewRemaining = 0;
-  }
+  chooseLength(kModeDay, v, kDayMs, st.Days, st.Hours);
   storeAndRepaint();
 }
 
@@ -95,17 +100,7 @@ void setHourLive(int64_t v, bool persist) {
   if (st.Started) return;
   v = std::clamp<int64_t>(v, 0, kMaxHours);
   hourDraft = v;
-  if (v != 0) {
-    st.Mode = modeText(kModeHour);
-    st.Hours = v;
-    st.Days = 0;
-    st.PreciseTarget = 0;
-    st.TotalMs = st.PreviewRemaining = v * kHourMs;
-  } else {
-    st.Mode = modeText(kModeNone);
-    st.Hours = 0;
-    st.TotalMs = st.PreviewRemaining = 0;
-  }
+  chooseLength(kModeHour, v, kHourMs, st.Hours, st.Days);
   if (persist) saveState();
   requestRepaint();
 }
