@@ -41,9 +41,8 @@ inline std::string currentClock;
 // The record of a fresh installation.
 State defaultState();
 
-// dateDraft always points to the core's own writable buffer, which the host may overwrite in
-// place. Longer texts are cut at a character boundary.
-inline constexpr size_t kDateDraftCapacity = 256;
+// dateDraft always points to the core's own writable buffer of kDateDraftCapacity bytes, which
+// the host may overwrite in place. Longer texts are cut at a character boundary.
 void setDateDraft(std::string_view text);
 
 }  // namespace qv
