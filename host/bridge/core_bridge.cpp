@@ -57,7 +57,7 @@ Result<std::vector<uint8_t>> CoreBridge::read(uint64_t address, int64_t count) c
     return strf("ReadProcessMemory(%llx,%lld)", static_cast<unsigned long long>(address), static_cast<long long>(count));
   };
   if (!n) return std::unexpected(wrapError(context(), n.error()));
-  if (*n != out.size()) return std::unexpected(wrapError(context(), Error(strf("%zu bytes copied", *n))));
+  if (*n != out.size()) return std::unexpected(wrapError(context(), Error(strf("%llu bytes copied", static_cast<unsigned long long>(*n)))));
   return out;
 }
 
@@ -65,10 +65,11 @@ Status CoreBridge::write(uint64_t address, std::span<const uint8_t> bytes) const
   if (bytes.empty()) return {};
   const Result<size_t> n = calls_.write(Process, address, bytes.data(), bytes.size());
   const auto context = [&] {
-    return strf("WriteProcessMemory(%llx,%zu)", static_cast<unsigned long long>(address), bytes.size());
+    return strf("WriteProcessMemory(%llx,%llu)", static_cast<unsigned long long>(address),
+                static_cast<unsigned long long>(bytes.size()));
   };
   if (!n) return std::unexpected(wrapError(context(), n.error()));
-  if (*n != bytes.size()) return std::unexpected(wrapError(context(), Error(strf("%zu bytes written", *n))));
+  if (*n != bytes.size()) return std::unexpected(wrapError(context(), Error(strf("%llu bytes written", static_cast<unsigned long long>(*n)))));
   return {};
 }
 
