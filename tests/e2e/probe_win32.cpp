@@ -9,6 +9,10 @@
 //   probe click HWND X Y                        -> button down and up sent at client X,Y
 //   probe kill PID
 //   probe stats PID                             -> working_set_kb=N peak_working_set_kb=N
+//   probe count CLASS                           -> n=N (top-level windows of the class, any process)
+//   probe show HWND CMD                         -> ShowWindow(HWND, CMD)
+//   probe msgbox PID TIMEOUT_MS                 -> caption=... then text=... of the process's message
+//                                                  box (PID 0: any), which is then closed with OK
 #include <windows.h>
 #include <psapi.h>
 
@@ -111,6 +115,43 @@ int stats(DWORD pid) {
   return 0;
 }
 
+struct CountArgs {
+  const wchar_t* cls;
+  unsigned long n;
+};
+
+BOOL CALLBACK countWindow(HWND w, LPARAM lp) {
+  auto* a = reinterpret_cast<CountArgs*>(lp);
+  wchar_t cls[256];
+  if (GetClassNameW(w, cls, 256) && std::wcscmp(cls, a->cls) == 0) ++a->n;
+  return TRUE;
+}
+
+int count(const wchar_t* cls) {
+  CountArgs a{cls, 0};
+  EnumWindows(countWindow, reinterpret_cast<LPARAM>(&a));
+  std::printf("n=%lu\n", a.n);
+  return 0;
+}
+
+int messageBox(DWORD pid, DWORD timeoutMs) {
+  const DWORD start = GetTickCount();
+  FindArgs a{L"#32770", pid, true, nullptr};
+  while (EnumWindows(findWindow, reinterpret_cast<LPARAM>(&a)), !a.found) {
+    if (GetTickCount() - start > timeoutMs) return 3;
+    Sleep(50);
+  }
+  wchar_t caption[512] = L"", text[4096] = L"";
+  GetWindowTextW(a.found, caption, 512);
+  // The box's text is its one static control with text; the icon is a static control too.
+  for (HWND child = nullptr; (child = FindWindowExW(a.found, child, L"Static", nullptr));) {
+    if (GetWindowTextW(child, text, 4096) > 0) break;
+  }
+  std::printf("caption=%s\ntext=%s", utf8(caption).c_str(), utf8(text).c_str());
+  PostMessageW(a.found, WM_COMMAND, IDOK, 0);
+  return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -137,6 +178,9 @@ int wmain(int argc, wchar_t** argv) {
     return ok ? 0 : 1;
   }
   if (cmd == L"stats" && argc == 3) return stats(std::wcstoul(argv[2], nullptr, 10));
+  if (cmd == L"count" && argc == 3) return count(argv[2]);
+  if (cmd == L"show" && argc == 4) return (ShowWindow(toHwnd(argv[2]), _wtoi(argv[3])), 0);
+  if (cmd == L"msgbox" && argc == 4) return messageBox(std::wcstoul(argv[2], nullptr, 10), std::wcstoul(argv[3], nullptr, 10));
   std::fprintf(stderr, "unknown command\n");
   return 2;
 }
