@@ -12,6 +12,8 @@
 // C linkage keeps the symbol's name plain, so the build can look it up in the linked core.
 extern "C" {
 extern qv::CoreShared qvCoreShared;
+// The core's own writable buffer behind dateDraft.
+extern char qvDateDraftStorage[];
 }
 
 namespace qv {

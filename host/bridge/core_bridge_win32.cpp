@@ -2,7 +2,7 @@
 
 #include <tlhelp32.h>
 
-#include "common/utf.h"
+#include "common/system_error_win32.h"
 
 namespace qv::host {
 namespace {
@@ -15,17 +15,7 @@ static_assert(kModuleSnapshotFlags == 24);
 constexpr UINT kRepaintNow = RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW;
 static_assert(kRepaintNow == 0x181);
 
-// The system's text for an error code, without the trailing line break.
-Error systemError(DWORD code) {
-  wchar_t* text = nullptr;
-  const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                 nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::u16string message(text ? reinterpret_cast<const char16_t*>(text) : u"", n);
-  if (text) LocalFree(text);
-  while (!message.empty() && (message.back() == u'\n' || message.back() == u'\r' || message.back() == u' '))
-    message.pop_back();
-  return Error(message.empty() ? strf("error %lu", code) : utf16ToUtf8(message));
-}
+Error systemError(DWORD code) { return Error(systemErrorText(code)); }
 
 }  // namespace
 

@@ -1,41 +1,21 @@
 #include "host/config/addon_config.h"
 
-#include <fstream>
 #include <limits>
-#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "common/error.h"
-#include "core/persist/platform.h"
+#include "common/files.h"
+#include "host/provision/paths.h"
 
 namespace qv::host {
 namespace {
 
 namespace fs = std::filesystem;
 
-// The host's folder under LOCALAPPDATA, shared with the installed core files.
-constexpr std::string_view kHostDataFolder = "Quorvell";
 constexpr std::string_view kAddonFile = "addon1400.json";
 constexpr std::string_view kLegacyAddonFile = "addon1300.json";
-
-fs::path dataFolder() {
-  const std::string local = envVar("LOCALAPPDATA");
-  std::error_code ec;
-  const fs::path base = local.empty() ? fs::temp_directory_path(ec) : pathOf(local);
-  return base / pathOf(kHostDataFolder);
-}
-
-std::optional<std::string> readWhole(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string out;
-  char buf[4096];
-  while (in.read(buf, sizeof buf) || in.gcount() > 0) out.append(buf, size_t(in.gcount()));
-  if (in.bad()) return std::nullopt;
-  return out;
-}
 
 // Stores an integer member that fits T; false for any other value. A null leaves the field.
 template <class T>
@@ -94,20 +74,13 @@ std::string encode(int32_t x, int32_t y, bool hasPos, int64_t lastDeadline) {
   return out;
 }
 
-bool writeWhole(const fs::path& p, std::string_view bytes) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), std::streamsize(bytes.size()));
-  out.close();
-  return !out.fail();
-}
-
 }  // namespace
 
-fs::path addonConfigPath() { return dataFolder() / pathOf(kAddonFile); }
+fs::path addonConfigPath() { return appDataDir() / pathOf(kAddonFile); }
 
 AddonConfig loadAddonConfig() {
-  if (const auto text = readWhole(addonConfigPath())) return decode(*text).cfg;
-  const auto legacy = readWhole(dataFolder() / pathOf(kLegacyAddonFile));
+  if (const auto text = readFile(addonConfigPath())) return decode(*text).cfg;
+  const auto legacy = readFile(appDataDir() / pathOf(kLegacyAddonFile));
   if (!legacy) return {};
   const Decoded d = decode(*legacy);
   if (d.clean) saveAddonConfig(d.cfg.CompactX, d.cfg.CompactY, d.cfg.HasPos, d.cfg.LastDeadline);
@@ -118,9 +91,8 @@ void saveAddonConfig(int32_t x, int32_t y, bool hasPos, int64_t lastDeadline) {
   const fs::path path = addonConfigPath();
   std::error_code ec;
   fs::create_directories(path.parent_path(), ec);
-  fs::path tmp = path;
-  tmp += ".tmp";
-  if (!writeWhole(tmp, encode(x, y, hasPos, lastDeadline))) return;
+  const fs::path tmp = withSuffix(path, ".tmp");
+  if (!writeFile(tmp, encode(x, y, hasPos, lastDeadline))) return;
   // A failed rename leaves the previous file; the side file may remain.
   (void)replaceFile(tmp, path);
 }
