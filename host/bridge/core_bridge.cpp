@@ -223,7 +223,7 @@ bool CoreBridge::clickHitRect(const Rect& logical) const {
 }
 
 bool CoreBridge::ClickHitForced(std::string_view id) const {
-  repaint();
+  Repaint();
   const auto records = readHitRecords();
   if (!records || records->bytes.empty()) return false;
   const std::span<const uint8_t> b = records->bytes;
@@ -237,7 +237,7 @@ bool CoreBridge::ClickHitForced(std::string_view id) const {
     }
     clickHitRect({load<int32_t>(b, at + offsetof(HitRecord, Left)), load<int32_t>(b, at + offsetof(HitRecord, Top)),
                   load<int32_t>(b, at + offsetof(HitRecord, Right)), load<int32_t>(b, at + offsetof(HitRecord, Bottom))});
-    repaint();
+    Repaint();
     return true;
   }
   return false;
@@ -264,7 +264,7 @@ Status CoreBridge::ClearTimingSelections(std::string_view tab) const {
   for (const size_t draft : {offsetof(CoreShared, dayDraft), offsetof(CoreShared, hourDraft),
                              offsetof(CoreShared, hhDraft), offsetof(CoreShared, mmDraft), offsetof(CoreShared, ssDraft)})
     if (auto s = writeInt64(shared(draft), 0); !s) return s;
-  repaint();
+  Repaint();
   return {};
 }
 
@@ -305,7 +305,7 @@ Status CoreBridge::writeZeros(size_t offset, size_t count) const {
 
 Status CoreBridge::writeInt64(uint64_t address, int64_t value) const { return write(address, bytesOf(value)); }
 
-void CoreBridge::repaint() const { calls_.redraw(Hwnd); }
+void CoreBridge::Repaint() const { calls_.redraw(Hwnd); }
 
 bool CoreBridge::consumeFlag(size_t offset) const {
   const auto b = read(shared(offset), 1);

@@ -12,26 +12,10 @@
 #include <vector>
 
 #include "common/error.h"
+#include "host/bridge/core_control.h"
 #include "host/model/core_state.h"
 
 namespace qv::host {
-
-struct Rect {
-  int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
-  bool operator==(const Rect&) const = default;
-};
-
-struct Point {
-  int32_t X = 0, Y = 0;
-  bool operator==(const Point&) const = default;
-};
-
-// One clickable region of the core's last frame, in the core's logical coordinates.
-struct Hit {
-  std::string ID;
-  int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
-  bool Enabled = false;
-};
 
 // The platform calls the bridge makes. Handles are passed in, so a closed bridge hands the
 // platform a null handle and fails the way the platform fails. Unset members fail or do nothing.
@@ -51,7 +35,7 @@ struct ProcessCalls {
   std::function<void(void* process)> close = [](void*) {};
 };
 
-class CoreBridge {
+class CoreBridge final : public CoreControl {
  public:
   // `sharedRva` is the image-relative address of the core's shared record in the embedded
   // core build; every variable lies at Base + sharedRva + its offset in that record.
@@ -72,24 +56,25 @@ class CoreBridge {
   void Close();
 
   // ---- Snapshot and regions ----
-  Result<CoreState> State() const;
-  Result<std::string> UITab() const;
-  bool Fullscreen() const;
+  Result<CoreState> State() const override;
+  Result<std::string> UITab() const override;
+  bool Fullscreen() const override;
   Result<std::vector<Hit>> Hits() const;
   std::optional<Hit> hit(std::string_view id) const;
   Point logicalToClient(double x, double y) const;
-  std::optional<Rect> HitClientRect(std::string_view id) const;
+  std::optional<Rect> HitClientRect(std::string_view id) const override;
 
   // ---- Remote commands ----
-  bool ClickHit(std::string_view id) const;
+  bool ClickHit(std::string_view id) const override;
   bool clickHitRect(const Rect& logical) const;
-  bool ClickHitForced(std::string_view id) const;
-  Status ClearTimingSelections(std::string_view tab) const;
+  bool ClickHitForced(std::string_view id) const override;
+  Status ClearTimingSelections(std::string_view tab) const override;
   // `instantMs` is taken in local time: its date becomes the core's date draft (YYYY-MM-DD)
   // and its hour, minute and second the time drafts.
-  Status SetPreciseDraftAt(int64_t instantMs) const;
-  bool ConsumeCompactRequest() const;
-  bool ConsumeDatePlannerRequest() const;
+  Status SetPreciseDraftAt(int64_t instantMs) const override;
+  bool ConsumeCompactRequest() const override;
+  bool ConsumeDatePlannerRequest() const override;
+  void Repaint() const override;
 
  private:
   // Address in the core of the shared record's byte at `offset`.
@@ -102,7 +87,6 @@ class CoreBridge {
   Result<HitRecords> readHitRecords() const;
   Status writeZeros(size_t offset, size_t count) const;
   Status writeInt64(uint64_t address, int64_t value) const;
-  void repaint() const;
   bool consumeFlag(size_t offset) const;
 
   ProcessCalls calls_;

@@ -1,0 +1,57 @@
+// What the host's tick and windows ask of the running core. The bridge does it through the core
+// process's memory; the tests of the host's windows give a fake.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/error.h"
+#include "host/model/core_state.h"
+
+namespace qv::host {
+
+struct Rect {
+  int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
+  int32_t width() const { return Right - Left; }
+  int32_t height() const { return Bottom - Top; }
+  bool operator==(const Rect&) const = default;
+};
+
+struct Point {
+  int32_t X = 0, Y = 0;
+  bool operator==(const Point&) const = default;
+};
+
+// One clickable region of the core's last frame, in the core's logical coordinates.
+struct Hit {
+  std::string ID;
+  int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
+  bool Enabled = false;
+};
+
+class CoreControl {
+ public:
+  virtual ~CoreControl() = default;
+  virtual Result<CoreState> State() const = 0;
+  // The core's selected mode tab.
+  virtual Result<std::string> UITab() const = 0;
+  virtual bool Fullscreen() const = 0;
+  // A region of the core's last frame in the core window's client pixels.
+  virtual std::optional<Rect> HitClientRect(std::string_view id) const = 0;
+  // Clicks an enabled region; false when it is missing or disabled.
+  virtual bool ClickHit(std::string_view id) const = 0;
+  // Clicks a region even when the core draws it disabled; false when it is missing.
+  virtual bool ClickHitForced(std::string_view id) const = 0;
+  // The core's selected tab becomes its mode, with the timing fields and drafts cleared.
+  virtual Status ClearTimingSelections(std::string_view tab) const = 0;
+  virtual Status SetPreciseDraftAt(int64_t instantMs) const = 0;
+  // True once per request the core raised.
+  virtual bool ConsumeCompactRequest() const = 0;
+  virtual bool ConsumeDatePlannerRequest() const = 0;
+  // Makes the core paint at once, which also rebuilds its region list.
+  virtual void Repaint() const = 0;
+};
+
+}  // namespace qv::host

@@ -1,0 +1,105 @@
+// The host's one application record and the controller's tick. Everything here is portable: the
+// tick reads the core through CoreControl and acts on windows through HostWindows, so its rules
+// are tested with a fake core and a fake clock; the Windows side only carries them out.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "host/bridge/core_control.h"
+#include "host/config/addon_config.h"
+#include "host/model/core_state.h"
+#include "host/model/finish_detector.h"
+
+namespace qv::host {
+
+inline constexpr int64_t kTickIntervalMs = 100;
+inline constexpr int64_t kStartupGuardMs = 1500;  // the core window is shown again while this lasts
+inline constexpr int64_t kModeWatchDelayMs = 1000;  // tab changes count from here on
+
+// The compact widget and the core window it replaces.
+struct CompactState {
+  bool mode = false;    // the widget replaces the core window
+  bool parked = false;  // the core window is off-screen
+  Rect coreRect;        // the core window's screen rectangle before it was parked
+  bool drag = false;
+  Point dragCursor;     // screen cursor when the drag began
+  Rect dragRect;        // widget rectangle when the drag began
+  std::string pressedButton;
+  // What the last repaint request showed, so the tick repaints only on a change.
+  bool paintValid = false;
+  CoreState lastState;
+  int64_t lastSecond = 0;
+};
+
+struct FinishState {
+  bool visible = false;
+  bool placed = false;  // placed for lastBounds
+  Rect lastBounds;
+};
+
+struct ResetHintState {
+  bool active = false;  // wanted
+  bool shown = false;
+  bool placed = false;  // placed at lastRect with `topmost`
+  Rect lastRect;
+  bool topmost = false;
+  CoreState snapshot;   // the core's state when the hint was armed
+};
+
+struct DatePlannerState {
+  bool visible = false;
+  std::string pressed;  // "apply", "cancel" or empty
+};
+
+struct App {
+  const CoreControl* core = nullptr;
+  AddonConfig cfg;
+  CoreState state;  // the latest snapshot read successfully
+  int64_t rem = 0;  // remaining ms computed from `state` in the latest successful tick
+  FinishDetector detector;
+
+  int64_t startupRevealAt = 0;
+  int64_t startupGuardUntil = 0;
+  bool startupRevealed = false;
+  bool uiTabInitialized = false;
+  std::string lastUITab;
+  int64_t modeWatchAfter = 0;
+
+  CompactState compact;
+  FinishState finish;
+  ResetHintState hint;
+  DatePlannerState planner;
+};
+
+// The record at the start of the host's interface (`nowMs` taken once).
+App newApp(const CoreControl& core, AddonConfig cfg, int64_t nowMs);
+
+// What the tick does to windows. Members default to doing nothing; the queries default to a
+// core window that exists and is visible and no widget window.
+struct HostWindows {
+  std::function<bool()> coreExists = [] { return true; };
+  std::function<bool()> coreVisible = [] { return true; };
+  std::function<bool()> compactExists = [] { return false; };
+  // Destroys the host's windows, gives the core window back and ends the message loop.
+  std::function<void()> shutdown = [] {};
+  std::function<void()> revealCore = [] {};
+  std::function<void()> enterCompact = [] {};
+  std::function<void()> showDatePlanner = [] {};
+  std::function<void()> repaintCompact = [] {};
+  std::function<void()> hideResetHint = [] {};
+  // Creates the hint window if needed and places it.
+  std::function<void()> showResetHint = [] {};
+  std::function<void()> showFinish = [] {};
+  std::function<void()> positionFinish = [] {};
+};
+
+// One pass of the controller's loop, every 100 ms.
+void tick(App& app, const HostWindows& w);
+
+// True when the reset hint armed with `app.hint.snapshot` should go: time is left again, the
+// countdown it was armed for is no longer started, or another countdown was chosen.
+bool resetHintOutdated(const App& app);
+
+}  // namespace qv::host

@@ -1,0 +1,102 @@
+#include "common/clock.h"
+#include "host/model/countdown_view.h"
+#include "host/ui/app.h"
+
+namespace qv::host {
+namespace {
+
+bool isModeTab(std::string_view tab) { return tab == kModeDay || tab == kModeHour || tab == kModePrecise; }
+
+void store(App& app, const CoreState& s, int64_t now) {
+  app.state = s;
+  app.rem = remainingMs(s, now);
+}
+
+void watchTab(App& app, int64_t now) {
+  const Result<std::string> tab = app.core->UITab();
+  if (!tab || !isModeTab(*tab) || now < app.modeWatchAfter) return;
+  if (!app.uiTabInitialized) {
+    app.uiTabInitialized = true;
+    app.lastUITab = *tab;
+    return;
+  }
+  if (*tab == app.lastUITab) return;
+  // Remembered before clearing, so a failed clear is not retried for the same change.
+  app.lastUITab = *tab;
+  if (app.core->ClearTimingSelections(*tab)) {
+    if (const Result<CoreState> s = app.core->State()) store(app, *s, now);
+  }
+}
+
+void revealAtStartup(App& app, const HostWindows& w, int64_t now) {
+  if (!app.startupRevealed) {
+    if (now < app.startupRevealAt) return;
+    w.revealCore();
+    app.startupRevealed = true;
+  } else if (now < app.startupGuardUntil && !app.state.MinimizeToTray && !app.state.CloseToTray && !w.coreVisible()) {
+    // Something hid the core window while it was starting; a tray setting means that was meant.
+    w.revealCore();
+  }
+}
+
+void refreshCompact(App& app, const HostWindows& w) {
+  const int64_t second = app.rem / 1000;
+  CompactState& c = app.compact;
+  if (c.paintValid && second == c.lastSecond && app.state == c.lastState) return;
+  w.repaintCompact();
+  c.lastSecond = second;
+  c.lastState = app.state;
+  c.paintValid = true;
+}
+
+}  // namespace
+
+App newApp(const CoreControl& core, AddonConfig cfg, int64_t nowMs) {
+  App app;
+  app.core = &core;
+  app.cfg = cfg;
+  app.startupRevealAt = nowMs;
+  app.startupGuardUntil = nowMs + kStartupGuardMs;
+  app.modeWatchAfter = nowMs + kModeWatchDelayMs;
+  return app;
+}
+
+bool resetHintOutdated(const App& app) {
+  const CoreState& was = app.hint.snapshot;
+  const CoreState& now = app.state;
+  return app.rem > 0 || (was.Started && !now.Started) || now.StartAt != was.StartAt || now.EndAt != was.EndAt ||
+         now.Mode != was.Mode || now.Days != was.Days || now.Hours != was.Hours || now.TotalMs != was.TotalMs ||
+         now.PreciseTarget != was.PreciseTarget;
+}
+
+void tick(App& app, const HostWindows& w) {
+  if (!w.coreExists()) {
+    w.shutdown();
+    return;
+  }
+  const Result<CoreState> snapshot = app.core->State();
+  // One instant for every decision of this tick, taken right after the snapshot.
+  const int64_t now = nowMs();
+  if (snapshot) {
+    store(app, *snapshot, now);
+    watchTab(app, now);
+    if (!app.compact.mode) {
+      revealAtStartup(app, w, now);
+      if (app.core->ConsumeCompactRequest()) w.enterCompact();
+      // A planner request waits while the widget is shown.
+      if (!app.compact.mode && app.core->ConsumeDatePlannerRequest()) w.showDatePlanner();
+    }
+    if (app.compact.mode && w.compactExists()) refreshCompact(app, w);
+    if (app.hint.active) {
+      if (resetHintOutdated(app)) {
+        w.hideResetHint();
+      } else {
+        w.showResetHint();
+      }
+    }
+    if (app.detector.Update(app.rem, app.state)) w.showFinish();
+  }
+  if (app.finish.visible) w.positionFinish();
+}
+
+}  // namespace qv::host

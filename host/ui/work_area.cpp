@@ -1,0 +1,26 @@
+#include "host/ui/work_area.h"
+
+#include <algorithm>
+
+namespace qv::host {
+namespace {
+
+constexpr int32_t kMargin = 12;
+constexpr int32_t kMinAvailableWidth = 640;
+constexpr int32_t kMinAvailableHeight = 480;
+
+}  // namespace
+
+std::optional<Rect> fitToWorkArea(const Rect& window, const Rect& work) {
+  const int32_t availableW = work.width() - 2 * kMargin, availableH = work.height() - 2 * kMargin;
+  if (availableW < kMinAvailableWidth || availableH < kMinAvailableHeight) return std::nullopt;
+  if (window.width() <= 0 || window.height() <= 0) return std::nullopt;
+  const int32_t w = std::min(window.width(), availableW), h = std::min(window.height(), availableH);
+  const int32_t x = std::min(std::max(window.Left, work.Left + kMargin), work.Right - w - kMargin);
+  const int32_t y = std::min(std::max(window.Top, work.Top + kMargin), work.Bottom - h - kMargin);
+  const Rect fitted{x, y, x + w, y + h};
+  if (fitted == window) return std::nullopt;
+  return fitted;
+}
+
+}  // namespace qv::host

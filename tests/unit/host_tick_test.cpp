@@ -1,0 +1,263 @@
+// The controller's tick with a fake core and a fake clock: what it reads, clears, opens and
+// repaints, tick by tick.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+#include "common/clock.h"
+#include "host/ui/app.h"
+#include "host/ui/work_area.h"
+
+namespace qv::host {
+namespace {
+
+constexpr int64_t kStart = 1'800'000'000'000;
+
+class FakeCore final : public CoreControl {
+ public:
+  bool readable = true;
+  CoreState state;
+  std::string tab = "day";
+  bool tabReadable = true;
+  mutable std::vector<std::string> clears;
+  mutable int compactRequests = 0, plannerRequests = 0;
+
+  Result<CoreState> State() const override {
+    if (!readable) return fail("ReadProcessMemory(0,168): gone");
+    return state;
+  }
+  Result<std::string> UITab() const override {
+    if (!tabReadable) return fail("unreadable");
+    return tab;
+  }
+  bool Fullscreen() const override { return false; }
+  std::optional<Rect> HitClientRect(std::string_view) const override { return std::nullopt; }
+  bool ClickHit(std::string_view) const override { return false; }
+  bool ClickHitForced(std::string_view) const override { return false; }
+  Status ClearTimingSelections(std::string_view t) const override {
+    clears.emplace_back(t);
+    return {};
+  }
+  Status SetPreciseDraftAt(int64_t) const override { return {}; }
+  bool ConsumeCompactRequest() const override { return compactRequests > 0 && (compactRequests = 0, true); }
+  bool ConsumeDatePlannerRequest() const override { return plannerRequests > 0 && (plannerRequests = 0, true); }
+  void Repaint() const override {}
+};
+
+class Tick : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app = newApp(core, AddonConfig{}, kStart);
+    w.coreExists = [this] { return coreExists; };
+    w.coreVisible = [this] { return coreVisible; };
+    w.compactExists = [this] { return app.compact.mode; };
+    w.shutdown = [this] { ++calls["shutdown"]; };
+    w.revealCore = [this] {
+      ++calls["reveal"];
+      coreVisible = true;
+    };
+    w.enterCompact = [this] {
+      ++calls["compact"];
+      app.compact.mode = true;
+    };
+    w.showDatePlanner = [this] { ++calls["planner"]; };
+    w.repaintCompact = [this] { ++calls["repaint"]; };
+    w.hideResetHint = [this] {
+      ++calls["hideHint"];
+      app.hint.active = false;
+    };
+    w.showResetHint = [this] { ++calls["showHint"]; };
+    w.showFinish = [this] { ++calls["finish"]; };
+    w.positionFinish = [this] { ++calls["placeFinish"]; };
+  }
+  // One tick at `offsetMs` after the start.
+  void at(int64_t offsetMs) {
+    now = kStart + offsetMs;
+    tick(app, w);
+  }
+  // A day countdown running since the start with `leftMs` remaining at `offsetMs`.
+  void runningWith(int64_t leftMs, int64_t offsetMs) {
+    core.state.Mode = "day";
+    core.state.Started = core.state.Running = true;
+    core.state.TotalMs = 86'400'000;
+    core.state.StartAt = kStart;
+    core.state.EndAt = kStart + offsetMs + leftMs;
+  }
+
+  FakeCore core;
+  App app;
+  HostWindows w;
+  bool coreExists = true, coreVisible = true;
+  std::map<std::string, int> calls;
+  int64_t now = kStart;
+  ClockOverride clock{[this] { return now; }};
+};
+
+TEST_F(Tick, TabChangesClearTheChoiceOnceEachAfterTheFirstSecond) {
+  at(0);
+  core.tab = "hour";
+  at(500);  // within the first second: not watched yet
+  EXPECT_TRUE(core.clears.empty());
+  at(1000);  // baseline
+  EXPECT_TRUE(core.clears.empty());
+  EXPECT_EQ(app.lastUITab, "hour");
+  core.tab = "day";
+  at(1100);
+  at(1200);
+  EXPECT_EQ(core.clears, std::vector<std::string>{"day"});
+  core.tab = "settings";
+  at(1300);
+  core.tabReadable = false;
+  core.tab = "precise";
+  at(1400);
+  EXPECT_EQ(core.clears, std::vector<std::string>{"day"});
+  core.tabReadable = true;
+  at(1500);
+  EXPECT_EQ(core.clears, (std::vector<std::string>{"day", "precise"}));
+}
+
+TEST_F(Tick, CoreWindowIsRevealedAtStartAndAgainWhileTheGuardLasts) {
+  at(0);
+  EXPECT_EQ(calls["reveal"], 1);
+  coreVisible = false;
+  at(100);
+  EXPECT_EQ(calls["reveal"], 2);
+  coreVisible = false;
+  core.state.CloseToTray = true;
+  at(200);
+  EXPECT_EQ(calls["reveal"], 2) << "a tray setting means the core hid itself on purpose";
+  core.state.CloseToTray = false;
+  at(1500);
+  EXPECT_EQ(calls["reveal"], 2) << "the guard is over";
+}
+
+TEST_F(Tick, CompactRequestGoesFirstAndThePlannerWaitsForTheWidgetToClose) {
+  core.compactRequests = core.plannerRequests = 1;
+  at(0);
+  EXPECT_EQ(calls["compact"], 1);
+  EXPECT_EQ(calls["planner"], 0);
+  at(100);
+  EXPECT_EQ(calls["planner"], 0);
+  EXPECT_EQ(core.plannerRequests, 1) << "still pending";
+  app.compact.mode = false;
+  at(200);
+  EXPECT_EQ(calls["planner"], 1);
+  EXPECT_EQ(core.plannerRequests, 0);
+}
+
+TEST_F(Tick, WidgetRepaintsExactlyWhenTheSecondOrTheSnapshotChanges) {
+  runningWith(10'500, 0);
+  app.compact.mode = true;
+  at(0);
+  EXPECT_EQ(calls["repaint"], 1);
+  at(100);
+  at(500);
+  EXPECT_EQ(calls["repaint"], 1) << "10.5 s to 10.0 s left is one displayed second";
+  at(600);
+  EXPECT_EQ(calls["repaint"], 2);
+  core.state.Theme = 3;
+  at(700);
+  EXPECT_EQ(calls["repaint"], 3);
+  at(800);
+  EXPECT_EQ(calls["repaint"], 3);
+}
+
+TEST_F(Tick, FinishIsShownOncePerCountdownAndPlacedEveryTickWhileVisible) {
+  runningWith(150, 0);
+  at(0);
+  at(100);
+  EXPECT_EQ(calls["finish"], 0);
+  at(200);
+  at(300);
+  EXPECT_EQ(calls["finish"], 1);
+  app.finish.visible = true;
+  core.readable = false;
+  at(400);
+  EXPECT_EQ(calls["placeFinish"], 1) << "placed even when the core cannot be read";
+}
+
+TEST_F(Tick, ResetHintGoesWhenTheCountdownIsResetOrChanged) {
+  runningWith(0, 0);
+  at(0);
+  app.hint.active = true;
+  app.hint.snapshot = core.state;
+  at(100);
+  EXPECT_EQ(calls["showHint"], 1);
+  EXPECT_EQ(calls["hideHint"], 0);
+
+  struct Case {
+    const char* name;
+    std::function<void(CoreState&)> change;
+    bool hides;
+  };
+  const Case cases[] = {
+      {"nothing", [](CoreState&) {}, false},
+      {"theme", [](CoreState& s) { s.Theme = 2; }, false},
+      {"reset", [](CoreState& s) { s.Started = s.Running = false; }, true},
+      {"other end", [](CoreState& s) { s.EndAt += 1; }, true},
+      {"mode", [](CoreState& s) { s.Mode = "hour"; }, true},
+      {"days", [](CoreState& s) { s.Days = 7; }, true},
+      {"time left", [this](CoreState& s) { s.EndAt = now + 5000; }, true},
+  };
+  const CoreState armed = core.state;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    core.state = armed;
+    c.change(core.state);
+    app.hint.active = true;
+    app.hint.snapshot = armed;
+    calls.clear();
+    at(200);
+    EXPECT_EQ(calls["hideHint"], c.hides ? 1 : 0);
+    EXPECT_EQ(calls["showHint"], c.hides ? 0 : 1);
+  }
+}
+
+TEST_F(Tick, AFailedReadKeepsTheLastSnapshotAndDoesNothingElse) {
+  runningWith(60'000, 0);
+  core.compactRequests = 1;
+  core.readable = false;
+  at(0);
+  EXPECT_EQ(app.state, CoreState{});
+  EXPECT_TRUE(calls.empty());
+  core.readable = true;
+  at(100);
+  const CoreState seen = app.state;
+  core.readable = false;
+  core.state.Days = 99;
+  at(200);
+  EXPECT_EQ(app.state, seen);
+}
+
+TEST_F(Tick, CoreGoneShutsDown) {
+  coreExists = false;
+  core.compactRequests = 1;
+  at(0);
+  EXPECT_EQ(calls["shutdown"], 1);
+  EXPECT_EQ(calls["compact"], 0);
+}
+
+TEST(WorkArea, WindowIsKeptTwelvePixelsInsideAndShrunkToFit) {
+  struct Case {
+    const char* name;
+    Rect window, work;
+    std::optional<Rect> fitted;
+  };
+  const Case cases[] = {
+      {"too tall", {103, 0, 1263, 900}, {0, 0, 1366, 728}, Rect{103, 12, 1263, 716}},
+      {"already inside", {100, 100, 1260, 700}, {0, 0, 1366, 728}, std::nullopt},
+      {"off the right edge", {1000, 100, 1400, 400}, {0, 0, 1366, 728}, Rect{954, 100, 1354, 400}},
+      {"work area narrower than 664", {0, 0, 500, 500}, {0, 0, 663, 1000}, std::nullopt},
+      {"work area of exactly 664", {0, 0, 900, 500}, {0, 0, 664, 1000}, Rect{12, 12, 652, 512}},
+      {"empty window", {10, 10, 10, 300}, {0, 0, 1366, 728}, std::nullopt},
+      {"second monitor", {1800, -20, 2500, 500}, {1920, 0, 3840, 1040}, Rect{1932, 12, 2632, 532}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(fitToWorkArea(c.window, c.work), c.fitted);
+  }
+}
+
+}  // namespace
+}  // namespace qv::host
