@@ -24,7 +24,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   const Result<HWND> core = running ? attachRunningCore(running) : startOrAttachCore(embeddedCore(), sha256File);
   if (!core) {
     showStartupError(core.error().message());
-  } else if (const Status ui = runUI(*core); !ui) {
+  } else if (const Status ui = runUI(*core, embeddedCore().sharedRva); !ui) {
     showStartupError(ui.error().message());
   }
   // Held until here, so a second start meanwhile finds this host still running.

@@ -22,6 +22,7 @@ struct EmbeddedCore {
   std::string_view digest;          // SHA-256 of the current core, 64 lower-case hex digits
   std::string_view previousDigest;  // the same for the previous build
   std::span<const UpgradeRecord> upgrade;
+  uint64_t sharedRva = 0;           // image-relative address of the core's shared record
 };
 
 }  // namespace qv

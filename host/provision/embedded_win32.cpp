@@ -13,7 +13,7 @@ EmbeddedCore embeddedCore() {
       gzip = std::string_view(static_cast<const char*>(LockResource(data)), SizeofResource(nullptr, res));
   }
   return EmbeddedCore{gzip, embedded::kCoreSize, embedded::kCoreDigest, embedded::kPreviousCoreDigest,
-                      embedded::kUpgradeTable};
+                      embedded::kUpgradeTable, embedded::kCoreSharedRva};
 }
 
 }  // namespace qv

@@ -1,17 +1,147 @@
 #include "host/ui/controller.h"
 
+#include "common/clock.h"
 #include "common/system_error_win32.h"
+#include "host/bridge/core_bridge_win32.h"
+#include "host/config/addon_config.h"
+#include "host/ui/host_ui_win32.h"
+#include "host/ui/work_area.h"
 
 namespace qv {
+namespace host {
+namespace {
 
-// For now the host only keeps its single-instance marker while the core runs.
-Status runUI(HWND core) {
-  DWORD pid = 0;
-  GetWindowThreadProcessId(core, &pid);
-  HANDLE process = pid ? OpenProcess(SYNCHRONIZE, FALSE, pid) : nullptr;
-  if (!process) return fail(strf("OpenProcess: %s", systemErrorText(GetLastError()).c_str()));
-  WaitForSingleObject(process, INFINITE);
-  CloseHandle(process);
+constexpr UINT_PTR kTickTimer = 1;
+
+// The one interface of this process; the window procedure of every host class reaches it here.
+HostUi* current = nullptr;
+
+Rect rectOf(const RECT& r) { return Rect{r.left, r.top, r.right, r.bottom}; }
+
+LRESULT controllerProc(HostUi& ui, HWND w, UINT msg, WPARAM wp, LPARAM lp);
+
+LRESULT CALLBACK appWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  if (current && w == current->controller) return controllerProc(*current, w, msg, wp, lp);
+  return DefWindowProcW(w, msg, wp, lp);
+}
+
+HostWindows windowsOf(HostUi& ui) {
+  HostWindows w;
+  w.coreExists = [&ui] { return IsWindow(ui.coreHwnd) != FALSE; };
+  w.coreVisible = [&ui] { return IsWindowVisible(ui.coreHwnd) != FALSE; };
+  w.shutdown = [&ui] {
+    shutdown(ui);
+    PostQuitMessage(0);
+  };
+  w.revealCore = [&ui] { revealMainWindowStartup(ui.coreHwnd); };
+  return w;
+}
+
+LRESULT controllerProc(HostUi& ui, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_TIMER:
+      tick(ui.app, windowsOf(ui));
+      return 0;
+    case WM_DESTROY:
+      KillTimer(w, kTickTimer);
+      return 0;
+    default:
+      return DefWindowProcW(w, msg, wp, lp);
+  }
+}
+
+Status registerClasses() {
+  HCURSOR arrow = LoadCursorW(nullptr, IDC_ARROW);
+  for (const wchar_t* name : {kControllerClass, kCompactClass, kFinishVeilClass, kFinishCardClass, kResetHintClass,
+                              kDatePlannerClass}) {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = appWndProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hCursor = arrow;
+    wc.lpszClassName = name;
+    if (!RegisterClassExW(&wc)) return fail(strf("RegisterClassExW: %s", systemErrorText(GetLastError()).c_str()));
+  }
+  return {};
+}
+
+}  // namespace
+
+void revealMainWindowStartup(HWND core) {
+  if (!IsWindowVisible(core)) ShowWindow(core, SW_RESTORE);
+  fitMainWindowToWorkArea(core);
+  SetForegroundWindow(core);
+}
+
+void fitMainWindowToWorkArea(HWND w) {
+  RECT r{};
+  if (!w || !GetWindowRect(w, &r)) return;
+  HMONITOR monitor = MonitorFromWindow(w, MONITOR_DEFAULTTONEAREST);
+  MONITORINFO mi{};
+  mi.cbSize = sizeof mi;
+  if (!monitor || !GetMonitorInfoW(monitor, &mi)) return;
+  if (const auto fitted = fitToWorkArea(rectOf(r), rectOf(mi.rcWork)))
+    SetWindowPos(w, HWND_TOP, fitted->Left, fitted->Top, fitted->width(), fitted->height(),
+                 SWP_NOACTIVATE | SWP_SHOWWINDOW);
+}
+
+void shutdown(HostUi& ui) {
+  if (ui.controller) {
+    DestroyWindow(ui.controller);
+    ui.controller = nullptr;
+  }
+  if (ui.coreHwnd) {
+    CompactState& c = ui.app.compact;
+    if (c.parked) {
+      SetWindowPos(ui.coreHwnd, HWND_TOP, c.coreRect.Left, c.coreRect.Top, c.coreRect.width(), c.coreRect.height(),
+                   SWP_NOACTIVATE);
+      c.parked = false;
+    }
+    SetWindowLongPtrW(ui.coreHwnd, GWL_EXSTYLE, ui.oldCoreExStyle);
+    if (ui.oldCoreStyle) SetWindowLongPtrW(ui.coreHwnd, GWL_STYLE, ui.oldCoreStyle);
+  }
+  if (ui.bridge) ui.bridge->Close();
+}
+
+}  // namespace host
+
+Status runUI(HWND core, uint64_t sharedRva) {
+  using namespace host;
+  // Host geometry is in device pixels, as the core's is.
+  SetProcessDPIAware();
+  auto bridge = newCoreBridge(core, sharedRva);
+  if (!bridge) return std::unexpected(bridge.error());
+
+  HostUi ui;
+  ui.coreHwnd = core;
+  ui.bridge = std::move(*bridge);
+  ui.app = newApp(*ui.bridge, loadAddonConfig(), nowMs());
+  current = &ui;
+  struct Release {
+    ~Release() { current = nullptr; }
+  } release;
+
+  if (const Status registered = registerClasses(); !registered) {
+    ui.bridge->Close();
+    return registered;
+  }
+  ui.oldCoreStyle = GetWindowLongPtrW(core, GWL_STYLE);
+  ui.oldCoreExStyle = GetWindowLongPtrW(core, GWL_EXSTYLE);
+
+  ui.controller = CreateWindowExW(WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, kControllerClass, L"", WS_POPUP, -32000, -32000,
+                                  1, 1, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  if (!ui.controller) {
+    shutdown(ui);
+    return fail("创建控制窗口失败");
+  }
+  SetTimer(ui.controller, kTickTimer, UINT(kTickIntervalMs), nullptr);
+
+  MSG m;
+  while (GetMessageW(&m, nullptr, 0, 0) > 0) {
+    TranslateMessage(&m);
+    DispatchMessageW(&m);
+  }
+  shutdown(ui);
   return {};
 }
 

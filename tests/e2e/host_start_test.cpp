@@ -33,13 +33,29 @@ std::map<std::string, std::pair<uintmax_t, fs::file_time_type>> filesBelow(const
   return out;
 }
 
+// Ends every core process of the prefix, so that a test starts and leaves without one.
+void endAllCores() {
+  for (int i = 0; i < 10 && coreWindowCount() > 0; ++i) {
+    const auto core = findWindowOf(kCoreClass, 0, 0, false);
+    if (!core) break;
+    probe("kill " + std::to_string(core->pid));
+    probe("wait " + std::to_string(core->pid) + " 5000");
+  }
+}
+
+class HostStart : public ::testing::Test {
+ protected:
+  void SetUp() override { endAllCores(); }
+  void TearDown() override { endAllCores(); }
+};
+
 // Closes the core window and waits for the host to end with it.
 void closeCoreAndHost(const WineApp& host, const WindowInfo& core) {
   ASSERT_TRUE(host.postClose(core.hwnd));
   EXPECT_TRUE(host.waitExit(15000)) << "the host did not end after its core";
 }
 
-TEST(HostStart, FirstStartInstallsAndShowsTheCore) {
+TEST_F(HostStart, FirstStartInstallsAndShowsTheCore) {
   WineApp host(hostExe());
   ASSERT_TRUE(host.launch());
   const auto core = findWindowOf(kCoreClass, 0, 30000);
@@ -47,17 +63,18 @@ TEST(HostStart, FirstStartInstallsAndShowsTheCore) {
   EXPECT_NE(core->pid, host.pid());
   EXPECT_EQ(core->title, "Quorvell");
   const fs::path installed = fs::path(host.localAppData()) / "Quorvell" / "Quorvell_core_1.4.00_deadline.exe";
-  EXPECT_EQ(readFile(installed), readFile(builtCore()));
+  EXPECT_TRUE(readFile(installed) == readFile(builtCore())) << "the installed core differs from the built one";
   EXPECT_TRUE(fs::exists(installed.string() + ".sha256"));
   EXPECT_FALSE(fs::exists(installed.string() + ".new"));
   closeCoreAndHost(host, *core);
 }
 
-TEST(HostStart, SecondHostBringsTheCoreForwardAndWritesNothing) {
+TEST_F(HostStart, SecondHostBringsTheCoreForwardAndWritesNothing) {
   WineApp first(hostExe());
   ASSERT_TRUE(first.launch());
   const auto core = findWindowOf(kCoreClass, 0, 30000);
   ASSERT_TRUE(core);
+  sleepMs(2000);  // past the start-up guard, in which the host shows a hidden core window again
   ASSERT_EQ(probe("show " + std::to_string(core->hwnd) + " 0").exitCode, 0);  // SW_HIDE
   ASSERT_FALSE(findWindowOf(kCoreClass, 0, 0));
   const auto before = filesBelow(first.localAppData());
@@ -76,7 +93,7 @@ TEST(HostStart, SecondHostBringsTheCoreForwardAndWritesNothing) {
   closeCoreAndHost(first, *core);
 }
 
-TEST(HostStart, ACoreStartedOnItsOwnIsAttachedNotDuplicated) {
+TEST_F(HostStart, ACoreStartedOnItsOwnIsAttachedNotDuplicated) {
   WineApp ownCore(builtCore());
   ASSERT_TRUE(ownCore.launch());
   const auto core = ownCore.findWindow(kCoreClass, 30000);
@@ -92,7 +109,7 @@ TEST(HostStart, ACoreStartedOnItsOwnIsAttachedNotDuplicated) {
   EXPECT_TRUE(host.waitExit(10000)) << "the host did not end with the core it attached to";
 }
 
-TEST(HostStart, ALaunchThatFailsTwiceIsRepairedOnceAndReportedOnce) {
+TEST_F(HostStart, ALaunchThatFailsTwiceIsRepairedOnceAndReportedOnce) {
   WineApp host(hostExe());
   // An unusable core of the right size with an intact side file: trusted, but it cannot start.
   const fs::path dir = fs::path(host.localAppData()) / "Quorvell";
