@@ -1,7 +1,7 @@
-// The thirteen fonts of the core: their sizes and weights, and the choice of installed faces.
+// Fonts as a program describes them (height, weight, kind of face) and the choice of the faces
+// that are actually installed.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -9,24 +9,17 @@
 
 namespace qv {
 
-enum class FontId : uint8_t {
-  Caption, Normal, Small, Bold, Title, AppTitle, Metric, BigMetric, Input,  // text face
-  Icon,                                                                     // icon face
-  Glyph20, Glyph24, Glyph16,                                                // glyph face
-};
-inline constexpr size_t kFontCount = 13;
-
+// Text for every word and digit; two icon faces for glyphs.
 enum class FontFace : uint8_t { Text, Icon, Glyph };
 
 struct FontSpec {
-  int32_t size;    // character height in logical units
+  int32_t size;    // character height in the units drawn in
   int32_t weight;
   FontFace face;
 };
-const FontSpec& fontSpec(FontId id);
 
 // Face names; an empty name means none of the candidates is installed (text: use the default
-// GUI font's face; icons: draw the vector shapes instead).
+// GUI font's face; icons: the program draws its own shapes instead).
 struct FontFaces {
   std::string text, icon, glyph;
 };

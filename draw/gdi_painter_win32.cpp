@@ -1,23 +1,18 @@
-#include "core/canvas/gdi_painter_win32.h"
+#include "draw/gdi_painter_win32.h"
 
 #include <optional>
 
 #include "common/utf.h"
-#include "core/canvas/glyph_shapes.h"
 
 namespace qv {
 
 namespace {
 
-FontTable gFonts{};
-
-RECT toRECT(Rect r) { return RECT{r.Left, r.Top, r.Right, r.Bottom}; }
-
-// Brush and 1-wide pen selected for one shape, then put back and deleted.
+// Brush and pen selected for one shape, then put back and deleted.
 class FilledShape {
  public:
-  FilledShape(HDC dc, Color fill, Color border)
-      : dc_(dc), brush_(CreateSolidBrush(fill)), pen_(CreatePen(PS_SOLID, 1, border)),
+  FilledShape(HDC dc, Color fill, Color border, int32_t penWidth)
+      : dc_(dc), brush_(CreateSolidBrush(fill)), pen_(CreatePen(PS_SOLID, penWidth, border)),
         oldBrush_(SelectObject(dc, brush_)), oldPen_(SelectObject(dc, pen_)) {}
   ~FilledShape() {
     SelectObject(dc_, oldPen_);
@@ -51,11 +46,6 @@ bool faceInstalled(HDC dc, std::string_view face) {
   return found;
 }
 
-std::wstring wide(std::string_view s) {
-  const std::u16string w = utf8ToUtf16(s).value_or(u"");
-  return std::wstring(w.begin(), w.end());
-}
-
 std::wstring defaultGuiFace() {
   LOGFONTW lf{};
   GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof(lf), &lf);
@@ -64,48 +54,64 @@ std::wstring defaultGuiFace() {
 
 }  // namespace
 
+RECT toRECT(Rect r) { return RECT{r.Left, r.Top, r.Right, r.Bottom}; }
+
+std::wstring toWide(std::string_view utf8) {
+  const std::u16string w = utf8ToUtf16(utf8).value_or(u"");
+  return std::wstring(w.begin(), w.end());
+}
+
+void gdiFill(HDC dc, Rect r, Color color) {
+  HBRUSH brush = CreateSolidBrush(color);
+  if (!brush) return;
+  const RECT rc = toRECT(r);
+  FillRect(dc, &rc, brush);
+  DeleteObject(brush);
+}
+
+void gdiRoundRect(HDC dc, Rect r, Color fill, Color border, int32_t rad, int32_t penWidth) {
+  FilledShape shape(dc, fill, border, penWidth);
+  RoundRect(dc, r.Left, r.Top, r.Right, r.Bottom, rad, rad);
+}
+
+void gdiText(HDC dc, std::wstring_view text, Rect r, HFONT font, Color color, uint32_t flags) {
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, color);
+  HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
+  RECT rc = toRECT(r);
+  DrawTextW(dc, text.data(), int(text.size()), &rc, flags);
+  if (old) SelectObject(dc, old);
+}
+
 HFONT createFont(int32_t size, int32_t weight, const std::wstring& face) {
   return CreateFontW(-size, 0, 0, 0, weight, 0, 0, 0, DEFAULT_CHARSET, 0, 0, CLEARTYPE_QUALITY, 0, face.c_str());
 }
 
-void initFonts(ExtensionBlock& ext) {
-  HDC screen = GetDC(nullptr);
-  const FontFaces faces = chooseFontFaces([screen](std::string_view f) { return faceInstalled(screen, f); });
-  ReleaseDC(nullptr, screen);
-  const std::wstring text = faces.text.empty() ? defaultGuiFace() : wide(faces.text);
-  for (size_t i = 0; i < kFontCount; ++i) {
-    const FontSpec& want = fontSpec(FontId(i));
-    const std::string& icon = want.face == FontFace::Icon ? faces.icon : faces.glyph;
-    if (want.face == FontFace::Text)
-      gFonts[i] = createFont(want.size, want.weight, text);
-    else
-      gFonts[i] = icon.empty() ? nullptr : createFont(want.size, want.weight, wide(icon));
-  }
-  ext.fontGlyph20 = gFonts[size_t(FontId::Glyph20)];
-  ext.fontGlyph24 = gFonts[size_t(FontId::Glyph24)];
-  ext.fontGlyph16 = gFonts[size_t(FontId::Glyph16)];
+const FontFaces& installedFontFaces() {
+  static const FontFaces faces = [] {
+    HDC screen = GetDC(nullptr);
+    FontFaces chosen = chooseFontFaces([screen](std::string_view f) { return faceInstalled(screen, f); });
+    ReleaseDC(nullptr, screen);
+    return chosen;
+  }();
+  return faces;
 }
 
-const FontTable& fonts() { return gFonts; }
-
-void GdiPainter::fillRound(Rect r, Color fill, Color border, int32_t rad) {
-  FilledShape shape(dc_, fill, border);
-  RoundRect(dc_, r.Left, r.Top, r.Right, r.Bottom, rad, rad);
+const std::wstring& textFaceName() {
+  static const std::wstring face = [] {
+    const std::string& text = installedFontFaces().text;
+    return text.empty() ? defaultGuiFace() : toWide(text);
+  }();
+  return face;
 }
 
-void GdiPainter::drawWide(const std::u16string& text, RECT r, HFONT font, Color color, uint32_t flags) {
-  SetBkMode(dc_, TRANSPARENT);
-  SetTextColor(dc_, color);
-  HGDIOBJ old = SelectObject(dc_, font);
-  DrawTextW(dc_, reinterpret_cast<const wchar_t*>(text.c_str()), int(text.size()), &r, flags);
-  SelectObject(dc_, old);
-}
+void GdiPainter::fillRound(Rect r, Color fill, Color border, int32_t rad) { gdiRoundRect(dc_, r, fill, border, rad, 1); }
 
-void GdiPainter::drawText(std::string_view text, Rect r, FontId font, Color color, uint32_t flags) {
+void GdiPainter::drawText(std::string_view text, Rect r, FontIndex f, Color color, uint32_t flags) {
   // A text holding a NUL cannot reach the platform whole, so it draws nothing.
   const std::optional<std::u16string> w = utf8ToUtf16(text);
   if (!w || w->empty()) return;
-  drawWide(*w, toRECT(r), fonts_[size_t(font)], color, flags);
+  gdiText(dc_, std::wstring_view(reinterpret_cast<const wchar_t*>(w->data()), w->size()), r, font(f), color, flags);
 }
 
 void GdiPainter::drawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Color color, int32_t width) {
@@ -118,25 +124,21 @@ void GdiPainter::drawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Color 
 }
 
 void GdiPainter::drawCircle(int32_t cx, int32_t cy, int32_t rad, Color fill, Color border) {
-  FilledShape shape(dc_, fill, border);
+  FilledShape shape(dc_, fill, border, 1);
   Ellipse(dc_, cx - rad, cy - rad, cx + rad, cy + rad);
 }
 
-void GdiPainter::fillCell(Rect r, Color color) {
-  HBRUSH brush = CreateSolidBrush(color);
-  const RECT rc = toRECT(r);
-  FillRect(dc_, &rc, brush);
-  DeleteObject(brush);
-}
+void GdiPainter::fillCell(Rect r, Color color) { gdiFill(dc_, r, color); }
 
-void GdiPainter::drawGlyph(Glyph g, FontId font, Rect box, Color color) {
-  HFONT handle = fonts_[size_t(font)];
+void GdiPainter::drawGlyph(GlyphCode g, FontIndex f, Rect box, Color color) {
+  HFONT handle = font(f);
   if (!handle) {
-    drawGlyphShape(*this, g, font, box, color);
+    if (glyphFallback_) glyphFallback_(*this, g, f, box, color);
     return;
   }
-  // Every glyph lies in the basic plane: one UTF-16 unit.
-  drawWide(std::u16string(1, char16_t(g)), toRECT(box), handle, color, textflags::kLineCentered);
+  // Every icon glyph lies in the basic plane: one UTF-16 unit.
+  const wchar_t unit = wchar_t(g.value);
+  gdiText(dc_, std::wstring_view(&unit, 1), box, handle, color, textflags::kLineCentered);
 }
 
 }  // namespace qv
