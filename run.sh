@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the Windows programs and runs them under Wine. With DISPLAY set the window opens there
-# and this command returns when the program ends; without it the program runs on a new Xvfb
-# display, a screenshot is written and the program is closed again.
+# Builds the Windows programs and starts Quorvell.exe, the program a user starts, under Wine.
+# With DISPLAY set the window opens there and this command returns when the program ends;
+# without it the program runs in a fresh Wine prefix of its own (build/run-wineprefix) on a new
+# Xvfb display, as on a new Windows account: a screenshot is written and the program is closed.
 set -uo pipefail
 cd "$(dirname "$0")"
 root=$PWD
@@ -12,7 +13,7 @@ source tests/e2e/wine_env.sh
 
 qv_build win all -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release || exit 1
 
-program="$root/build/win/core/Quorvell_core.exe"
+program="$root/build/win/host/Quorvell.exe"
 probe="$root/build/win/tests/e2e/probe.exe"
 qv_wine_env "$root/build"
 if [ -n "${DISPLAY:-}" ]; then
@@ -20,6 +21,8 @@ if [ -n "${DISPLAY:-}" ]; then
   exec wine "$program"
 fi
 
+export WINEPREFIX="$root/build/run-wineprefix"
+rm -rf "$WINEPREFIX"
 qv_start_display || exit 1
 trap qv_stop_wine_and_display EXIT
 qv_init_prefix || exit 1
@@ -30,7 +33,8 @@ sleep 2
 mkdir -p build/screenshots
 shot="$root/build/screenshots/run.png"
 import -window root "$shot" || { echo "error: the screenshot failed" >&2; exit 1; }
-echo "Quorvell ran on the virtual display $DISPLAY; screenshot: $shot"
+echo "Quorvell ran on the virtual display $DISPLAY in a fresh Wine prefix; screenshot: $shot"
+# Closing the core window ends the core, and the host with it.
 hwnd=$(sed -n 's/^hwnd=\([0-9]*\).*/\1/p' <<<"$info")
 timeout 30 wine "$probe" close "$hwnd" >/dev/null 2>&1
 wait "$program_pid"

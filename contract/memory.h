@@ -131,6 +131,10 @@ static_assert(offsetof(ExtensionBlock, dayTitleFormat) == 0xD00 && offsetof(Exte
 static_assert(offsetof(ExtensionBlock, hourTitleFormat) == 0xD50 && offsetof(ExtensionBlock, hourTitleZero) == 0xD80);
 static_assert(offsetof(ExtensionBlock, dayTitleFormat2) == 0xDB0 && offsetof(ExtensionBlock, hourTitleFormat2) == 0xDD8);
 
+// Capacity of the core's date-draft buffer. The buffer never moves, so the host may write a
+// date into it and set the draft's length.
+inline constexpr size_t kDateDraftCapacity = 256;
+
 // Every core variable the host touches, in one statically allocated record, so the host needs
 // one image-relative address from the build and adds these offsets.
 struct CoreShared {

@@ -20,17 +20,15 @@ constexpr void putText(char (&slot)[N], std::string_view text) {
 }
 }  // namespace detail
 
-inline constexpr std::string_view kVersionLabel = QUORVELL_VERSION_LABEL;
-static_assert(kVersionLabel.size() == 7, "the version label has exactly 7 bytes");
-
 inline constexpr std::string_view kDayTitleFormat = "请选择倒计时时长  %d天倒计时";
 inline constexpr std::string_view kHourTitleFormat = "请选择倒计时时长  %d小时倒计时";
 
-constexpr ExtensionBlock initialExtensionBlock() {
+// `label` is the build's version label; it is the only part that differs between builds.
+constexpr ExtensionBlock initialExtensionBlock(std::string_view label) {
   using detail::putText;
   ExtensionBlock b{};
   putText(b.compactId, "compact");
-  putText(b.versionLabel, kVersionLabel);
+  putText(b.versionLabel, label);
   putText(b.datePlannerId, "date_planner");
   putText(b.datePlannerLabel, "选择日期与结束时间");
   putText(b.glyphFace, "Segoe Fluent Icons");
@@ -38,7 +36,7 @@ constexpr ExtensionBlock initialExtensionBlock() {
   putText(b.glyphThemeDot, "\uE91F");
   putText(b.glyphKnob, "\uEA3B");
   putText(b.glyphFullscreenDot, "\uECCC");
-  putText(b.versionLabelSpare, kVersionLabel);
+  putText(b.versionLabelSpare, label);
   putText(b.dayTitleFormat, kDayTitleFormat);
   putText(b.dayTitleZero, "请选择倒计时时长  0天倒计时");
   putText(b.hourTitleFormat, kHourTitleFormat);

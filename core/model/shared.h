@@ -12,6 +12,8 @@
 // C linkage keeps the symbol's name plain, so the build can look it up in the linked core.
 extern "C" {
 extern qv::CoreShared qvCoreShared;
+// The core's own writable buffer behind dateDraft.
+extern char qvDateDraftStorage[];
 }
 
 namespace qv {
@@ -41,9 +43,8 @@ inline std::string currentClock;
 // The record of a fresh installation.
 State defaultState();
 
-// dateDraft always points to the core's own writable buffer, which the host may overwrite in
-// place. Longer texts are cut at a character boundary.
-inline constexpr size_t kDateDraftCapacity = 256;
+// dateDraft always points to the core's own writable buffer of kDateDraftCapacity bytes, which
+// the host may overwrite in place. Longer texts are cut at a character boundary.
 void setDateDraft(std::string_view text);
 
 }  // namespace qv

@@ -1,18 +1,17 @@
 #include "core/persist/config.h"
 
-#include <fstream>
-#include <iterator>
 #include <mutex>
 #include <thread>
 
 #include "common/clock.h"
+#include "contract/names.h"
 #include "core/extension/extension.h"
 #include "core/model/precise.h"
 #include "core/model/shared.h"
 #include "core/model/store.h"
 #include "core/model/text_store.h"
 #include "core/persist/codec.h"
-#include "core/persist/platform.h"
+#include "common/files.h"
 
 namespace qv {
 namespace {
@@ -24,14 +23,6 @@ constexpr uint32_t kDefaultHint = 0x00B0C93F;
 std::mutex writeMutex;
 std::thread worker;
 
-std::optional<std::string> readWholeFile(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return bytes;
-}
-
 void writeIgnoringErrors(const State& s) { (void)writeConfig(s); }
 
 }  // namespace
@@ -39,15 +30,15 @@ void writeIgnoringErrors(const State& s) { (void)writeConfig(s); }
 void initConfig() {
   std::string base = envVar("APPDATA");
   if (base.empty()) base = ".";
-  const std::filesystem::path folder = pathOf(base) / "QuorvellFinal";
+  const std::filesystem::path folder = pathOf(base) / pathOf(kCoreDataFolder);
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
-  configPath = utf8Of(folder / "countdown.json");
+  configPath = utf8Of(folder / pathOf(kCoreConfigFile));
 }
 
 void loadState() {
   st = defaultState();
-  const auto bytes = readWholeFile(pathOf(configPath));
+  const auto bytes = readFile(pathOf(configPath));
   if (auto decoded = bytes ? decodeState(*bytes) : fail("countdown.json not readable")) {
     st = decoded->st;
     st.Mode = decoded->mode.empty() ? TextRef{} : modeText(decoded->mode);
@@ -76,12 +67,7 @@ Status writeConfig(const State& s) {
   const std::filesystem::path target = pathOf(configPath);
   const std::filesystem::path temp = pathOf(configPath + ".tmp");
   std::lock_guard lock(writeMutex);
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), std::streamsize(bytes.size()));
-    out.close();
-    if (!out) return fail(strf("write %s failed", utf8Of(temp).c_str()));
-  }
+  if (auto written = writeFile(temp, bytes); !written) return written;
   return replaceFile(temp, target);
 }
 

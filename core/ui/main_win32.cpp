@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "contract/names.h"
 #include "core/canvas/canvas_size.h"
 #include "core/canvas/canvas_win32.h"
 #include "core/canvas/effects.h"
@@ -20,13 +21,12 @@
 #include "core/ui/system_win32.h"
 #include "core/ui/ticker.h"
 #include "core/ui/tray_win32.h"
-#include "core/ui/wide_win32.h"
+#include "common/wide_win32.h"
 #include "core/ui/window_seam.h"
 
 namespace qv {
 namespace {
 
-constexpr wchar_t kClassName[] = L"QuorvellCanvasV112";
 constexpr wchar_t kTitle[] = L"Quorvell";
 constexpr int kOuterW = 1180, kOuterH = 950;
 constexpr DWORD kMainStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
@@ -323,13 +323,13 @@ int run() {
   wc.hIcon = appIcon;
   wc.hIconSm = appIcon;
   wc.hCursor = cursorArrow;
-  wc.lpszClassName = kClassName;
+  wc.lpszClassName = kCoreWindowClassW;
   RegisterClassExW(&wc);
 
   const int x = (GetSystemMetrics(SM_CXSCREEN) - kOuterW) / 2;
   const int y = (GetSystemMetrics(SM_CYSCREEN) - kOuterH) / 2;
   HWND created =
-      CreateWindowExW(0, kClassName, kTitle, kMainStyle, x, y, kOuterW, kOuterH, nullptr, nullptr, hInst, nullptr);
+      CreateWindowExW(0, kCoreWindowClassW, kTitle, kMainStyle, x, y, kOuterW, kOuterH, nullptr, nullptr, hInst, nullptr);
   if (!created) {
     // Nothing is pending yet; the worker only has to end before the process does.
     stopSaveWorker();

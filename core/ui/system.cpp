@@ -5,7 +5,7 @@
 #include "core/model/shared.h"
 #include "core/model/store.h"
 #include "core/persist/config.h"
-#include "core/persist/platform.h"
+#include "common/files.h"
 #include "core/ui/window_seam.h"
 
 namespace qv {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/ui/system.h"
-#include "core/ui/wide_win32.h"
+#include "common/wide_win32.h"
 
 namespace qv {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "core/ui/wide_win32.h"
+#include "common/wide_win32.h"
 
 namespace qv {
 namespace {

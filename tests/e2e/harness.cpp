@@ -71,13 +71,17 @@ WineApp::WineApp(const std::string& exeUnixPath) : exe_(exeUnixPath) {
   fs::create_directories(localAppData_);
 }
 
+WineApp::WineApp(const std::string& exeUnixPath, const WineApp& other)
+    : exe_(exeUnixPath), root_(other.root_), appData_(other.appData_), localAppData_(other.localAppData_),
+      ownsFolders_(false) {}
+
 WineApp::~WineApp() {
   if (pid_ && !waitExit(0)) {
     probe("kill " + std::to_string(pid_));
     waitExit(5000);
   }
   std::error_code ec;
-  if (!root_.empty()) fs::remove_all(root_, ec);
+  if (ownsFolders_ && !root_.empty()) fs::remove_all(root_, ec);
 }
 
 bool WineApp::launch() {
@@ -88,10 +92,10 @@ bool WineApp::launch() {
   return pid_ != 0;
 }
 
-std::optional<WindowInfo> WineApp::findWindow(const std::string& windowClass, int timeoutMs,
-                                              bool visibleOnly) const {
+std::optional<WindowInfo> findWindowOf(const std::string& windowClass, unsigned pid, int timeoutMs,
+                                       bool visibleOnly) {
   const auto r = probe("find " + shellQuote(windowClass) + " " + std::to_string(timeoutMs) + " " +
-                           std::to_string(pid_) + (visibleOnly ? " visible" : " any"),
+                           std::to_string(pid) + (visibleOnly ? " visible" : " any"),
                        timeoutMs / 1000 + 30);
   if (r.exitCode != 0) return std::nullopt;
   WindowInfo w;

@@ -36,11 +36,18 @@ struct WindowInfo {
   std::string title;
 };
 
+// Waits for a top-level window of the class owned by process `pid` (0: any process); by default
+// only a visible one counts (a window exists during creation, before it is shown).
+std::optional<WindowInfo> findWindowOf(const std::string& windowClass, unsigned pid, int timeoutMs = 15000,
+                                       bool visibleOnly = true);
+
 // A program started under Wine with its own fresh APPDATA and LOCALAPPDATA. The destructor ends
 // the process if it is still running and removes the folders.
 class WineApp {
  public:
   explicit WineApp(const std::string& exeUnixPath);
+  // A second program on the data folders of `other`, which keeps owning them.
+  WineApp(const std::string& exeUnixPath, const WineApp& other);
   ~WineApp();
   WineApp(const WineApp&) = delete;
   WineApp& operator=(const WineApp&) = delete;
@@ -50,16 +57,18 @@ class WineApp {
   const std::string& appData() const { return appData_; }
   const std::string& localAppData() const { return localAppData_; }
 
-  // Waits for a top-level window of the class owned by this process; by default only a visible
-  // one counts (a window exists during creation, before it is shown).
+  // findWindowOf for this process.
   std::optional<WindowInfo> findWindow(const std::string& windowClass, int timeoutMs = 15000,
-                                       bool visibleOnly = true) const;
+                                       bool visibleOnly = true) const {
+    return findWindowOf(windowClass, pid_, timeoutMs, visibleOnly);
+  }
   bool postClose(uint64_t hwnd) const;
   bool waitExit(int timeoutMs) const;
 
  private:
   std::string exe_;
   std::string root_, appData_, localAppData_;
+  bool ownsFolders_ = true;
   unsigned pid_ = 0;
 };
 

@@ -9,6 +9,12 @@
 //   probe click HWND X Y                        -> button down and up sent at client X,Y
 //   probe kill PID
 //   probe stats PID                             -> working_set_kb=N peak_working_set_kb=N
+//   probe startup APPDATA LOCALAPPDATA EXE CLASS -> ms=N hwnd=N: launches EXE as `launch` does and
+//                                                  times until a visible window of CLASS exists
+//   probe count CLASS                           -> n=N (top-level windows of the class, any process)
+//   probe show HWND CMD                         -> ShowWindow(HWND, CMD)
+//   probe msgbox PID TIMEOUT_MS                 -> caption=... then text=... of the process's message
+//                                                  box (PID 0: any), which is then closed with OK
 #include <windows.h>
 #include <psapi.h>
 
@@ -26,7 +32,8 @@ std::string utf8(const std::wstring& w) {
   return out;
 }
 
-int launch(const wchar_t* appData, const wchar_t* localAppData, const wchar_t* exe) {
+// Starts `exe` with the given data folders; the process id, or 0 when it cannot start.
+DWORD start(const wchar_t* appData, const wchar_t* localAppData, const wchar_t* exe) {
   SetEnvironmentVariableW(L"APPDATA", appData);
   SetEnvironmentVariableW(L"LOCALAPPDATA", localAppData);
   std::wstring dir(exe);
@@ -38,11 +45,17 @@ int launch(const wchar_t* appData, const wchar_t* localAppData, const wchar_t* e
   if (!CreateProcessW(exe, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr,
                       dir.empty() ? nullptr : dir.c_str(), &si, &pi)) {
     std::fprintf(stderr, "CreateProcessW failed: %lu\n", GetLastError());
-    return 2;
+    return 0;
   }
-  std::printf("pid=%lu\n", pi.dwProcessId);
   CloseHandle(pi.hThread);
   CloseHandle(pi.hProcess);
+  return pi.dwProcessId;
+}
+
+int launch(const wchar_t* appData, const wchar_t* localAppData, const wchar_t* exe) {
+  const DWORD pid = start(appData, localAppData, exe);
+  if (!pid) return 2;
+  std::printf("pid=%lu\n", pid);
   return 0;
 }
 
@@ -111,6 +124,60 @@ int stats(DWORD pid) {
   return 0;
 }
 
+int startup(const wchar_t* appData, const wchar_t* localAppData, const wchar_t* exe, const wchar_t* cls) {
+  LARGE_INTEGER freq, t0, t1;
+  QueryPerformanceFrequency(&freq);
+  QueryPerformanceCounter(&t0);
+  if (!start(appData, localAppData, exe)) return 2;
+  FindArgs a{cls, 0, true, nullptr};
+  while (EnumWindows(findWindow, reinterpret_cast<LPARAM>(&a)), !a.found) {
+    QueryPerformanceCounter(&t1);
+    if (t1.QuadPart - t0.QuadPart > freq.QuadPart * 30) return 3;
+    Sleep(1);
+  }
+  QueryPerformanceCounter(&t1);
+  std::printf("ms=%.1f hwnd=%llu\n", double(t1.QuadPart - t0.QuadPart) * 1000.0 / double(freq.QuadPart),
+              static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(a.found)));
+  return 0;
+}
+
+struct CountArgs {
+  const wchar_t* cls;
+  unsigned long n;
+};
+
+BOOL CALLBACK countWindow(HWND w, LPARAM lp) {
+  auto* a = reinterpret_cast<CountArgs*>(lp);
+  wchar_t cls[256];
+  if (GetClassNameW(w, cls, 256) && std::wcscmp(cls, a->cls) == 0) ++a->n;
+  return TRUE;
+}
+
+int count(const wchar_t* cls) {
+  CountArgs a{cls, 0};
+  EnumWindows(countWindow, reinterpret_cast<LPARAM>(&a));
+  std::printf("n=%lu\n", a.n);
+  return 0;
+}
+
+int messageBox(DWORD pid, DWORD timeoutMs) {
+  const DWORD start = GetTickCount();
+  FindArgs a{L"#32770", pid, true, nullptr};
+  while (EnumWindows(findWindow, reinterpret_cast<LPARAM>(&a)), !a.found) {
+    if (GetTickCount() - start > timeoutMs) return 3;
+    Sleep(50);
+  }
+  wchar_t caption[512] = L"", text[4096] = L"";
+  GetWindowTextW(a.found, caption, 512);
+  // The box's text is its one static control with text; the icon is a static control too.
+  for (HWND child = nullptr; (child = FindWindowExW(a.found, child, L"Static", nullptr));) {
+    if (GetWindowTextW(child, text, 4096) > 0) break;
+  }
+  std::printf("caption=%s\ntext=%s", utf8(caption).c_str(), utf8(text).c_str());
+  PostMessageW(a.found, WM_COMMAND, IDOK, 0);
+  return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -137,6 +204,10 @@ int wmain(int argc, wchar_t** argv) {
     return ok ? 0 : 1;
   }
   if (cmd == L"stats" && argc == 3) return stats(std::wcstoul(argv[2], nullptr, 10));
+  if (cmd == L"count" && argc == 3) return count(argv[2]);
+  if (cmd == L"startup" && argc == 6) return startup(argv[2], argv[3], argv[4], argv[5]);
+  if (cmd == L"show" && argc == 4) return (ShowWindow(toHwnd(argv[2]), _wtoi(argv[3])), 0);
+  if (cmd == L"msgbox" && argc == 4) return messageBox(std::wcstoul(argv[2], nullptr, 10), std::wcstoul(argv[3], nullptr, 10));
   std::fprintf(stderr, "unknown command\n");
   return 2;
 }

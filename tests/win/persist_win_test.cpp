@@ -7,7 +7,7 @@
 
 #include "core/model/shared.h"
 #include "core/persist/config.h"
-#include "core/persist/platform.h"
+#include "common/files.h"
 
 namespace qv {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "core/ui/system.h"
 #include "core/ui/system_win32.h"
-#include "core/ui/wide_win32.h"
+#include "common/wide_win32.h"
 
 namespace qv {
 namespace {

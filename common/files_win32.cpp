@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "common/utf.h"
-#include "core/persist/platform.h"
+#include "common/files.h"
 
 namespace qv {
 

@@ -1,6 +1,6 @@
 #include <cstdlib>
 
-#include "core/persist/platform.h"
+#include "common/files.h"
 
 namespace qv {
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,5 +24,15 @@ inline std::string utf8Of(const std::filesystem::path& p) {
   const std::u8string s = p.u8string();
   return std::string(reinterpret_cast<const char*>(s.data()), s.size());
 }
+
+}  // namespace qv
+
+namespace qv {
+
+// The whole file, or nothing when it cannot be opened or read.
+std::optional<std::string> readFile(const std::filesystem::path& p);
+
+// Creates or truncates `p` and writes `bytes`; the error names the path.
+Status writeFile(const std::filesystem::path& p, std::string_view bytes);
 
 }  // namespace qv

@@ -1,0 +1,24 @@
+#include "common/files.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace qv {
+
+std::optional<std::string> readFile(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  return bytes;
+}
+
+Status writeFile(const std::filesystem::path& p, std::string_view bytes) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), std::streamsize(bytes.size()));
+  out.close();
+  if (!out) return fail(strf("write %s failed", utf8Of(p).c_str()));
+  return {};
+}
+
+}  // namespace qv

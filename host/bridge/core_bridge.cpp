@@ -1,0 +1,319 @@
+#include "host/bridge/core_bridge.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+
+#include "common/local_time.h"
+#include "contract/memory.h"
+
+namespace qv::host {
+namespace {
+
+// Upper bounds of what the host reads from the core, so a torn or hostile header cannot make
+// it allocate or copy without limit.
+constexpr int64_t kMaxReadBytes = 0x100000;
+constexpr int64_t kMaxRemoteText = 128;
+constexpr int64_t kMaxHits = 256;
+
+template <class T>
+T load(std::span<const uint8_t> bytes, size_t offset) {
+  T v;
+  std::memcpy(&v, bytes.data() + offset, sizeof v);
+  return v;
+}
+
+bool flagAt(std::span<const uint8_t> bytes, size_t offset) { return bytes[offset] != 0; }
+
+struct RemoteText {
+  uint64_t ptr;
+  int64_t len;
+};
+
+RemoteText textAt(std::span<const uint8_t> bytes, size_t offset) {
+  return {load<uint64_t>(bytes, offset + offsetof(TextRef, ptr)), load<int64_t>(bytes, offset + offsetof(TextRef, len))};
+}
+
+template <class T>
+std::span<const uint8_t> bytesOf(const T& v) {
+  return {reinterpret_cast<const uint8_t*>(&v), sizeof v};
+}
+
+}  // namespace
+
+CoreBridge::CoreBridge(ProcessCalls calls, void* hwnd, uint32_t pid, void* process, uint64_t base, uint64_t sharedRva)
+    : Hwnd(hwnd), PID(pid), Process(process), Base(base), calls_(std::move(calls)), sharedRva_(sharedRva) {}
+
+CoreBridge::~CoreBridge() { Close(); }
+
+// [SECTION] Memory primitives
+
+Result<std::vector<uint8_t>> CoreBridge::read(uint64_t address, int64_t count) const {
+  if (count < 1 || count > kMaxReadBytes) return fail("非法读取长度");
+  std::vector<uint8_t> out(size_t(count), 0);
+  const Result<size_t> n = calls_.read(Process, address, out.data(), out.size());
+  const auto context = [&] {
+    return strf("ReadProcessMemory(%llx,%lld)", static_cast<unsigned long long>(address), static_cast<long long>(count));
+  };
+  if (!n) return std::unexpected(wrapError(context(), n.error()));
+  if (*n != out.size()) return std::unexpected(wrapError(context(), Error(strf("%llu bytes copied", static_cast<unsigned long long>(*n)))));
+  return out;
+}
+
+Status CoreBridge::write(uint64_t address, std::span<const uint8_t> bytes) const {
+  if (bytes.empty()) return {};
+  const Result<size_t> n = calls_.write(Process, address, bytes.data(), bytes.size());
+  const auto context = [&] {
+    return strf("WriteProcessMemory(%llx,%llu)", static_cast<unsigned long long>(address),
+                static_cast<unsigned long long>(bytes.size()));
+  };
+  if (!n) return std::unexpected(wrapError(context(), n.error()));
+  if (*n != bytes.size()) return std::unexpected(wrapError(context(), Error(strf("%llu bytes written", static_cast<unsigned long long>(*n)))));
+  return {};
+}
+
+Result<std::string> CoreBridge::readString(uint64_t ptr, int64_t len) const {
+  if (ptr == 0 || len == 0) return std::string();
+  // A negative length counts as too long.
+  if (uint64_t(len) > uint64_t(kMaxRemoteText)) return fail(strf("远程字符串过长: %lld", static_cast<long long>(len)));
+  auto bytes = read(ptr, len);
+  if (!bytes) return std::unexpected(bytes.error());
+  return std::string(bytes->begin(), bytes->end());
+}
+
+void CoreBridge::Close() {
+  if (!Process) return;
+  calls_.close(Process);
+  Process = nullptr;
+}
+
+// [SECTION] Snapshot and regions
+
+Result<CoreState> CoreBridge::State() const {
+  using Record = qv::State;
+  auto bytes = read(shared(offsetof(CoreShared, st)), sizeof(Record));
+  if (!bytes) return std::unexpected(bytes.error());
+  const std::span<const uint8_t> b = *bytes;
+
+  CoreState s;
+  const RemoteText mode = textAt(b, offsetof(Record, Mode));
+  auto modeText = readString(mode.ptr, mode.len);
+  if (!modeText) return std::unexpected(modeText.error());
+  s.Mode = std::move(*modeText);
+  // The override is informative only; an unreadable one reads as empty.
+  const RemoteText over = textAt(b, offsetof(Record, VersionOverride));
+  s.VersionOverride = readString(over.ptr, over.len).value_or(std::string());
+
+  s.Days = load<int64_t>(b, offsetof(Record, Days));
+  s.Hours = load<int64_t>(b, offsetof(Record, Hours));
+  s.TotalMs = load<int64_t>(b, offsetof(Record, TotalMs));
+  s.PreciseTarget = load<int64_t>(b, offsetof(Record, PreciseTarget));
+  s.PreviewRemaining = load<int64_t>(b, offsetof(Record, PreviewRemaining));
+  s.Started = flagAt(b, offsetof(Record, Started));
+  s.Running = flagAt(b, offsetof(Record, Running));
+  s.EndAt = load<int64_t>(b, offsetof(Record, EndAt));
+  s.StartAt = load<int64_t>(b, offsetof(Record, StartAt));
+  s.PausedRemaining = load<int64_t>(b, offsetof(Record, PausedRemaining));
+  s.Reminder = load<int64_t>(b, offsetof(Record, Reminder));
+  s.AutoStart = flagAt(b, offsetof(Record, AutoStart));
+  s.ReminderSent = flagAt(b, offsetof(Record, ReminderSent));
+  s.Theme = load<int64_t>(b, offsetof(Record, Theme));
+  s.TopMost = flagAt(b, offsetof(Record, TopMost));
+  s.MinimizeToTray = flagAt(b, offsetof(Record, MinimizeToTray));
+  s.CloseToTray = flagAt(b, offsetof(Record, CloseToTray));
+  s.ShowClock = flagAt(b, offsetof(Record, ShowClock));
+  s.KeepAwake = flagAt(b, offsetof(Record, KeepAwake));
+  s.CustomAccent = load<uint32_t>(b, offsetof(Record, CustomAccent));
+  s.CustomHint = load<uint32_t>(b, offsetof(Record, CustomHint));
+  s.SettingsVersion = load<int64_t>(b, offsetof(Record, SettingsVersion));
+  s.VersionLocked = flagAt(b, offsetof(Record, VersionLocked));
+  s.AutoTheme = flagAt(b, offsetof(Record, AutoTheme));
+  s.AutoDarkTheme = load<int64_t>(b, offsetof(Record, AutoDarkTheme));
+  return s;
+}
+
+Result<std::string> CoreBridge::UITab() const {
+  auto header = read(shared(offsetof(CoreShared, uiTab)), sizeof(TextRef));
+  if (!header) return std::unexpected(header.error());
+  const RemoteText tab = textAt(*header, 0);
+  return readString(tab.ptr, tab.len);
+}
+
+bool CoreBridge::Fullscreen() const {
+  const auto b = read(shared(offsetof(CoreShared, fullscreen)), 1);
+  return b && (*b)[0] != 0;
+}
+
+Result<CoreBridge::HitRecords> CoreBridge::readHitRecords() const {
+  auto header = read(shared(offsetof(CoreShared, hits)), sizeof(HitList));
+  if (!header) return std::unexpected(header.error());
+  HitRecords r;
+  r.ptr = load<uint64_t>(*header, offsetof(HitList, ptr));
+  const int64_t count = load<int64_t>(*header, offsetof(HitList, len));
+  if (r.ptr == 0 || count == 0) return r;
+  if (uint64_t(count) > uint64_t(kMaxHits)) return fail(strf("非法 hit 数量: %lld", static_cast<long long>(count)));
+  auto bytes = read(r.ptr, count * int64_t(sizeof(HitRecord)));
+  if (!bytes) return std::unexpected(bytes.error());
+  r.bytes = std::move(*bytes);
+  return r;
+}
+
+Result<std::vector<Hit>> CoreBridge::Hits() const {
+  auto records = readHitRecords();
+  if (!records) return std::unexpected(records.error());
+  std::vector<Hit> out;
+  const std::span<const uint8_t> b = records->bytes;
+  for (size_t at = 0; at < b.size(); at += sizeof(HitRecord)) {
+    const RemoteText idText = textAt(b, at + offsetof(HitRecord, id));
+    // The core may have replaced the list since its header was read: skip what cannot be read.
+    auto id = readString(idText.ptr, idText.len);
+    if (!id) continue;
+    out.push_back(Hit{std::move(*id), load<int32_t>(b, at + offsetof(HitRecord, Left)),
+                      load<int32_t>(b, at + offsetof(HitRecord, Top)), load<int32_t>(b, at + offsetof(HitRecord, Right)),
+                      load<int32_t>(b, at + offsetof(HitRecord, Bottom)), flagAt(b, at + offsetof(HitRecord, enabled))});
+  }
+  return out;
+}
+
+std::optional<Hit> CoreBridge::hit(std::string_view id) const {
+  auto hits = Hits();
+  if (!hits) return std::nullopt;
+  const auto it = std::ranges::find(*hits, id, &Hit::ID);
+  if (it == hits->end()) return std::nullopt;
+  return *it;
+}
+
+Point CoreBridge::logicalToClient(double x, double y) const {
+  // The core's logical canvas and its smallest scale.
+  constexpr double kNormalW = 1160, kFullscreenW = 1600, kLogicalH = 900, kMinScale = 0.65;
+  const Rect rc = calls_.clientRect(Hwnd);
+  const double w = double(rc.Right) - rc.Left, h = double(rc.Bottom) - rc.Top;
+  const double lw = Fullscreen() ? kFullscreenW : kNormalW;
+  const double s = std::max(std::min(w / lw, h / kLogicalH), kMinScale);
+  const double cx = x * s + (w - lw * s) * 0.5, cy = y * s + (h - kLogicalH * s) * 0.5;
+  return {int32_t(std::llround(cx)), int32_t(std::llround(cy))};
+}
+
+std::optional<Rect> CoreBridge::HitClientRect(std::string_view id) const {
+  const auto h = hit(id);
+  if (!h) return std::nullopt;
+  const Point lt = logicalToClient(h->Left, h->Top), rb = logicalToClient(h->Right, h->Bottom);
+  return Rect{lt.X, lt.Y, rb.X, rb.Y};
+}
+
+// [SECTION] Remote commands
+
+bool CoreBridge::ClickHit(std::string_view id) const {
+  const auto h = hit(id);
+  if (!h || !h->Enabled) return false;
+  return clickHitRect({h->Left, h->Top, h->Right, h->Bottom});
+}
+
+bool CoreBridge::clickHitRect(const Rect& logical) const {
+  constexpr uint32_t kButtonDown = 0x0201, kButtonUp = 0x0202;
+  constexpr uint64_t kLeftButtonHeld = 1;
+  // 32-bit sums that wrap, as the core's coordinates are 32-bit.
+  const auto sum = [](int32_t a, int32_t b) { return int32_t(uint32_t(a) + uint32_t(b)); };
+  const Point p = logicalToClient(sum(logical.Left, logical.Right) * 0.5, sum(logical.Top, logical.Bottom) * 0.5);
+  const uint64_t lParam = uint64_t(uint32_t(p.Y) & 0xFFFF) << 16 | (uint32_t(p.X) & 0xFFFF);
+  calls_.send(Hwnd, kButtonDown, kLeftButtonHeld, lParam);
+  calls_.send(Hwnd, kButtonUp, 0, lParam);
+  return true;
+}
+
+bool CoreBridge::ClickHitForced(std::string_view id) const {
+  repaint();
+  const auto records = readHitRecords();
+  if (!records || records->bytes.empty()) return false;
+  const std::span<const uint8_t> b = records->bytes;
+  for (size_t at = 0; at < b.size(); at += sizeof(HitRecord)) {
+    const RemoteText idText = textAt(b, at + offsetof(HitRecord, id));
+    const auto text = readString(idText.ptr, idText.len);
+    if (!text || *text != id) continue;
+    if (!flagAt(b, at + offsetof(HitRecord, enabled))) {
+      const uint8_t enabled = 1;
+      if (!write(records->ptr + at + offsetof(HitRecord, enabled), bytesOf(enabled))) return false;
+    }
+    clickHitRect({load<int32_t>(b, at + offsetof(HitRecord, Left)), load<int32_t>(b, at + offsetof(HitRecord, Top)),
+                  load<int32_t>(b, at + offsetof(HitRecord, Right)), load<int32_t>(b, at + offsetof(HitRecord, Bottom))});
+    repaint();
+    return true;
+  }
+  return false;
+}
+
+Status CoreBridge::ClearTimingSelections(std::string_view tab) const {
+  using Record = qv::State;
+  if (tab != kModeDay && tab != kModeHour && tab != kModePrecise) return {};
+  const auto header = read(shared(offsetof(CoreShared, uiTab)), sizeof(TextRef));
+  if (!header) return std::unexpected(header.error());
+  // The core's selected tab becomes the mode: the header points to a text that never dies.
+  const size_t st = offsetof(CoreShared, st);
+  if (auto s = write(shared(st + offsetof(Record, Mode)), *header); !s) return s;
+  const struct {
+    size_t first, end;  // byte range inside the state record
+  } ranges[] = {
+      {offsetof(Record, Days), offsetof(Record, PreviewRemaining) + sizeof(int64_t)},
+      {offsetof(Record, Started), offsetof(Record, Running) + sizeof(bool)},
+      {offsetof(Record, EndAt), offsetof(Record, PausedRemaining) + sizeof(int64_t)},
+      {offsetof(Record, ReminderSent), offsetof(Record, ReminderSent) + sizeof(bool)},
+  };
+  for (const auto& r : ranges)
+    if (auto s = writeZeros(st + r.first, r.end - r.first); !s) return s;
+  for (const size_t draft : {offsetof(CoreShared, dayDraft), offsetof(CoreShared, hourDraft),
+                             offsetof(CoreShared, hhDraft), offsetof(CoreShared, mmDraft), offsetof(CoreShared, ssDraft)})
+    if (auto s = writeInt64(shared(draft), 0); !s) return s;
+  repaint();
+  return {};
+}
+
+Status CoreBridge::SetPreciseDraftAt(int64_t instantMs) const {
+  const auto header = read(shared(offsetof(CoreShared, dateDraft)), sizeof(TextRef));
+  if (!header) return std::unexpected(header.error());
+  const RemoteText draft = textAt(*header, 0);
+  const LocalTime t = toLocal(instantMs);
+  const std::string date = formatDate(t);
+  static_assert(kDateDraftCapacity >= std::size("YYYY-MM-DD") - 1, "the draft buffer holds a date");
+  // The buffer is the core's own and never moves; only a missing one is refused. Its length
+  // is set too, so a draft of any previous length becomes exactly the date.
+  if (draft.ptr == 0)
+    return fail(strf("dateDraft storage unavailable: ptr=%llx len=%lld", static_cast<unsigned long long>(draft.ptr),
+                     static_cast<long long>(draft.len)));
+  if (auto s = write(draft.ptr, {reinterpret_cast<const uint8_t*>(date.data()), date.size()}); !s) return s;
+  const size_t lenAt = offsetof(CoreShared, dateDraft) + offsetof(TextRef, len);
+  if (auto s = writeInt64(shared(lenAt), int64_t(date.size())); !s) return s;
+  if (auto s = writeInt64(shared(offsetof(CoreShared, hhDraft)), t.hour); !s) return s;
+  if (auto s = writeInt64(shared(offsetof(CoreShared, mmDraft)), t.minute); !s) return s;
+  return writeInt64(shared(offsetof(CoreShared, ssDraft)), t.second);
+}
+
+bool CoreBridge::ConsumeCompactRequest() const {
+  return consumeFlag(offsetof(CoreShared, ext) + offsetof(ExtensionBlock, compactRequest));
+}
+
+bool CoreBridge::ConsumeDatePlannerRequest() const {
+  return consumeFlag(offsetof(CoreShared, ext) + offsetof(ExtensionBlock, datePlannerRequest));
+}
+
+// [SECTION] Helpers
+
+Status CoreBridge::writeZeros(size_t offset, size_t count) const {
+  const std::vector<uint8_t> zeros(count, 0);
+  return write(shared(offset), zeros);
+}
+
+Status CoreBridge::writeInt64(uint64_t address, int64_t value) const { return write(address, bytesOf(value)); }
+
+void CoreBridge::repaint() const { calls_.redraw(Hwnd); }
+
+bool CoreBridge::consumeFlag(size_t offset) const {
+  const auto b = read(shared(offset), 1);
+  if (!b || (*b)[0] == 0) return false;
+  // A failed clearing write leaves the flag raised: the request comes again at the next poll.
+  const uint8_t cleared = 0;
+  (void)write(shared(offset), bytesOf(cleared));
+  return true;
+}
+
+}  // namespace qv::host

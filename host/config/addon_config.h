@@ -1,0 +1,29 @@
+// The host's own settings: where the compact widget was left and the last deadline applied from
+// the date planner.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+
+namespace qv::host {
+
+struct AddonConfig {
+  int32_t CompactX = 0;  // screen position of the compact widget, physical pixels
+  int32_t CompactY = 0;
+  bool HasPos = false;   // false: the widget opens centred on the core window
+  int64_t LastDeadline = 0;  // Unix ms; 0 when none
+
+  bool operator==(const AddonConfig&) const = default;
+};
+
+// LOCALAPPDATA (the system temporary folder when it is empty) \ Quorvell \ addon1400.json.
+std::filesystem::path addonConfigPath();
+
+// Never fails: unreadable or malformed data gives zero fields. Without the file, takes the
+// previous version's file once and stores it under the new name.
+AddonConfig loadAddonConfig();
+
+// Best effort: writes a side file and renames it over the real one; failures leave the old file.
+void saveAddonConfig(int32_t x, int32_t y, bool hasPos, int64_t lastDeadline);
+
+}  // namespace qv::host

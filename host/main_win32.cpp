@@ -1,0 +1,33 @@
+// Program entry of the host: one host per logon session, the core installed and started (or an
+// already running core attached), then the host's interface until the core is gone.
+#include <windows.h>
+
+#include "host/provision/embedded_win32.h"
+#include "host/provision/launch_win32.h"
+#include "host/provision/sha256_win32.h"
+#include "host/provision/startup_win32.h"
+#include "host/ui/controller.h"
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  using namespace qv;
+  // The host places its windows in device pixels, next to a core that does the same.
+  SetProcessDPIAware();
+  const auto marker = acquireInstanceMarker();
+  if (!marker) {
+    showStartupError(marker.error().message());
+    return 0;
+  }
+  if (!*marker) return 0;
+
+  // Two cores on one configuration would save over each other, so a running one is used.
+  HWND running = findCoreWindow();
+  const Result<HWND> core = running ? attachRunningCore(running) : startOrAttachCore(embeddedCore(), sha256File);
+  if (!core) {
+    showStartupError(core.error().message());
+  } else if (const Status ui = runUI(*core); !ui) {
+    showStartupError(ui.error().message());
+  }
+  // Held until here, so a second start meanwhile finds this host still running.
+  CloseHandle(*marker);
+  return 0;
+}

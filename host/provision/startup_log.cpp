@@ -1,0 +1,43 @@
+#include "host/provision/startup_log.h"
+
+#include <chrono>
+
+#include "common/clock.h"
+#include "common/error.h"
+#include "common/files.h"
+#include "common/local_time.h"
+#include "host/provision/paths.h"
+
+namespace qv {
+
+std::string errorLogLine(int64_t unixMs, std::string_view message) {
+  const LocalTime t = toLocal(unixMs);
+  // The zone is the difference between the local wall clock read as UTC and the instant.
+  const auto days = std::chrono::sys_days(std::chrono::year(t.year) / t.month / t.day).time_since_epoch().count();
+  const int64_t wallSeconds = int64_t(days) * 86400 + t.hour * 3600 + t.minute * 60 + t.second;
+  const int64_t unixSeconds = unixMs >= 0 ? unixMs / 1000 : -((-unixMs + 999) / 1000);
+  const int64_t offsetMinutes = (wallSeconds - unixSeconds) / 60;
+  std::string zone = "Z";
+  if (offsetMinutes != 0) {
+    const int64_t a = offsetMinutes < 0 ? -offsetMinutes : offsetMinutes;
+    zone = strf("%c%02lld:%02lld", offsetMinutes < 0 ? '-' : '+', static_cast<long long>(a / 60),
+                static_cast<long long>(a % 60));
+  }
+  return strf("%04d-%02d-%02dT%02d:%02d:%02d%s ", t.year, t.month, t.day, t.hour, t.minute, t.second, zone.c_str()) +
+         std::string(message) + "\r\n";
+}
+
+std::string startupErrorText(std::string_view message, const std::filesystem::path& logPath) {
+  return "Quorvell 启动失败\n\n" + std::string(message) + "\n\n错误详情已写入：\n" + utf8Of(logPath);
+}
+
+std::filesystem::path writeErrorLog(std::string_view message) {
+  const std::filesystem::path dir = appDataDir();
+  const std::filesystem::path log = dir / pathOf(kErrorLogName);
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  (void)writeFile(log, errorLogLine(nowMs(), message));
+  return log;
+}
+
+}  // namespace qv

@@ -1,0 +1,24 @@
+// The report of a failed start: one line in the host's error log and the text of its message box.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace qv {
+
+inline constexpr std::string_view kStartupCaption = "Quorvell 1.4.00";
+
+// Local time in RFC 3339 form with seconds and a numeric zone ("Z" for UTC), a space, the
+// message, CR LF.
+std::string errorLogLine(int64_t unixMs, std::string_view message);
+
+// The message box text: the headline, the message and where the details were written.
+std::string startupErrorText(std::string_view message, const std::filesystem::path& logPath);
+
+// Replaces the log in the host's data folder by one line for `message` (creating the folder
+// first); write failures are ignored. Gives the log's path.
+std::filesystem::path writeErrorLog(std::string_view message);
+
+}  // namespace qv

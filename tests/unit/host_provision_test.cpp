@@ -1,0 +1,371 @@
+// The host's installation of the core, its edits of the core's configuration and its start-up
+// report, on real files in a scratch folder.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+
+#include "common/clock.h"
+#include "common/files.h"
+#include "common/local_time.h"
+#include "core/model/text_store.h"
+#include "core/persist/codec.h"
+#include "host/provision/config_repair.h"
+#include "host/provision/install.h"
+#include "host/provision/paths.h"
+#include "host/provision/startup_log.h"
+
+namespace qv {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string gzipOf(std::string_view bytes) {
+  z_stream zs{};
+  EXPECT_EQ(deflateInit2(&zs, 9, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
+  std::string out(deflateBound(&zs, uLong(bytes.size())) + 32, '\0');
+  zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+  zs.avail_in = uInt(bytes.size());
+  zs.next_out = reinterpret_cast<Bytef*>(out.data());
+  zs.avail_out = uInt(out.size());
+  EXPECT_EQ(deflate(&zs, Z_FINISH), Z_STREAM_END);
+  out.resize(zs.total_out);
+  deflateEnd(&zs);
+  return out;
+}
+
+// Scratch APPDATA and LOCALAPPDATA folders for one test.
+class ScratchFolders : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() / ("qv-host-" + std::to_string(::getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "roaming");
+    fs::create_directories(root_ / "local");
+    setenv("APPDATA", (root_ / "roaming").c_str(), 1);
+    setenv("LOCALAPPDATA", (root_ / "local").c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv("APPDATA");
+    unsetenv("LOCALAPPDATA");
+    fs::remove_all(root_);
+  }
+  fs::path root_;
+};
+
+// A small stand-in core: two label runs in filler bytes, in a current and a previous version.
+class Installation : public ScratchFolders {
+ protected:
+  static std::string coreWithLabel(std::string_view label) {
+    std::string bytes(4000, 'x');
+    bytes.replace(100, 7, label);
+    bytes.replace(2900, 7, label);
+    return bytes;
+  }
+  void SetUp() override {
+    ScratchFolders::SetUp();
+    current_ = coreWithLabel("v1.4.00");
+    gzip_ = gzipOf(current_);
+    core_ = EmbeddedCore{gzip_, int64_t(current_.size()), kDigest, kPreviousDigest, table_};
+    dir_ = appDataDir();
+    corePath_ = dir_ / kCoreFileName;
+    sidePath_ = withSuffix(corePath_, ".sha256");
+  }
+  // The digest function counts its calls and knows only the current core's bytes.
+  FileHasher hasher() {
+    return [this](const fs::path& p) -> Result<std::string> {
+      ++hashes_;
+      const auto bytes = readFile(p);
+      if (!bytes) return fail("unreadable");
+      return *bytes == current_ ? std::string(kDigest) : std::string(64, '0');
+    };
+  }
+  void place(const fs::path& p, std::string_view bytes) {
+    fs::create_directories(p.parent_path());
+    ASSERT_TRUE(writeFile(p, bytes));
+  }
+  std::string installed() { return readFile(corePath_).value_or("<missing>"); }
+
+  static constexpr std::string_view kDigest = "6a635a9f2f32f7897e2d607cee7929e97c01d4cedb8f168f9649f935752a0b21";
+  static constexpr std::string_view kPreviousDigest = "1111111111111111111111111111111111111111111111111111111111111111";
+  const UpgradeRecord table_[2] = {{100, "v1.3.00", "v1.4.00"}, {2900, "v1.3.00", "v1.4.00"}};
+  std::string current_, gzip_;
+  EmbeddedCore core_;
+  fs::path dir_, corePath_, sidePath_;
+  int hashes_ = 0;
+};
+
+TEST_F(Installation, FirstStartWritesTheCoreAndItsDigestAndLeavesNoTemporaryFile) {
+  const auto path = ensureCoreAndIcon(core_, hasher());
+  ASSERT_TRUE(path) << path.error().message();
+  EXPECT_EQ(*path, corePath_);
+  EXPECT_EQ(installed(), current_);
+  EXPECT_EQ(readFile(sidePath_), std::string(kDigest));
+  EXPECT_FALSE(fs::exists(withSuffix(corePath_, ".new")));
+  EXPECT_EQ(hashes_, 0);
+}
+
+TEST_F(Installation, SideFileDecidesWhetherTheCoreIsTrusted) {
+  // The core file here has the right size but other bytes, so a rewrite is visible.
+  const std::string sameSizeOther(current_.size(), 'y');
+  struct Case {
+    const char* name;
+    std::optional<std::string> side;
+    bool rewritten;
+  };
+  const Case cases[] = {
+      {"exact digest", std::string(kDigest), false},
+      {"digest with trailing line end and blanks", std::string(kDigest) + " \r\n ", false},
+      {"digest in upper case", [] {
+         std::string s(kDigest);
+         for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+         return s;
+       }(), true},
+      {"previous build's digest, labels not found", std::string(kPreviousDigest), true},
+      {"empty", std::string(), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_);
+    place(corePath_, sameSizeOther);
+    if (c.side) place(sidePath_, *c.side);
+    ASSERT_TRUE(ensureCoreFast(corePath_, core_, hasher()));
+    EXPECT_EQ(installed(), c.rewritten ? current_ : sameSizeOther);
+    EXPECT_EQ(readFile(sidePath_), c.rewritten ? std::string(kDigest) : *c.side);
+  }
+}
+
+TEST_F(Installation, MissingSideFileHashesTheCoreOnceAndKeepsIt) {
+  place(corePath_, current_);
+  const auto before = fs::last_write_time(corePath_);
+  ASSERT_TRUE(ensureCoreFast(corePath_, core_, hasher()));
+  EXPECT_EQ(hashes_, 1);
+  EXPECT_EQ(readFile(sidePath_), std::string(kDigest));
+  EXPECT_EQ(fs::last_write_time(corePath_), before);
+  ASSERT_TRUE(ensureCoreFast(corePath_, core_, hasher()));
+  EXPECT_EQ(hashes_, 1);
+}
+
+TEST_F(Installation, WrongSizeIsWrittenAfreshWhateverTheSideFileSays) {
+  place(corePath_, current_ + "extra");
+  place(sidePath_, kDigest);
+  ASSERT_TRUE(ensureCoreFast(corePath_, core_, hasher()));
+  EXPECT_EQ(installed(), current_);
+}
+
+TEST_F(Installation, PreviousBuildIsMigratedAndPatchedInPlace) {
+  const fs::path previous = dir_ / kPreviousCoreFileName;
+  place(previous, coreWithLabel("v1.3.00"));
+  place(withSuffix(previous, ".sha256"), std::string(kPreviousDigest) + "\n");
+  ASSERT_TRUE(ensureCoreAndIcon(core_, hasher()));
+  EXPECT_FALSE(fs::exists(previous));
+  EXPECT_EQ(installed(), current_);
+  EXPECT_EQ(readFile(sidePath_), std::string(kDigest));
+  EXPECT_FALSE(fs::exists(withSuffix(corePath_, ".new")));
+  EXPECT_EQ(hashes_, 0);
+}
+
+TEST_F(Installation, PreviousBuildBesideACurrentCoreIsLeftAlone) {
+  const fs::path previous = dir_ / kPreviousCoreFileName;
+  place(previous, coreWithLabel("v1.3.00"));
+  place(corePath_, current_);
+  place(sidePath_, kDigest);
+  ASSERT_TRUE(ensureCoreAndIcon(core_, hasher()));
+  EXPECT_EQ(readFile(previous), coreWithLabel("v1.3.00"));
+}
+
+TEST_F(Installation, UpgradeWritesNothingWhenOneLabelDiffers) {
+  std::string odd = coreWithLabel("v1.3.00");
+  odd.replace(2900, 7, "v1.2.99");
+  place(corePath_, odd);
+  place(sidePath_, kPreviousDigest);
+  EXPECT_FALSE(tryUpgradePreviousCore(corePath_, sidePath_, core_));
+  EXPECT_EQ(installed(), odd);
+  ASSERT_TRUE(ensureCoreFast(corePath_, core_, hasher()));
+  EXPECT_EQ(installed(), current_);
+}
+
+TEST_F(Installation, BrokenStreamsLeaveNoTemporaryFile) {
+  std::string truncated = gzip_.substr(0, gzip_.size() / 2);
+  std::string badChecksum = gzip_;
+  badChecksum[badChecksum.size() - 6] ^= 0x5A;  // inside the CRC-32 of the trailer
+  const std::string shortCore = gzipOf(current_.substr(1));
+  struct Case {
+    const char* name;
+    std::string gzip;
+    std::string error;  // a prefix of the expected message
+  };
+  const Case cases[] = {
+      {"not gzip", "plain bytes", "gzip: invalid header"},
+      {"cut short", truncated, "gzip: "},
+      {"wrong checksum", badChecksum, "gzip: "},
+      {"other size", shortCore, "内嵌核心解压尺寸异常: 3999"},
+  };
+  place(corePath_, "old core");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EmbeddedCore broken = core_;
+    broken.gzip = c.gzip;
+    const Status s = writeEmbeddedCore(corePath_, broken);
+    ASSERT_FALSE(s);
+    EXPECT_TRUE(s.error().message().starts_with(c.error)) << s.error().message();
+    EXPECT_FALSE(fs::exists(withSuffix(corePath_, ".new")));
+    EXPECT_EQ(installed(), "old core");
+  }
+}
+
+// ---- The core's configuration ----
+
+class ConfigEdits : public ScratchFolders {
+ protected:
+  // A record as a user's core would have saved it, with values that a round trip through
+  // floating point would change.
+  static State sample() {
+    State s{};
+    s.Mode = modeText(kModePrecise);
+    s.Days = 3;
+    s.TotalMs = 259'200'000;
+    s.PreciseTarget = 9'007'199'254'740'993;  // 2^53 + 1
+    s.Started = s.Running = true;
+    s.EndAt = 1'781'234'567'891;
+    s.StartAt = 1'781'000'000'123;
+    s.Reminder = 2;
+    s.Theme = 7;
+    s.CustomAccent = 0xFFFFFFFF;
+    s.CustomHint = 0x00B0C93F;
+    s.SettingsVersion = 2;
+    s.VersionOverride = TextRef::of("v9 <测试>");
+    s.AutoDarkTheme = 3;
+    return s;
+  }
+  fs::path config() { return coreConfigPath(); }
+  void seed(std::string_view bytes) {
+    fs::create_directories(config().parent_path());
+    ASSERT_TRUE(writeFile(config(), bytes));
+  }
+};
+
+TEST_F(ConfigEdits, VersionCleanUpKeepsEveryOtherValueExactlyForTheCore) {
+  const State s = sample();
+  const std::string written = encodeState(s);
+  seed(written.substr(0, written.size() - 1) + ",\n  \"a_later_key\": [1, \"x\", true]\n}");
+  normalizeVersionOverride();
+  const auto cleaned = readFile(config());
+  ASSERT_TRUE(cleaned);
+  EXPECT_FALSE(fs::exists(withSuffix(config(), ".versionfix")));
+  const auto decoded = decodeState(*cleaned);
+  ASSERT_TRUE(decoded) << decoded.error().message();
+  State expected = s;
+  expected.Mode = expected.VersionOverride = TextRef{};
+  State got = decoded->st;
+  EXPECT_EQ(decoded->mode, "precise");
+  EXPECT_EQ(decoded->versionOverride, "");
+  EXPECT_EQ(encodeState(got), encodeState(expected));
+  // Sorted keys, two-space indentation, no line end after the brace, unknown keys kept.
+  EXPECT_TRUE(cleaned->starts_with("{\n  \"a_later_key\": [\n    1,\n    \"x\",\n    true\n  ],\n  \"auto_dark_theme\": 3,"))
+      << *cleaned;
+  EXPECT_NE(cleaned->find("\n  \"precise_target\": 9007199254740993,\n"), std::string::npos);
+  EXPECT_NE(cleaned->find("\n  \"version_override\": \"\"\n}"), std::string::npos);
+  EXPECT_TRUE(cleaned->ends_with("}"));
+}
+
+TEST_F(ConfigEdits, VersionCleanUpWritesNothingWithoutATextToClear) {
+  const std::string cases[] = {
+      R"({"version_override": "", "days": 3})",
+      R"({"days": 3})",
+      R"({"version_override": 7, "days": 3})",
+      R"({"version_override": null})",
+      "not json {",
+      R"(["version_override", "x"])",
+  };
+  for (const std::string& c : cases) {
+    SCOPED_TRACE(c);
+    seed(c);
+    normalizeVersionOverride();
+    EXPECT_EQ(readFile(config()), c);
+  }
+}
+
+TEST_F(ConfigEdits, RepairBacksUpAndClearsTheRunStateOnly) {
+  const int64_t now = *fromLocal(LocalTime{2026, 3, 4, 5, 6, 7});
+  ClockOverride clock([&] { return now; });
+  const std::string written = encodeState(sample());
+  seed(written);
+  const ConfigRepair r = recoverCoreConfig();
+  EXPECT_TRUE(r.repaired);
+  EXPECT_EQ(r.backup, withSuffix(config(), ".crashbak-20260304-050607"));
+  EXPECT_EQ(readFile(r.backup), written);
+  EXPECT_FALSE(fs::exists(withSuffix(config(), ".recovery")));
+  const auto decoded = decodeState(readFile(config()).value_or(""));
+  ASSERT_TRUE(decoded);
+  State expected = sample();
+  expected.Days = expected.TotalMs = expected.PreciseTarget = expected.EndAt = expected.StartAt = 0;
+  expected.Started = expected.Running = false;
+  expected.Mode = expected.VersionOverride = TextRef{};
+  State got = decoded->st;
+  EXPECT_EQ(encodeState(got), encodeState(expected));
+  EXPECT_EQ(decoded->mode, "precise");
+  EXPECT_EQ(decoded->versionOverride, "v9 <测试>");
+}
+
+TEST_F(ConfigEdits, RepairOfAnUnreadableFileKeepsItsBytesAndWritesTheResetKeysAlone) {
+  const std::string broken = "{\"days\": 3,, \xff";
+  seed(broken);
+  const ConfigRepair r = recoverCoreConfig();
+  EXPECT_TRUE(r.repaired);
+  EXPECT_EQ(readFile(r.backup), broken);
+  EXPECT_EQ(readFile(config()),
+            "{\n  \"days\": 0,\n  \"end_at\": 0,\n  \"hours\": 0,\n  \"paused_remaining\": 0,\n"
+            "  \"precise_target\": 0,\n  \"preview_remaining\": 0,\n  \"reminder_sent\": false,\n"
+            "  \"running\": false,\n  \"start_at\": 0,\n  \"started\": false,\n  \"total_ms\": 0\n}");
+}
+
+TEST_F(ConfigEdits, RepairWithoutAFileDoesNothing) {
+  const ConfigRepair r = recoverCoreConfig();
+  EXPECT_FALSE(r.repaired);
+  EXPECT_TRUE(r.backup.empty());
+  EXPECT_FALSE(fs::exists(config().parent_path()));
+}
+
+// ---- Start-up report ----
+
+TEST(StartupReport, LogLineCarriesLocalTimeWithItsZone) {
+  // The test zone is Europe/Berlin: one hour ahead in winter, two in summer.
+  EXPECT_EQ(errorLogLine(*fromLocal(LocalTime{2026, 1, 15, 9, 5, 3}), "无法创建单实例互斥量"),
+            "2026-01-15T09:05:03+01:00 无法创建单实例互斥量\r\n");
+  EXPECT_EQ(errorLogLine(*fromLocal(LocalTime{2026, 7, 1, 23, 59, 59}) + 999, "x"), "2026-07-01T23:59:59+02:00 x\r\n");
+  const std::string saved = std::getenv("TZ") ? std::getenv("TZ") : "";
+  setenv("TZ", "UTC", 1);
+  tzset();
+  EXPECT_EQ(errorLogLine(0, "x"), "1970-01-01T00:00:00Z x\r\n");
+  setenv("TZ", "America/St_Johns", 1);  // a zone with half hours, behind UTC
+  tzset();
+  EXPECT_EQ(errorLogLine(*fromLocal(LocalTime{2026, 1, 15, 9, 5, 3}), "x"), "2026-01-15T09:05:03-03:30 x\r\n");
+  setenv("TZ", saved.c_str(), 1);
+  tzset();
+}
+
+TEST_F(ScratchFolders, ErrorLogHoldsOnlyTheLatestReport) {
+  const fs::path log = writeErrorLog("first");
+  EXPECT_EQ(log, root_ / "local" / "Quorvell" / "addon1400_error.log");
+  writeErrorLog("核心窗口启动超时");
+  const auto text = readFile(log);
+  ASSERT_TRUE(text);
+  EXPECT_TRUE(text->ends_with(" 核心窗口启动超时\r\n")) << *text;
+  EXPECT_EQ(text->find("first"), std::string::npos);
+  EXPECT_EQ(startupErrorText("核心窗口启动超时", log),
+            "Quorvell 启动失败\n\n核心窗口启动超时\n\n错误详情已写入：\n" + log.string());
+}
+
+TEST_F(ScratchFolders, EmptyDataFoldersFallBackToTheTemporaryFolder) {
+  setenv("LOCALAPPDATA", "", 1);
+  setenv("APPDATA", "", 1);
+  EXPECT_EQ(appDataDir(), fs::temp_directory_path() / "Quorvell");
+  EXPECT_EQ(coreConfigPath(), fs::temp_directory_path() / "QuorvellFinal" / "countdown.json");
+}
+
+}  // namespace
+}  // namespace qv

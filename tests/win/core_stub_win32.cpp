@@ -1,0 +1,54 @@
+// Stands in for the core in the launch tests. What it does comes from QV_STUB_MODE, since the
+// host starts the core with its own path as the only argument:
+//   exit3, exit0  end at once with that status
+//   hang          no window; writes its process id to QV_STUB_PIDFILE and sleeps
+//   window        shows a window of the core's class after QV_STUB_DELAY_MS and runs until closed
+#include <windows.h>
+
+#include <cstdio>
+#include <cwchar>
+#include <string>
+
+namespace {
+
+std::wstring env(const wchar_t* name) {
+  wchar_t value[512];
+  const DWORD n = GetEnvironmentVariableW(name, value, 512);
+  return n > 0 && n < 512 ? std::wstring(value, n) : std::wstring();
+}
+
+LRESULT CALLBACK stubProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_DESTROY) PostQuitMessage(0);
+  return DefWindowProcW(w, msg, wp, lp);
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, PWSTR, int) {
+  const std::wstring mode = env(L"QV_STUB_MODE");
+  if (mode == L"exit3") return 3;
+  if (mode == L"hang") {
+    if (FILE* f = _wfopen(env(L"QV_STUB_PIDFILE").c_str(), L"w")) {
+      std::fprintf(f, "%lu", GetCurrentProcessId());
+      std::fclose(f);
+    }
+    Sleep(60000);
+    return 0;
+  }
+  if (mode != L"window") return 0;
+  Sleep(DWORD(_wtoi(env(L"QV_STUB_DELAY_MS").c_str())));
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = stubProc;
+  wc.hInstance = inst;
+  wc.lpszClassName = L"QuorvellCanvasV112";
+  RegisterClassW(&wc);
+  HWND w = CreateWindowW(wc.lpszClassName, L"stub", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr, inst, nullptr);
+  ShowWindow(w, SW_SHOW);
+  SetTimer(w, 1, 30000, nullptr);  // never outlives a test run by long
+  MSG m;
+  while (GetMessageW(&m, nullptr, 0, 0) > 0) {
+    if (m.message == WM_TIMER) DestroyWindow(w);
+    DispatchMessageW(&m);
+  }
+  return 0;
+}

@@ -1,0 +1,173 @@
+// The host's start-up on Windows: launching a core and reading its outcome (with stand-in
+// programs), and installing the real embedded core, including the upgrade of the real previous
+// build in place.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "common/files.h"
+#include "host/provision/embedded_win32.h"
+#include "host/provision/install.h"
+#include "host/provision/launch_win32.h"
+#include "host/provision/paths.h"
+#include "host/provision/sha256_win32.h"
+
+namespace qv {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path testFolder() {
+  wchar_t self[MAX_PATH];
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  return fs::path(self).parent_path();
+}
+
+// ---- Launch ----
+
+class Launch : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    stub_ = testFolder() / L"core_stub.exe";
+    SetEnvironmentVariableW(L"QV_STUB_DELAY_MS", L"0");
+  }
+  void mode(const wchar_t* m) { SetEnvironmentVariableW(L"QV_STUB_MODE", m); }
+  fs::path stub_;
+};
+
+TEST_F(Launch, ExitBeforeTheWindowIsReportedWithItsStatus) {
+  struct Case {
+    const wchar_t* mode;
+    const char* message;
+    const char* cause;
+  };
+  const Case cases[] = {
+      {L"exit3", "核心启动阶段退出: exit code 3", "exit code 3"},
+      {L"exit0", "核心启动阶段退出: 核心进程在窗口建立前退出", "核心进程在窗口建立前退出"},
+  };
+  for (const Case& c : cases) {
+    mode(c.mode);
+    const auto r = launchCore(stub_);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().message(), c.message);
+    ASSERT_NE(r.error().cause(), nullptr);
+    EXPECT_EQ(r.error().cause()->message(), c.cause);
+  }
+}
+
+TEST_F(Launch, AProgramThatCannotStartIsReported) {
+  const auto r = launchCore(testFolder() / L"no_such_core.exe");
+  ASSERT_FALSE(r);
+  EXPECT_TRUE(r.error().message().starts_with("启动核心失败: ")) << r.error().message();
+  EXPECT_NE(r.error().cause(), nullptr);
+}
+
+TEST_F(Launch, ACoreWithoutAWindowTimesOutAndIsLeftRunning) {
+  const fs::path pidFile = fs::temp_directory_path() / L"qv_stub_pid.txt";
+  fs::remove(pidFile);
+  SetEnvironmentVariableW(L"QV_STUB_PIDFILE", pidFile.c_str());
+  mode(L"hang");
+  const auto start = std::chrono::steady_clock::now();
+  const auto r = launchCore(stub_);
+  const auto waited = std::chrono::steady_clock::now() - start;
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().message(), "核心窗口启动超时");
+  EXPECT_GE(waited, std::chrono::seconds(5));
+  EXPECT_LT(waited, std::chrono::seconds(8));
+  const DWORD pid = DWORD(std::stoul(readFile(pidFile).value_or("0")));
+  HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, pid);
+  ASSERT_NE(process, nullptr);
+  EXPECT_EQ(WaitForSingleObject(process, 0), DWORD(WAIT_TIMEOUT));
+  TerminateProcess(process, 0);
+  CloseHandle(process);
+}
+
+TEST_F(Launch, TheWindowOfTheStartedProcessIsFoundNotAnotherCore) {
+  mode(L"window");
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION other{};
+  std::wstring cmd = L"\"" + stub_.wstring() + L"\"";
+  ASSERT_TRUE(CreateProcessW(stub_.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &other));
+  HWND otherWindow = nullptr;
+  for (int i = 0; i < 400 && !otherWindow; ++i, Sleep(10)) otherWindow = findCoreWindowForPID(other.dwProcessId);
+  ASSERT_NE(otherWindow, nullptr);
+
+  SetEnvironmentVariableW(L"QV_STUB_DELAY_MS", L"300");  // the other core's window is there first
+  const auto r = launchCore(stub_);
+  ASSERT_TRUE(r) << r.error().message();
+  EXPECT_NE(*r, otherWindow);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(*r, &owner);
+  EXPECT_NE(owner, other.dwProcessId);
+  EXPECT_EQ(findCoreWindowForPID(owner), *r);
+
+  for (HWND w : {*r, otherWindow}) PostMessageW(w, WM_CLOSE, 0, 0);
+  EXPECT_EQ(WaitForSingleObject(other.hProcess, 10000), DWORD(WAIT_OBJECT_0));
+  CloseHandle(other.hProcess);
+  CloseHandle(other.hThread);
+}
+
+// ---- The real embedded core ----
+
+class RealCore : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    local_ = fs::temp_directory_path() / L"qv_host_local";
+    fs::remove_all(local_);
+    fs::create_directories(local_);
+    ASSERT_EQ(_wputenv_s(L"LOCALAPPDATA", local_.c_str()), 0);
+    builtCore_ = testFolder() / L"../../core/Quorvell_core.exe";
+    builtPrevious_ = testFolder() / L"../../core/Quorvell_core_previous.exe";
+  }
+  void TearDown() override { fs::remove_all(local_); }
+
+  // The file's identity on its volume: the same after a rename, new after a rewrite.
+  static uint64_t fileId(const fs::path& p) {
+    HANDLE h = CreateFileW(p.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                           0, nullptr);
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool ok = h != INVALID_HANDLE_VALUE && GetFileInformationByHandle(h, &info);
+    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+    return ok ? (uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow : 0;
+  }
+
+  fs::path local_, builtCore_, builtPrevious_;
+};
+
+TEST_F(RealCore, FirstInstallWritesTheBuiltCoreByteForByte) {
+  const EmbeddedCore core = embeddedCore();
+  ASSERT_FALSE(core.gzip.empty());
+  const auto path = ensureCoreAndIcon(core, sha256File);
+  ASSERT_TRUE(path) << path.error().message();
+  EXPECT_EQ(*path, local_ / L"Quorvell" / L"Quorvell_core_1.4.00_deadline.exe");
+  EXPECT_EQ(readFile(*path), readFile(builtCore_));
+  EXPECT_EQ(sha256File(*path), std::string(core.digest));
+  EXPECT_EQ(readFile(withSuffix(*path, ".sha256")), std::string(core.digest));
+  EXPECT_FALSE(fs::exists(withSuffix(*path, ".new")));
+}
+
+TEST_F(RealCore, PreviousBuildIsUpgradedInPlaceToTheCurrentBytes) {
+  const EmbeddedCore core = embeddedCore();
+  ASSERT_EQ(sha256File(builtPrevious_), std::string(core.previousDigest));
+  const fs::path dir = local_ / L"Quorvell";
+  const fs::path previous = dir / L"Quorvell_core_1.3.00_r3safe.exe";
+  fs::create_directories(dir);
+  fs::copy_file(builtPrevious_, previous);
+  ASSERT_TRUE(writeFile(withSuffix(previous, ".sha256"), core.previousDigest));
+  const uint64_t identity = fileId(previous);
+  ASSERT_NE(identity, 0u);
+
+  const auto path = ensureCoreAndIcon(core, sha256File);
+  ASSERT_TRUE(path) << path.error().message();
+  EXPECT_FALSE(fs::exists(previous));
+  EXPECT_EQ(fileId(*path), identity);  // patched, not written out again
+  EXPECT_EQ(readFile(*path), readFile(builtCore_));
+  EXPECT_EQ(readFile(withSuffix(*path, ".sha256")), std::string(core.digest));
+}
+
+}  // namespace
+}  // namespace qv
