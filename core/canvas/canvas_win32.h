@@ -1,26 +1,19 @@
-// The Windows half of the canvas: back buffer and frame, pointer mapping on the main window,
-// and the theme's effects on the window frame and the inline editor.
+// The Windows half of the core's canvas: the frame painted into the main window's back buffer,
+// the core's fonts, and the theme's effects on the window frame and the inline editor.
 #pragma once
 
 #include <windows.h>
 
+#include <array>
 #include <functional>
 
 #include "contract/memory.h"
-#include "core/canvas/layout.h"
-#include "core/canvas/painter.h"
+#include "core/canvas/font_table.h"
 #include "core/canvas/palette.h"
+#include "draw/canvas_win32.h"
+#include "draw/painter.h"
 
 namespace qv {
-
-// The back buffer, all zero while none exists; sized to the client area in device pixels.
-extern HDC backDC;
-extern HBITMAP backBmp;
-extern HGDIOBJ backOld;
-extern int32_t backW, backH;
-
-void ensureBack(HDC dc, int32_t w, int32_t h);
-void cleanupBack();
 
 // Draws the header and the current screen in logical units; the hit list is already empty.
 using ScreenDrawer = std::function<void(Painter& dc, const Palette& p)>;
@@ -31,13 +24,18 @@ void renderFrame(HDC target, int32_t w, int32_t h, const State& st, bool fullscr
                  const ScreenDrawer& drawScreen);
 
 // One frame: background, anisotropic mapping onto the centred canvas, the screen, one block
-// transfer to the window.
-void paint(HWND hwnd, const State& st, bool fullscreen, HitList& hits, const ScreenDrawer& drawScreen);
+// transfer from the window's back buffer to the window.
+void paint(HWND hwnd, BackBuffer& back, const State& st, bool fullscreen, HitList& hits,
+           const ScreenDrawer& drawScreen);
 
-// Pointer mapping against the window's current client size.
-Point logicalPoint(HWND hwnd, LPARAM lParam, bool fullscreen);
-Point screenPointToLogical(HWND hwnd, POINT pt, bool fullscreen);
-RECT logicalToPhysical(HWND hwnd, Rect r, bool fullscreen);
+// Zero handles stand for fonts that are not installed (the icon fonts); their glyphs are
+// then drawn as vector shapes.
+using FontTable = std::array<HFONT, kFontCount>;
+
+// Chooses the installed faces and creates every font once; the three glyph fonts also go into
+// the extension block, where the host expects them.
+void initFonts(ExtensionBlock& ext);
+const FontTable& fonts();
 
 // "AppsUseLightTheme" of the current user; any failure reads as dark.
 bool readWindowsLight();

@@ -1,102 +1,58 @@
+#include "core/canvas/canvas_size.h"
 #include "core/canvas/canvas_win32.h"
-
-#include "core/canvas/gdi_painter_win32.h"
-#include "core/canvas/hits.h"
+#include "core/canvas/glyph_shapes.h"
+#include "draw/gdi_painter_win32.h"
+#include "draw/hits.h"
 
 namespace qv {
 
-HDC backDC = nullptr;
-HBITMAP backBmp = nullptr;
-HGDIOBJ backOld = nullptr;
-int32_t backW = 0, backH = 0;
-
 namespace {
-
-struct ClientSize {
-  int32_t w, h;
-};
-
-ClientSize clientSize(HWND hwnd) {
-  RECT rc{};
-  GetClientRect(hwnd, &rc);
-  return {rc.right, rc.bottom};
-}
-
+FontTable gFonts{};
 }  // namespace
 
-void ensureBack(HDC dc, int32_t w, int32_t h) {
-  if (backDC && backW == w && backH == h) return;
-  cleanupBack();
-  backDC = CreateCompatibleDC(dc);
-  backBmp = CreateCompatibleBitmap(dc, w, h);
-  backOld = SelectObject(backDC, backBmp);
-  backW = w;
-  backH = h;
+void initFonts(ExtensionBlock& ext) {
+  const FontFaces& faces = installedFontFaces();
+  for (size_t i = 0; i < kFontCount; ++i) {
+    const FontSpec& want = fontSpec(FontId(i));
+    const std::string& icon = want.face == FontFace::Icon ? faces.icon : faces.glyph;
+    if (want.face == FontFace::Text) {
+      gFonts[i] = createFont(want.size, want.weight, textFaceName());
+    } else {
+      gFonts[i] = icon.empty() ? nullptr : createFont(want.size, want.weight, toWide(icon));
+    }
+  }
+  ext.fontGlyph20 = gFonts[size_t(FontId::Glyph20)];
+  ext.fontGlyph24 = gFonts[size_t(FontId::Glyph24)];
+  ext.fontGlyph16 = gFonts[size_t(FontId::Glyph16)];
 }
 
-void cleanupBack() {
-  if (backDC) {
-    SelectObject(backDC, backOld);
-    if (backBmp) DeleteObject(backBmp);
-    DeleteDC(backDC);
-  }
-  backDC = nullptr;
-  backBmp = nullptr;
-  backOld = nullptr;
-  backW = backH = 0;
-}
+const FontTable& fonts() { return gFonts; }
 
 void renderFrame(HDC target, int32_t w, int32_t h, const State& st, bool fullscreen, HitList& hits,
                  const ScreenDrawer& drawScreen) {
   const Palette p = palette(st);
 
   SetMapMode(target, MM_TEXT);
-  const RECT all{0, 0, w, h};
-  HBRUSH bg = CreateSolidBrush(p.bg);
-  FillRect(target, &all, bg);
-  DeleteObject(bg);
+  gdiFill(target, {0, 0, w, h}, p.bg);
 
-  const LayoutMetrics m = layoutMetrics(w, h, fullscreen);
-  const LogicalSize ls = logicalSize(fullscreen);
-  SetMapMode(target, MM_ANISOTROPIC);
-  SetWindowExtEx(target, ls.w, ls.h, nullptr);
-  SetViewportExtEx(target, m.vw, m.vh, nullptr);
-  SetViewportOrgEx(target, m.ox, m.oy, nullptr);
-
+  beginCanvas(target, w, h, logicalSize(fullscreen));
   resetHits(hits);
-  GdiPainter painter(target, fonts());
+  GdiPainter painter(target, fonts(), drawGlyphShape);
   drawScreen(painter, p);
-
-  SetMapMode(target, MM_TEXT);
-  SetViewportOrgEx(target, 0, 0, nullptr);
+  endCanvas(target);
 }
 
-void paint(HWND hwnd, const State& st, bool fullscreen, HitList& hits, const ScreenDrawer& drawScreen) {
+void paint(HWND hwnd, BackBuffer& back, const State& st, bool fullscreen, HitList& hits,
+           const ScreenDrawer& drawScreen) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(hwnd, &ps);
   if (!dc) return;
-  const ClientSize size = clientSize(hwnd);
-  ensureBack(dc, size.w, size.h);
-  renderFrame(backDC, size.w, size.h, st, fullscreen, hits, drawScreen);
-  BitBlt(dc, 0, 0, size.w, size.h, backDC, 0, 0, SRCCOPY);
+  RECT rc{};
+  GetClientRect(hwnd, &rc);
+  back.ensure(dc, rc.right, rc.bottom);
+  renderFrame(back.dc(), rc.right, rc.bottom, st, fullscreen, hits, drawScreen);
+  BitBlt(dc, 0, 0, rc.right, rc.bottom, back.dc(), 0, 0, SRCCOPY);
   EndPaint(hwnd, &ps);
-}
-
-Point logicalPoint(HWND hwnd, LPARAM lParam, bool fullscreen) {
-  const ClientSize size = clientSize(hwnd);
-  return clientToLogical(unpackPointParam(int64_t(lParam)), size.w, size.h, fullscreen);
-}
-
-Point screenPointToLogical(HWND hwnd, POINT pt, bool fullscreen) {
-  ScreenToClient(hwnd, &pt);
-  const ClientSize size = clientSize(hwnd);
-  return clientToLogical({pt.x, pt.y}, size.w, size.h, fullscreen);
-}
-
-RECT logicalToPhysical(HWND hwnd, Rect r, bool fullscreen) {
-  const ClientSize size = clientSize(hwnd);
-  const Rect c = logicalToClient(r, size.w, size.h, fullscreen);
-  return RECT{c.Left, c.Top, c.Right, c.Bottom};
 }
 
 }  // namespace qv

@@ -65,10 +65,10 @@ void copyIcon(Painter& dc, int32_t cx, int32_t cy, double em, Color color) {
 
 }  // namespace
 
-void drawGlyphShape(Painter& dc, Glyph g, FontId font, Rect box, Color color) {
-  const double em = fontSpec(font).size;
+void drawGlyphShape(Painter& dc, GlyphCode g, FontIndex font, Rect box, Color color) {
+  const double em = fontSpec(FontId(font.value)).size;
   const int32_t cx = (box.Left + box.Right) / 2, cy = (box.Top + box.Bottom) / 2;
-  switch (g) {
+  switch (Glyph(g.value)) {
     case Glyph::Gear:
       gear(dc, cx, cy, em, color);
       break;

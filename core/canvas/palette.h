@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "contract/memory.h"
-#include "core/canvas/basics.h"
+#include "draw/basics.h"
 
 namespace qv {
 

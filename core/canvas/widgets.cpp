@@ -1,7 +1,7 @@
 #include "core/canvas/widgets.h"
 
 #include "common/utf.h"
-#include "core/canvas/hits.h"
+#include "draw/hits.h"
 
 namespace qv {
 

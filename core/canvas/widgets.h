@@ -5,8 +5,9 @@
 #include <string_view>
 
 #include "contract/memory.h"
-#include "core/canvas/painter.h"
+#include "core/canvas/font_table.h"
 #include "core/canvas/palette.h"
+#include "draw/painter.h"
 
 namespace qv {
 

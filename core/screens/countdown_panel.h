@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "core/canvas/basics.h"
+#include "draw/basics.h"
 
 namespace qv {
 

@@ -4,12 +4,12 @@
 
 #include <string_view>
 
-#include "core/canvas/basics.h"
 #include "core/canvas/widgets.h"
 #include "core/screens/cards_footer.h"
 #include "core/screens/fullscreen_view.h"
 #include "core/screens/picker.h"
 #include "core/screens/settings_page.h"
+#include "draw/basics.h"
 
 namespace qv {
 

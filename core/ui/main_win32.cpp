@@ -7,18 +7,17 @@
 #include <string>
 
 #include "contract/names.h"
+#include "core/canvas/canvas_size.h"
 #include "core/canvas/canvas_win32.h"
 #include "core/canvas/effects.h"
-#include "core/canvas/gdi_painter_win32.h"
-#include "core/canvas/hits.h"
 #include "core/model/countdown.h"
 #include "core/model/shared.h"
 #include "core/model/store.h"
 #include "core/model/text_store.h"
 #include "core/persist/config.h"
+#include "core/screens/screens.h"
 #include "core/ui/editor.h"
 #include "core/ui/pointer.h"
-#include "core/screens/screens.h"
 #include "core/ui/system_win32.h"
 #include "core/ui/ticker.h"
 #include "core/ui/tray_win32.h"
@@ -47,6 +46,8 @@ HINSTANCE hInst = nullptr;
 HICON appIcon = nullptr;
 HCURSOR cursorArrow = nullptr, cursorHand = nullptr;
 HWND editor = nullptr;
+// The frame is drawn here and copied to the window in one transfer.
+BackBuffer back;
 RECT savedRect{};
 LONG_PTR savedStyle = 0;
 // Explorer broadcasts this after a restart; the notification icon must then be added again.
@@ -76,7 +77,7 @@ void toggleFullscreen() {
     SetWindowPos(hwnd, HWND_TOP, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
                  kFullscreenPlacement);
   }
-  cleanupBack();
+  back.release();
   applyTopMost();
   RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
@@ -84,7 +85,7 @@ void toggleFullscreen() {
 // ---- The inline edit control ----
 
 void setEditorPosition(Rect box) {
-  const RECT p = logicalToPhysical(hwnd, box, fullscreen);
+  const RECT p = logicalToPhysical(hwnd, box, logicalSize(fullscreen));
   SetWindowPos(editor, nullptr, p.left + kEditorInsetX, p.top + kEditorInsetY,
                std::max(kEditorMinW, int(p.right - p.left) - 2 * kEditorInsetX),
                std::max(kEditorMinH, int(p.bottom - p.top) - 2 * kEditorInsetY), SWP_NOZORDER | SWP_NOACTIVATE);
@@ -116,7 +117,7 @@ void hideEditor() {
 void quit() {
   KillTimer(hwnd, kTimerId);
   applyKeepAwake();
-  cleanupBack();
+  back.release();
   PostQuitMessage(0);
 }
 
@@ -183,7 +184,7 @@ LRESULT CALLBACK wndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_DESTROY:
       saveStateSync();
       KillTimer(w, kTimerId);
-      cleanupBack();
+      back.release();
       if (editBrush) DeleteObject(editBrush);
       editBrush = nullptr;
       PostQuitMessage(0);
@@ -193,12 +194,12 @@ LRESULT CALLBACK wndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
         if (st.MinimizeToTray) ShowWindow(w, SW_HIDE);
       } else {
         finishEditor(true);
-        cleanupBack();
+        back.release();
         redraw();
       }
       return 0;
     case WM_PAINT:
-      paint(w, st, fullscreen, hits, drawScreen);
+      paint(w, back, st, fullscreen, hits, drawScreen);
       return 0;
     case WM_CLOSE:
       closeWindow();
@@ -228,7 +229,7 @@ LRESULT CALLBACK wndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       return reinterpret_cast<LRESULT>(editBrush);
     }
     case WM_MOUSEMOVE:
-      switch (onMouseMove(logicalPoint(w, lp, fullscreen))) {
+      switch (onMouseMove(logicalPoint(w, lp, logicalSize(fullscreen)))) {
         case CursorChoice::Hand: SetCursor(cursorHand); break;
         case CursorChoice::Arrow: SetCursor(cursorArrow); break;
         case CursorChoice::Keep: break;
@@ -237,10 +238,10 @@ LRESULT CALLBACK wndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_LBUTTONDOWN:
       // Taking the focus from the editor closes it and commits its text first.
       if (editor && GetFocus() == editor) SetFocus(w);
-      onButtonDown(logicalPoint(w, lp, fullscreen));
+      onButtonDown(logicalPoint(w, lp, logicalSize(fullscreen)));
       return 0;
     case WM_LBUTTONUP:
-      onButtonUp(logicalPoint(w, lp, fullscreen));
+      onButtonUp(logicalPoint(w, lp, logicalSize(fullscreen)));
       return 0;
     case WM_MOUSEWHEEL:
       wheelAdjust(GET_WHEEL_DELTA_WPARAM(wp));
@@ -286,7 +287,7 @@ void wireSeams() {
   ws.cursorLogical = [] {
     POINT pt{};
     GetCursorPos(&pt);
-    return screenPointToLogical(hwnd, pt, fullscreen);
+    return screenPointToLogical(hwnd, pt, logicalSize(fullscreen));
   };
   ws.setEditorPosition = setEditorPosition;
   ws.showEditor = showEditor;

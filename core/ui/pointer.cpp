@@ -4,13 +4,13 @@
 #include <cmath>
 #include <utility>
 
-#include "core/canvas/hits.h"
 #include "core/model/countdown.h"
 #include "core/model/shared.h"
 #include "core/model/store.h"
 #include "core/ui/dispatcher.h"
 #include "core/ui/editor.h"
 #include "core/ui/window_seam.h"
+#include "draw/hits.h"
 
 namespace qv {
 namespace {

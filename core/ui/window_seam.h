@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/canvas/basics.h"
+#include "draw/basics.h"
 
 namespace qv {
 

@@ -1,8 +1,8 @@
 // Where the core's logical canvas lands on the X screen, and its colours as screenshots read them.
 #pragma once
 
-#include "core/canvas/basics.h"
-#include "core/canvas/layout.h"
+#include "core/canvas/canvas_size.h"
+#include "draw/basics.h"
 #include "tests/e2e/harness.h"
 
 namespace qv::e2e {
@@ -15,7 +15,8 @@ inline uint32_t screenRgb(Color c) {
 
 // The screen pixel of a logical point of the window's canvas.
 inline Point logicalToScreen(const WindowInfo& w, Point logical, bool fullscreen = false) {
-  const Rect r = logicalToClient({logical.X, logical.Y, logical.X + 1, logical.Y + 1}, w.clientW, w.clientH, fullscreen);
+  const Rect r = logicalToClient({logical.X, logical.Y, logical.X + 1, logical.Y + 1}, w.clientW, w.clientH,
+                                 logicalSize(fullscreen));
   return {w.originX + r.Left, w.originY + r.Top};
 }
 

@@ -16,10 +16,8 @@
 #include <string>
 
 #include "common/clock.h"
-#include "core/canvas/hits.h"
-#include "core/canvas/layout.h"
+#include "core/canvas/canvas_size.h"
 #include "core/canvas/palette.h"
-#include "core/canvas/recording_painter.h"
 #include "core/model/countdown.h"
 #include "core/model/shared.h"
 #include "core/model/text_store.h"
@@ -27,6 +25,8 @@
 #include "core/screens/screens.h"
 #include "core/ui/pointer.h"
 #include "core/ui/system.h"
+#include "draw/hits.h"
+#include "draw/recording_painter.h"
 #include "tests/e2e/core_geometry.h"
 #include "tests/e2e/harness.h"
 
@@ -191,7 +191,7 @@ class CoreUi : public ::testing::Test {
 
   // The host's way: button down and up sent to the window at the region's centre in client pixels.
   void syntheticClick(std::string_view id, const View& v = {}) const {
-    const Rect c = logicalToClient(regionOf(id, v), win.clientW, win.clientH, false);
+    const Rect c = logicalToClient(regionOf(id, v), win.clientW, win.clientH, logicalSize(false));
     const Point p = centre(c);
     ASSERT_EQ(probe("click " + std::to_string(win.hwnd) + " " + std::to_string(p.X) + " " + std::to_string(p.Y)).exitCode,
               0);

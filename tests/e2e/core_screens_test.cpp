@@ -10,7 +10,7 @@
 #include <string>
 
 #include "common/clock.h"
-#include "core/canvas/layout.h"
+#include "core/canvas/canvas_size.h"
 #include "core/canvas/palette.h"
 #include "core/persist/codec.h"
 #include "core/screens/picker.h"
@@ -120,7 +120,7 @@ class CoreRun {
   // The colour of a logical point in a photograph taken by shot().
   std::optional<uint32_t> pixel(const std::string& png, Point logical) const {
     const Rect r = logicalToClient({logical.X, logical.Y, logical.X + 1, logical.Y + 1}, w_->clientW, w_->clientH,
-                                   fullscreen_);
+                                   logicalSize(fullscreen_));
     return pixelAt(png, r.Left, r.Top);
   }
 

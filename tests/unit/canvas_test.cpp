@@ -3,10 +3,10 @@
 #include <set>
 #include <string>
 
+#include "core/canvas/canvas_size.h"
 #include "core/canvas/effects.h"
-#include "core/canvas/fonts.h"
-#include "core/canvas/layout.h"
 #include "core/canvas/palette.h"
+#include "draw/fonts.h"
 
 namespace qv {
 namespace {
@@ -29,7 +29,7 @@ TEST(Layout, WorkedTable) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << (c.full ? " fullscreen" : ""));
-    const LayoutMetrics m = layoutMetrics(c.w, c.h, c.full);
+    const LayoutMetrics m = layoutMetrics(c.w, c.h, logicalSize(c.full));
     EXPECT_EQ(m.ox, c.ox);
     EXPECT_EQ(m.oy, c.oy);
     EXPECT_EQ(m.vw, c.vw);
@@ -40,12 +40,12 @@ TEST(Layout, WorkedTable) {
 
 TEST(Layout, PointerMappingTruncatesTowardZero) {
   // 1920 x 1080: scale 1.2, canvas starts at x 264.
-  EXPECT_EQ(clientToLogical({264, 0}, 1920, 1080, false), (Point{0, 0}));
-  EXPECT_EQ(clientToLogical({263, 0}, 1920, 1080, false), (Point{0, 0}));  // less than one unit out
-  EXPECT_EQ(clientToLogical({260, 0}, 1920, 1080, false), (Point{-3, 0}));
-  EXPECT_EQ(clientToLogical({264 + 600, 540}, 1920, 1080, false), (Point{500, 450}));
+  EXPECT_EQ(clientToLogical({264, 0}, 1920, 1080, logicalSize(false)), (Point{0, 0}));
+  EXPECT_EQ(clientToLogical({263, 0}, 1920, 1080, logicalSize(false)), (Point{0, 0}));  // less than one unit out
+  EXPECT_EQ(clientToLogical({260, 0}, 1920, 1080, logicalSize(false)), (Point{-3, 0}));
+  EXPECT_EQ(clientToLogical({264 + 600, 540}, 1920, 1080, logicalSize(false)), (Point{500, 450}));
   // The fullscreen flag switches the canvas for pointer mapping as well.
-  EXPECT_EQ(clientToLogical({264, 0}, 1920, 1080, true), (Point{220, 0}));
+  EXPECT_EQ(clientToLogical({264, 0}, 1920, 1080, logicalSize(true)), (Point{220, 0}));
 }
 
 TEST(Layout, PackedPositionHalvesAreSigned) {
@@ -54,8 +54,8 @@ TEST(Layout, PackedPositionHalvesAreSigned) {
 }
 
 TEST(Layout, LogicalRectToClientPixels) {
-  EXPECT_EQ(logicalToClient({100, 200, 300, 250}, 1920, 1080, false), (Rect{384, 240, 624, 300}));
-  EXPECT_EQ(logicalToClient({10, 10, 20, 20}, 700, 500, false), (Rect{-21, -36, -14, -29}));
+  EXPECT_EQ(logicalToClient({100, 200, 300, 250}, 1920, 1080, logicalSize(false)), (Rect{384, 240, 624, 300}));
+  EXPECT_EQ(logicalToClient({10, 10, 20, 20}, 700, 500, logicalSize(false)), (Rect{-21, -36, -14, -29}));
 }
 
 TEST(Palette, LightAndDarkPresets) {

@@ -3,11 +3,11 @@
 #include <string>
 
 #include "common/clock.h"
-#include "core/canvas/hits.h"
-#include "core/canvas/recording_painter.h"
 #include "core/model/shared.h"
 #include "core/model/text_store.h"
 #include "core/screens/fullscreen_view.h"
+#include "draw/hits.h"
+#include "draw/recording_painter.h"
 
 namespace qv {
 namespace {

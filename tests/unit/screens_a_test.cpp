@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "common/clock.h"
-#include "core/canvas/hits.h"
-#include "core/canvas/recording_painter.h"
 #include "core/model/shared.h"
 #include "core/model/text_store.h"
 #include "core/screens/countdown_panel.h"
 #include "core/screens/screens.h"
+#include "draw/hits.h"
+#include "draw/recording_painter.h"
 
 namespace qv {
 namespace {

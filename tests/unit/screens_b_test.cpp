@@ -9,8 +9,6 @@
 #include "common/clock.h"
 #include "common/local_time.h"
 #include "core/canvas/effects.h"
-#include "core/canvas/hits.h"
-#include "core/canvas/recording_painter.h"
 #include "core/model/shared.h"
 #include "core/model/store.h"
 #include "core/model/text_store.h"
@@ -18,6 +16,8 @@
 #include "core/screens/cards_footer.h"
 #include "core/screens/picker.h"
 #include "core/screens/settings_page.h"
+#include "draw/hits.h"
+#include "draw/recording_painter.h"
 
 namespace qv {
 namespace {

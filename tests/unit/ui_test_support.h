@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "core/canvas/hits.h"
 #include "core/canvas/palette.h"
 #include "core/model/text_store.h"
 #include "core/ui/editor.h"
 #include "core/ui/pointer.h"
 #include "core/ui/ticker.h"
 #include "core/ui/window_seam.h"
+#include "draw/hits.h"
 #include "test_support.h"
 
 namespace qv::test {

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "core/canvas/glyph_shapes.h"
-#include "core/canvas/hits.h"
-#include "core/canvas/recording_painter.h"
 #include "core/canvas/widgets.h"
+#include "draw/hits.h"
+#include "draw/recording_painter.h"
 
 namespace qv {
 namespace {

@@ -18,7 +18,6 @@
 #include "common/clock.h"
 #include "common/local_time.h"
 #include "core/canvas/canvas_win32.h"
-#include "core/canvas/gdi_painter_win32.h"
 #include "core/model/countdown.h"
 #include "core/model/precise.h"
 #include "core/model/shared.h"
@@ -153,7 +152,7 @@ class TimingPainter final : public Painter {
   void fillRound(Rect r, Color fill, Color border, int32_t rad) override {
     timed(Round, [&] { inner_.fillRound(r, fill, border, rad); });
   }
-  void drawText(std::string_view text, Rect r, FontId font, Color color, uint32_t flags) override {
+  void drawText(std::string_view text, Rect r, FontIndex font, Color color, uint32_t flags) override {
     timed(Text, [&] { inner_.drawText(text, r, font, color, flags); });
   }
   void drawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Color color, int32_t width) override {
@@ -165,7 +164,7 @@ class TimingPainter final : public Painter {
   void fillCell(Rect r, Color color) override {
     timed(Cell, [&] { inner_.fillCell(r, color); });
   }
-  void drawGlyph(qv::Glyph g, FontId font, Rect box, Color color) override {
+  void drawGlyph(GlyphCode g, FontIndex font, Rect box, Color color) override {
     timed(Glyph, [&] { inner_.drawGlyph(g, font, box, color); });
   }
 
@@ -207,7 +206,8 @@ struct Scene {
 
 void bench(int w, int h) {
   HDC screen = GetDC(nullptr);
-  ensureBack(screen, w, h);
+  BackBuffer back;
+  back.ensure(screen, w, h);
   // The window's side of the transfer: a second buffer of the same format.
   HDC dstDC = CreateCompatibleDC(screen);
   HBITMAP dstBmp = CreateCompatibleBitmap(screen, w, h);
@@ -216,12 +216,12 @@ void bench(int w, int h) {
   std::vector<double> blits;
   for (int i = 0; i < kWarmup + kFrames; ++i) {
     const double t0 = nowUs();
-    BitBlt(dstDC, 0, 0, w, h, backDC, 0, 0, SRCCOPY);
+    BitBlt(dstDC, 0, 0, w, h, back.dc(), 0, 0, SRCCOPY);
     GdiFlush();
     if (i >= kWarmup) blits.push_back(nowUs() - t0);
   }
   const double blit = median(blits);
-  std::printf("%4d x %-4d  bare BitBlt %8.0f us  (%d bits per pixel)\n", w, h, blit, GetDeviceCaps(backDC, BITSPIXEL));
+  std::printf("%4d x %-4d  bare BitBlt %8.0f us  (%d bits per pixel)\n", w, h, blit, GetDeviceCaps(back.dc(), BITSPIXEL));
 
   const std::array<Scene, 3> scenes{{
       {"normal", [] { running(1); }},
@@ -235,7 +235,7 @@ void bench(int w, int h) {
     std::vector<double> frames;
     for (int i = 0; i < kWarmup + kFrames; ++i) {
       const double t0 = nowUs();
-      renderInto(backDC, w, h);
+      renderInto(back.dc(), w, h);
       if (i >= kWarmup) frames.push_back(nowUs() - t0);
     }
     const double f = median(frames);
@@ -253,7 +253,7 @@ void bench(int w, int h) {
   SelectObject(dstDC, dstOld);
   DeleteObject(dstBmp);
   DeleteDC(dstDC);
-  cleanupBack();
+  back.release();
   ReleaseDC(nullptr, screen);
 }
 
@@ -310,18 +310,19 @@ int render(const std::string& dir) {
       {"theme_4", [] { running(4); }, 1160, 900},
   };
   HDC screen = GetDC(nullptr);
+  BackBuffer back;
   int failures = 0;
   for (const Shot& s : shots) {
     s.setUp();
-    ensureBack(screen, s.w, s.h);
-    renderInto(backDC, s.w, s.h);
+    back.ensure(screen, s.w, s.h);
+    renderInto(back.dc(), s.w, s.h);
     const std::string path = dir + "\\" + s.file + ".bmp";
-    if (!writeBmp(path, backDC, backBmp, s.w, s.h)) {
+    if (!writeBmp(path, back.dc(), back.bitmap(), s.w, s.h)) {
       std::fprintf(stderr, "cannot write %s\n", path.c_str());
       ++failures;
     }
   }
-  cleanupBack();
+  back.release();
   ReleaseDC(nullptr, screen);
   return failures == 0 ? 0 : 1;
 }

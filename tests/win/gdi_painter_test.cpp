@@ -2,9 +2,11 @@
 
 #include <windows.h>
 
+#include "core/canvas/canvas_size.h"
 #include "core/canvas/canvas_win32.h"
-#include "core/canvas/gdi_painter_win32.h"
-#include "core/canvas/hits.h"
+#include "core/canvas/glyph_shapes.h"
+#include "draw/gdi_painter_win32.h"
+#include "draw/hits.h"
 
 namespace qv {
 namespace {
@@ -116,7 +118,7 @@ TEST_F(GdiPainterTest, EveryGlyphInksItsBoxWithOrWithoutIconFonts) {
     for (const Use& u : uses) {
       SCOPED_TRACE(testing::Message() << std::hex << uint32_t(u.g) << (table == &none ? " shapes" : " font"));
       clear();
-      GdiPainter p(dc, *table);
+      GdiPainter p(dc, *table, drawGlyphShape);
       const Selection before = selection();
       p.drawGlyph(u.g, u.f, {85, 85, 115, 115}, kRed);
       EXPECT_EQ(selection(), before);
@@ -127,12 +129,13 @@ TEST_F(GdiPainterTest, EveryGlyphInksItsBoxWithOrWithoutIconFonts) {
 }
 
 State frameState;
+BackBuffer frameBack;
 HitList frameHits;
 int framesDrawn = 0;
 
 LRESULT CALLBACK testWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_PAINT) {
-    paint(w, frameState, false, frameHits, [](Painter& dc, const Palette& p) {
+    paint(w, frameBack, frameState, false, frameHits, [](Painter& dc, const Palette& p) {
       ++framesDrawn;
       dc.fillCell({0, 0, 580, 450}, p.accent);
       appendHit(frameHits, TextRef::of("cell"), {0, 0, 580, 450}, true);
@@ -158,35 +161,35 @@ TEST(Frame, MapsTheCanvasIntoTheBackBuffer) {
   ShowWindow(w, SW_SHOWNOACTIVATE);
   UpdateWindow(w);
   ASSERT_EQ(framesDrawn, 1);
-  ASSERT_NE(backDC, nullptr);
-  EXPECT_EQ(backW, 1000);
-  EXPECT_EQ(backH, 900);
+  ASSERT_NE(frameBack.dc(), nullptr);
+  EXPECT_EQ(frameBack.width(), 1000);
+  EXPECT_EQ(frameBack.height(), 900);
   const Palette p = palette(frameState);
-  EXPECT_EQ(GetPixel(backDC, 10, 30), p.bg);       // margin above the canvas
-  EXPECT_EQ(GetPixel(backDC, 10, 70), p.accent);   // logical (11, 9)
-  EXPECT_EQ(GetPixel(backDC, 496, 446), p.accent); // logical (575, 445)
-  EXPECT_EQ(GetPixel(backDC, 505, 455), p.bg);     // logical (585, 455)
+  EXPECT_EQ(GetPixel(frameBack.dc(), 10, 30), p.bg);       // margin above the canvas
+  EXPECT_EQ(GetPixel(frameBack.dc(), 10, 70), p.accent);   // logical (11, 9)
+  EXPECT_EQ(GetPixel(frameBack.dc(), 496, 446), p.accent); // logical (575, 445)
+  EXPECT_EQ(GetPixel(frameBack.dc(), 505, 455), p.bg);     // logical (585, 455)
   EXPECT_EQ(frameHits.len, 1);
   EXPECT_EQ(hitAt(frameHits, 1, 1), "cell");
-  EXPECT_EQ(logicalPoint(w, MAKELPARAM(10, 70), false), (Point{11, 9}));
+  EXPECT_EQ(logicalPoint(w, MAKELPARAM(10, 70), logicalSize(false)), (Point{11, 9}));
 
-  const HDC kept = backDC;
+  const HDC kept = frameBack.dc();
   InvalidateRect(w, nullptr, FALSE);
   UpdateWindow(w);
   EXPECT_EQ(framesDrawn, 2);
-  EXPECT_EQ(backDC, kept);  // same size: the buffer is reused
+  EXPECT_EQ(frameBack.dc(), kept);  // same size: the buffer is reused
 
   SetWindowPos(w, nullptr, 0, 0, 800, 600, SWP_NOZORDER | SWP_NOACTIVATE);
   InvalidateRect(w, nullptr, FALSE);
   UpdateWindow(w);
-  EXPECT_EQ(backW, 800);
-  EXPECT_EQ(backH, 600);
+  EXPECT_EQ(frameBack.width(), 800);
+  EXPECT_EQ(frameBack.height(), 600);
 
   DestroyWindow(w);
-  cleanupBack();
-  cleanupBack();
-  EXPECT_EQ(backDC, nullptr);
-  EXPECT_EQ(backW, 0);
+  frameBack.release();
+  frameBack.release();
+  EXPECT_EQ(frameBack.dc(), nullptr);
+  EXPECT_EQ(frameBack.width(), 0);
   releaseHits(frameHits);
 }
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/canvas/painter.h"
+#include "draw/painter.h"
 
 namespace qv {
 
@@ -17,9 +17,9 @@ struct DrawCall {
   Color border = 0;  // Round, Circle
   int32_t size = 0;  // Round: rad; Line: width
   std::string text{};  // Text
-  FontId font = FontId::Normal;
+  FontIndex font{};
   uint32_t flags = 0;
-  Glyph glyph = Glyph::Gear;
+  GlyphCode glyph{};
 };
 
 class RecordingPainter final : public Painter {
@@ -27,11 +27,11 @@ class RecordingPainter final : public Painter {
   std::vector<DrawCall> calls;
 
   void fillRound(Rect r, Color fill, Color border, int32_t rad) override;
-  void drawText(std::string_view text, Rect r, FontId font, Color color, uint32_t flags) override;
+  void drawText(std::string_view text, Rect r, FontIndex font, Color color, uint32_t flags) override;
   void drawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Color color, int32_t width) override;
   void drawCircle(int32_t cx, int32_t cy, int32_t rad, Color fill, Color border) override;
   void fillCell(Rect r, Color color) override;
-  void drawGlyph(Glyph g, FontId font, Rect box, Color color) override;
+  void drawGlyph(GlyphCode g, FontIndex font, Rect box, Color color) override;
 };
 
 }  // namespace qv

@@ -1,4 +1,4 @@
-#include "core/canvas/hits.h"
+#include "draw/hits.h"
 
 #include <algorithm>
 

@@ -4,13 +4,14 @@
 #include <string_view>
 
 #include "contract/memory.h"
-#include "core/canvas/basics.h"
+#include "draw/basics.h"
 
 namespace qv {
 
 // Starts a frame: length 0, storage kept.
 void resetHits(HitList& hits);
-// Appends a region; id must point at text that never moves or dies (the host reads it).
+// Appends a region; id must point at text that never moves or dies (the core's list is read
+// from another process).
 void appendHit(HitList& hits, TextRef id, Rect r, bool enabled);
 // The id of the last-appended enabled region containing (x, y), right and bottom edges
 // excluded; empty when none.

@@ -1,4 +1,4 @@
-#include "core/canvas/recording_painter.h"
+#include "draw/recording_painter.h"
 
 namespace qv {
 
@@ -8,7 +8,7 @@ void RecordingPainter::fillRound(Rect r, Color fill, Color border, int32_t rad) 
   calls.push_back({.kind = K::Round, .r = r, .color = fill, .border = border, .size = rad});
 }
 
-void RecordingPainter::drawText(std::string_view text, Rect r, FontId font, Color color, uint32_t flags) {
+void RecordingPainter::drawText(std::string_view text, Rect r, FontIndex font, Color color, uint32_t flags) {
   calls.push_back({.kind = K::Text, .r = r, .color = color, .text = std::string(text), .font = font, .flags = flags});
 }
 
@@ -22,7 +22,7 @@ void RecordingPainter::drawCircle(int32_t cx, int32_t cy, int32_t rad, Color fil
 
 void RecordingPainter::fillCell(Rect r, Color color) { calls.push_back({.kind = K::Cell, .r = r, .color = color}); }
 
-void RecordingPainter::drawGlyph(Glyph g, FontId font, Rect box, Color color) {
+void RecordingPainter::drawGlyph(GlyphCode g, FontIndex font, Rect box, Color color) {
   calls.push_back({.kind = K::GlyphIcon, .r = box, .color = color, .font = font, .glyph = g});
 }
 

@@ -1,11 +1,12 @@
-// Rectangles, points and colour values shared by every drawing file.
+// Rectangles, points and colour values shared by every drawing file of both programs.
 #pragma once
 
 #include <cstdint>
 
 namespace qv {
 
-// Edges in logical units; right and bottom are exclusive for hit testing.
+// Edges in the units of the surface drawn on (logical units on a mapped canvas, pixels
+// otherwise); right and bottom are exclusive for hit testing.
 struct Rect {
   int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
   friend bool operator==(const Rect&, const Rect&) = default;

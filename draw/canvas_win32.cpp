@@ -1,0 +1,74 @@
+#include "draw/canvas_win32.h"
+
+namespace qv {
+
+namespace {
+
+struct ClientSize {
+  int32_t w, h;
+};
+
+ClientSize clientSize(HWND hwnd) {
+  RECT rc{};
+  GetClientRect(hwnd, &rc);
+  return {rc.right, rc.bottom};
+}
+
+}  // namespace
+
+HDC BackBuffer::ensure(HDC dc, int32_t w, int32_t h) {
+  if (dc_ && w_ == w && h_ == h) return dc_;
+  release();
+  dc_ = CreateCompatibleDC(dc);
+  bmp_ = CreateCompatibleBitmap(dc, w, h);
+  old_ = SelectObject(dc_, bmp_);
+  w_ = w;
+  h_ = h;
+  return dc_;
+}
+
+void BackBuffer::release() {
+  if (dc_) {
+    SelectObject(dc_, old_);
+    if (bmp_) DeleteObject(bmp_);
+    DeleteDC(dc_);
+  } else if (bmp_) {
+    DeleteObject(bmp_);
+  }
+  dc_ = nullptr;
+  bmp_ = nullptr;
+  old_ = nullptr;
+  w_ = h_ = 0;
+}
+
+void beginCanvas(HDC dc, int32_t w, int32_t h, CanvasSize canvas) {
+  const LayoutMetrics m = layoutMetrics(w, h, canvas);
+  SetMapMode(dc, MM_ANISOTROPIC);
+  SetWindowExtEx(dc, canvas.w, canvas.h, nullptr);
+  SetViewportExtEx(dc, m.vw, m.vh, nullptr);
+  SetViewportOrgEx(dc, m.ox, m.oy, nullptr);
+}
+
+void endCanvas(HDC dc) {
+  SetMapMode(dc, MM_TEXT);
+  SetViewportOrgEx(dc, 0, 0, nullptr);
+}
+
+Point logicalPoint(HWND hwnd, LPARAM lParam, CanvasSize canvas) {
+  const ClientSize size = clientSize(hwnd);
+  return clientToLogical(unpackPointParam(int64_t(lParam)), size.w, size.h, canvas);
+}
+
+Point screenPointToLogical(HWND hwnd, POINT pt, CanvasSize canvas) {
+  ScreenToClient(hwnd, &pt);
+  const ClientSize size = clientSize(hwnd);
+  return clientToLogical({pt.x, pt.y}, size.w, size.h, canvas);
+}
+
+RECT logicalToPhysical(HWND hwnd, Rect r, CanvasSize canvas) {
+  const ClientSize size = clientSize(hwnd);
+  const Rect c = logicalToClient(r, size.w, size.h, canvas);
+  return RECT{c.Left, c.Top, c.Right, c.Bottom};
+}
+
+}  // namespace qv

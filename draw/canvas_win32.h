@@ -1,0 +1,50 @@
+// The Windows half of the canvas: a window's back buffer, the canvas mapping of a device context
+// and pointer mapping against a window's current client size.
+#pragma once
+
+#include <windows.h>
+
+#include "draw/layout.h"
+
+namespace qv {
+
+// One window's off-screen buffer, sized to its client area in device pixels. The window's state
+// owns it; it is kept while the size stays and replaced when a paint sees another size.
+class BackBuffer {
+ public:
+  BackBuffer() = default;
+  ~BackBuffer() { release(); }
+  BackBuffer(const BackBuffer&) = delete;
+  BackBuffer& operator=(const BackBuffer&) = delete;
+
+  // The memory device context for a client of w x h, compatible with dc. Whether the creation
+  // worked is left to ready(): the core draws regardless, the host falls back to unbuffered.
+  HDC ensure(HDC dc, int32_t w, int32_t h);
+  // Releases the buffer; harmless when there is none.
+  void release();
+
+  bool ready() const { return dc_ && bmp_; }
+  HDC dc() const { return dc_; }
+  HBITMAP bitmap() const { return bmp_; }
+  int32_t width() const { return w_; }
+  int32_t height() const { return h_; }
+
+ private:
+  HDC dc_ = nullptr;
+  HBITMAP bmp_ = nullptr;
+  HGDIOBJ old_ = nullptr;  // what dc_ held before bmp_, put back before release
+  int32_t w_ = 0, h_ = 0;
+};
+
+// Maps the canvas onto a client of w x h: MM_ANISOTROPIC with the canvas as window extent, so
+// every drawing and every font that follows is in logical units.
+void beginCanvas(HDC dc, int32_t w, int32_t h, CanvasSize canvas);
+// Back to device pixels: MM_TEXT, viewport origin (0, 0).
+void endCanvas(HDC dc);
+
+// Pointer mapping against the window's current client size.
+Point logicalPoint(HWND hwnd, LPARAM lParam, CanvasSize canvas);
+Point screenPointToLogical(HWND hwnd, POINT pt, CanvasSize canvas);
+RECT logicalToPhysical(HWND hwnd, Rect r, CanvasSize canvas);
+
+}  // namespace qv

@@ -1,0 +1,144 @@
+#include "draw/gdi_painter_win32.h"
+
+#include <optional>
+
+#include "common/utf.h"
+
+namespace qv {
+
+namespace {
+
+// Brush and pen selected for one shape, then put back and deleted.
+class FilledShape {
+ public:
+  FilledShape(HDC dc, Color fill, Color border, int32_t penWidth)
+      : dc_(dc), brush_(CreateSolidBrush(fill)), pen_(CreatePen(PS_SOLID, penWidth, border)),
+        oldBrush_(SelectObject(dc, brush_)), oldPen_(SelectObject(dc, pen_)) {}
+  ~FilledShape() {
+    SelectObject(dc_, oldPen_);
+    SelectObject(dc_, oldBrush_);
+    DeleteObject(pen_);
+    DeleteObject(brush_);
+  }
+  FilledShape(const FilledShape&) = delete;
+  FilledShape& operator=(const FilledShape&) = delete;
+
+ private:
+  HDC dc_;
+  HBRUSH brush_;
+  HPEN pen_;
+  HGDIOBJ oldBrush_, oldPen_;
+};
+
+int CALLBACK noteFace(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
+  *reinterpret_cast<bool*>(found) = true;
+  return 0;
+}
+
+bool faceInstalled(HDC dc, std::string_view face) {
+  LOGFONTW lf{};
+  lf.lfCharSet = DEFAULT_CHARSET;
+  const std::u16string name = utf8ToUtf16(face).value_or(u"");
+  if (name.empty() || name.size() >= LF_FACESIZE) return false;
+  name.copy(reinterpret_cast<char16_t*>(lf.lfFaceName), name.size());
+  bool found = false;
+  EnumFontFamiliesExW(dc, &lf, noteFace, reinterpret_cast<LPARAM>(&found), 0);
+  return found;
+}
+
+std::wstring defaultGuiFace() {
+  LOGFONTW lf{};
+  GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof(lf), &lf);
+  return lf.lfFaceName;
+}
+
+}  // namespace
+
+RECT toRECT(Rect r) { return RECT{r.Left, r.Top, r.Right, r.Bottom}; }
+
+std::wstring toWide(std::string_view utf8) {
+  const std::u16string w = utf8ToUtf16(utf8).value_or(u"");
+  return std::wstring(w.begin(), w.end());
+}
+
+void gdiFill(HDC dc, Rect r, Color color) {
+  HBRUSH brush = CreateSolidBrush(color);
+  if (!brush) return;
+  const RECT rc = toRECT(r);
+  FillRect(dc, &rc, brush);
+  DeleteObject(brush);
+}
+
+void gdiRoundRect(HDC dc, Rect r, Color fill, Color border, int32_t rad, int32_t penWidth) {
+  FilledShape shape(dc, fill, border, penWidth);
+  RoundRect(dc, r.Left, r.Top, r.Right, r.Bottom, rad, rad);
+}
+
+void gdiText(HDC dc, std::wstring_view text, Rect r, HFONT font, Color color, uint32_t flags) {
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, color);
+  HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
+  RECT rc = toRECT(r);
+  DrawTextW(dc, text.data(), int(text.size()), &rc, flags);
+  if (old) SelectObject(dc, old);
+}
+
+HFONT createFont(int32_t size, int32_t weight, const std::wstring& face) {
+  return CreateFontW(-size, 0, 0, 0, weight, 0, 0, 0, DEFAULT_CHARSET, 0, 0, CLEARTYPE_QUALITY, 0, face.c_str());
+}
+
+const FontFaces& installedFontFaces() {
+  static const FontFaces faces = [] {
+    HDC screen = GetDC(nullptr);
+    FontFaces chosen = chooseFontFaces([screen](std::string_view f) { return faceInstalled(screen, f); });
+    ReleaseDC(nullptr, screen);
+    return chosen;
+  }();
+  return faces;
+}
+
+const std::wstring& textFaceName() {
+  static const std::wstring face = [] {
+    const std::string& text = installedFontFaces().text;
+    return text.empty() ? defaultGuiFace() : toWide(text);
+  }();
+  return face;
+}
+
+void GdiPainter::fillRound(Rect r, Color fill, Color border, int32_t rad) { gdiRoundRect(dc_, r, fill, border, rad, 1); }
+
+void GdiPainter::drawText(std::string_view text, Rect r, FontIndex f, Color color, uint32_t flags) {
+  // A text holding a NUL cannot reach the platform whole, so it draws nothing.
+  const std::optional<std::u16string> w = utf8ToUtf16(text);
+  if (!w || w->empty()) return;
+  gdiText(dc_, std::wstring_view(reinterpret_cast<const wchar_t*>(w->data()), w->size()), r, font(f), color, flags);
+}
+
+void GdiPainter::drawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Color color, int32_t width) {
+  HPEN pen = CreatePen(PS_SOLID, width, color);
+  HGDIOBJ old = SelectObject(dc_, pen);
+  MoveToEx(dc_, x1, y1, nullptr);
+  LineTo(dc_, x2, y2);
+  SelectObject(dc_, old);
+  DeleteObject(pen);
+}
+
+void GdiPainter::drawCircle(int32_t cx, int32_t cy, int32_t rad, Color fill, Color border) {
+  FilledShape shape(dc_, fill, border, 1);
+  Ellipse(dc_, cx - rad, cy - rad, cx + rad, cy + rad);
+}
+
+void GdiPainter::fillCell(Rect r, Color color) { gdiFill(dc_, r, color); }
+
+void GdiPainter::drawGlyph(GlyphCode g, FontIndex f, Rect box, Color color) {
+  HFONT handle = font(f);
+  if (!handle) {
+    if (glyphFallback_) glyphFallback_(*this, g, f, box, color);
+    return;
+  }
+  // Every icon glyph lies in the basic plane: one UTF-16 unit.
+  const wchar_t unit = wchar_t(g.value);
+  gdiText(dc_, std::wstring_view(&unit, 1), box, handle, color, textflags::kLineCentered);
+}
+
+}  // namespace qv

@@ -1,0 +1,62 @@
+// The GDI side of drawing: the primitives every painter and helper shares, font creation from
+// the installed faces, and the Painter that draws into a device context.
+#pragma once
+
+#include <windows.h>
+
+#include <span>
+#include <string>
+
+#include "draw/fonts.h"
+#include "draw/painter.h"
+
+namespace qv {
+
+RECT toRECT(Rect r);
+// UTF-8 to UTF-16 for a platform call; a text holding a NUL gives an empty text.
+std::wstring toWide(std::string_view utf8);
+
+// Each primitive creates its pen and brush, selects them, draws, then puts the previous ones
+// back and deletes what it created, so a device context never keeps them selected.
+void gdiFill(HDC dc, Rect r, Color color);
+// RoundRect: rad is the width and height of the corner ellipse.
+void gdiRoundRect(HDC dc, Rect r, Color fill, Color border, int32_t rad, int32_t penWidth);
+// Transparent-background text; a zero font leaves the context's font in place.
+void gdiText(HDC dc, std::wstring_view text, Rect r, HFONT font, Color color, uint32_t flags);
+
+// size is the character height (passed as a negative cell height); ClearType quality.
+HFONT createFont(int32_t size, int32_t weight, const std::wstring& face);
+// The faces installed on this system, looked up once per process.
+const FontFaces& installedFontFaces();
+// The text face to create fonts with: the chosen installed face, else the default GUI font's.
+const std::wstring& textFaceName();
+
+// Draws a glyph whose font is missing (a zero handle), with the painter's own primitives.
+using GlyphFallback = void (*)(Painter& dc, GlyphCode g, FontIndex font, Rect box, Color color);
+
+class GdiPainter : public Painter {
+ public:
+  // fonts[i] serves FontIndex i; missing or zero entries draw text in the context's font and
+  // glyphs through the fallback (none: the glyph is skipped).
+  GdiPainter(HDC dc, std::span<const HFONT> fonts, GlyphFallback glyphFallback = nullptr)
+      : dc_(dc), fonts_(fonts), glyphFallback_(glyphFallback) {}
+
+  void fillRound(Rect r, Color fill, Color border, int32_t rad) override;
+  void drawText(std::string_view text, Rect r, FontIndex font, Color color, uint32_t flags) override;
+  void drawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Color color, int32_t width) override;
+  void drawCircle(int32_t cx, int32_t cy, int32_t rad, Color fill, Color border) override;
+  void fillCell(Rect r, Color color) override;
+  void drawGlyph(GlyphCode g, FontIndex font, Rect box, Color color) override;
+
+ protected:
+  HDC dc() const { return dc_; }
+
+ private:
+  HFONT font(FontIndex f) const { return f.value < fonts_.size() ? fonts_[f.value] : nullptr; }
+
+  HDC dc_;
+  std::span<const HFONT> fonts_;
+  GlyphFallback glyphFallback_;
+};
+
+}  // namespace qv

@@ -1,0 +1,32 @@
+// A fixed logical canvas of any size and its uniform, centred mapping onto a client area.
+#pragma once
+
+#include <cstdint>
+
+#include "draw/basics.h"
+
+namespace qv {
+
+// The canvas in logical units.
+struct CanvasSize {
+  int32_t w, h;
+};
+
+struct LayoutMetrics {
+  int32_t ox = 0, oy = 0;  // device position of the canvas's top-left corner
+  int32_t vw = 0, vh = 0;  // device size of the canvas
+  double s = 1.0;          // device pixels per logical unit, never below 0.65
+};
+// The canvas scaled to fit a client of w x h device pixels, centred.
+LayoutMetrics layoutMetrics(int32_t w, int32_t h, CanvasSize canvas);
+
+// The signed 16-bit halves of a mouse message's packed position.
+Point unpackPointParam(int64_t lParam);
+
+// A client pixel to logical units for a client of w x h (truncating toward zero).
+Point clientToLogical(Point client, int32_t w, int32_t h, CanvasSize canvas);
+
+// A logical rectangle to client pixels for a client of w x h.
+Rect logicalToClient(Rect r, int32_t w, int32_t h, CanvasSize canvas);
+
+}  // namespace qv
