@@ -9,6 +9,8 @@ namespace qv {
 // otherwise); right and bottom are exclusive for hit testing.
 struct Rect {
   int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
+  constexpr int32_t width() const { return Right - Left; }
+  constexpr int32_t height() const { return Bottom - Top; }
   friend bool operator==(const Rect&, const Rect&) = default;
 };
 

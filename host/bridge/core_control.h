@@ -8,21 +8,14 @@
 #include <string_view>
 
 #include "common/error.h"
+#include "draw/basics.h"
 #include "host/model/core_state.h"
 
 namespace qv::host {
 
-struct Rect {
-  int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
-  int32_t width() const { return Right - Left; }
-  int32_t height() const { return Bottom - Top; }
-  bool operator==(const Rect&) const = default;
-};
-
-struct Point {
-  int32_t X = 0, Y = 0;
-  bool operator==(const Point&) const = default;
-};
+// Screen, client and logical rectangles and points are the drawing kit's.
+using qv::Point;
+using qv::Rect;
 
 // One clickable region of the core's last frame, in the core's logical coordinates.
 struct Hit {
