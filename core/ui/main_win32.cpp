@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "common/work_area_win32.h"
 #include "contract/names.h"
 #include "core/canvas/canvas_size.h"
 #include "core/canvas/canvas_win32.h"
@@ -133,6 +134,8 @@ void closeWindow() {
 
 void restoreFromTray() {
   ShowWindow(hwnd, IsIconic(hwnd) ? SW_RESTORE : SW_SHOW);
+  // A host that ended abnormally can leave the window parked where no monitor shows it.
+  moveIntoWorkArea(hwnd);
   SetForegroundWindow(hwnd);
 }
 

@@ -1,10 +1,10 @@
 #include "host/provision/startup_win32.h"
 
-#include <algorithm>
 #include <chrono>
 #include <thread>
 
 #include "common/files.h"
+#include "common/work_area_win32.h"
 #include "common/wide_win32.h"
 #include "host/provision/config_repair.h"
 #include "host/provision/launch_win32.h"
@@ -47,19 +47,6 @@ Result<HWND> startOrAttachCore(const EmbeddedCore& core, const FileHasher& sha25
   if (const auto second = launchCore(*corePath)) return second;
   return fail(strf("%s；清理运行状态后重试仍失败（原配置已备份：%s）", first.error().message().c_str(),
                    utf8Of(repair.backup).c_str()));
-}
-
-void moveIntoWorkArea(HWND w) {
-  RECT r{};
-  if (!GetWindowRect(w, &r) || MonitorFromRect(&r, MONITOR_DEFAULTTONULL)) return;
-  MONITORINFO mi{};
-  mi.cbSize = sizeof mi;
-  if (!GetMonitorInfoW(MonitorFromRect(&r, MONITOR_DEFAULTTONEAREST), &mi)) return;
-  const RECT& work = mi.rcWork;
-  const LONG width = r.right - r.left, height = r.bottom - r.top;
-  const LONG x = work.left + std::max<LONG>(0, (work.right - work.left - width) / 2);
-  const LONG y = work.top + std::max<LONG>(0, (work.bottom - work.top - height) / 2);
-  SetWindowPos(w, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 HWND attachRunningCore(HWND core) {

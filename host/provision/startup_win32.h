@@ -26,9 +26,6 @@ Result<HWND> startOrAttachCore(const EmbeddedCore& core, const FileHasher& sha25
 // work area when it lies outside every monitor, and brought forward.
 HWND attachRunningCore(HWND core);
 
-// Moves a window that lies outside every monitor to the centre of the nearest work area.
-void moveIntoWorkArea(HWND w);
-
 // Writes the error log and shows the start-up error box; returns when the user closes it.
 void showStartupError(std::string_view message);
 

@@ -474,5 +474,25 @@ TEST_F(CoreUi, CloseToTrayThenQuitAndTheRunContinuesAfterRestart) {
   quit();
 }
 
+TEST_F(CoreUi, TheTrayBringsBackAWindowParkedOffScreen) {
+  // Where a host that ended abnormally leaves the window: shown, but on no monitor.
+  ASSERT_EQ(probe("move " + std::to_string(win.hwnd) + " -32000 -32000").exitCode, 0);
+  const auto parked = app.findWindow(kClass, 2000);
+  ASSERT_TRUE(parked);
+  ASSERT_LT(parked->originX, -30000);
+  const auto icon = trayIcon();
+  ASSERT_TRUE(icon) << "no tray window";
+  moveTo(*icon);
+  ASSERT_TRUE(xdo("click 1"));
+  std::optional<WindowInfo> back;
+  for (int i = 0; i < 30 && (!back || back->originX < 0); ++i, sleepMs(100)) back = app.findWindow(kClass, 1000);
+  ASSERT_TRUE(back);
+  EXPECT_GE(back->originX, 0);
+  EXPECT_GE(back->originY, 0);
+  EXPECT_LE(back->originX + back->clientW, 1920);
+  EXPECT_LE(back->originY + back->clientH, 1080);
+  quit();
+}
+
 }  // namespace
 }  // namespace qv::e2e

@@ -13,6 +13,7 @@
 //                                                  times until a visible window of CLASS exists
 //   probe count CLASS                           -> n=N (top-level windows of the class, any process)
 //   probe show HWND CMD                         -> ShowWindow(HWND, CMD)
+//   probe move HWND X Y                         -> moves the window's top-left corner to screen X,Y
 //   probe msgbox PID TIMEOUT_MS                 -> caption=... then text=... of the process's message
 //                                                  box (PID 0: any), which is then closed with OK
 #include <windows.h>
@@ -206,6 +207,9 @@ int wmain(int argc, wchar_t** argv) {
   if (cmd == L"stats" && argc == 3) return stats(std::wcstoul(argv[2], nullptr, 10));
   if (cmd == L"count" && argc == 3) return count(argv[2]);
   if (cmd == L"startup" && argc == 6) return startup(argv[2], argv[3], argv[4], argv[5]);
+  if (cmd == L"move" && argc == 5)
+    return SetWindowPos(toHwnd(argv[2]), nullptr, _wtoi(argv[3]), _wtoi(argv[4]), 0, 0,
+                        SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE) ? 0 : 1;
   if (cmd == L"show" && argc == 4) return (ShowWindow(toHwnd(argv[2]), _wtoi(argv[3])), 0);
   if (cmd == L"msgbox" && argc == 4) return messageBox(std::wcstoul(argv[2], nullptr, 10), std::wcstoul(argv[3], nullptr, 10));
   std::fprintf(stderr, "unknown command\n");
