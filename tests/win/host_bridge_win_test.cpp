@@ -9,8 +9,8 @@
 
 #include "common/clock.h"
 #include "common/local_time.h"
-#include "core_embed.h"
 #include "host/bridge/core_bridge_win32.h"
+#include "host/provision/embedded_win32.h"
 #include "host/provision/launch_win32.h"
 
 namespace qv::host {
@@ -35,7 +35,7 @@ class RealCoreBridge : public ::testing::Test {
     const auto window = launchCore(testFolder() / L"../../core/Quorvell_core.exe");
     ASSERT_TRUE(window) << window.error().message();
     window_ = *window;
-    auto bridge = newCoreBridge(window_, embedded::kCoreSharedRva);
+    auto bridge = newCoreBridge(window_, embeddedCore().sharedRva);
     ASSERT_TRUE(bridge) << bridge.error().message();
     bridge_ = std::move(*bridge);
     process_ = OpenProcess(SYNCHRONIZE, FALSE, bridge_->PID);
