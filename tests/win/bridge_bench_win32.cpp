@@ -12,6 +12,7 @@
 #include "host/bridge/core_bridge_win32.h"
 #include "host/provision/embedded_win32.h"
 #include "host/provision/launch_win32.h"
+#include "tests/win/built_programs_win32.h"
 
 namespace {
 
@@ -51,15 +52,12 @@ Figures measure(F&& once) {
 }  // namespace
 
 int wmain() {
-  wchar_t self[MAX_PATH];
-  GetModuleFileNameW(nullptr, self, MAX_PATH);
-  const std::filesystem::path here = std::filesystem::path(self).parent_path();
   const std::filesystem::path appData = std::filesystem::temp_directory_path() / L"qv_bridge_bench";
   std::filesystem::remove_all(appData);
   std::filesystem::create_directories(appData);
   SetEnvironmentVariableW(L"APPDATA", appData.c_str());
 
-  const auto window = launchCore(here / L"../../core/Quorvell_core.exe");
+  const auto window = launchCore(test::builtCore());
   if (!window) {
     std::fprintf(stderr, "error: %s\n", window.error().message().c_str());
     return 1;

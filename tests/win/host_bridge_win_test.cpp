@@ -12,17 +12,13 @@
 #include "host/bridge/core_bridge_win32.h"
 #include "host/provision/embedded_win32.h"
 #include "host/provision/launch_win32.h"
+#include "tests/win/built_programs_win32.h"
 
 namespace qv::host {
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path testFolder() {
-  wchar_t self[MAX_PATH];
-  GetModuleFileNameW(nullptr, self, MAX_PATH);
-  return fs::path(self).parent_path();
-}
+using test::builtCore;
 
 // The built core, started with a fresh configuration folder, and the bridge on it.
 class RealCoreBridge : public ::testing::Test {
@@ -32,7 +28,7 @@ class RealCoreBridge : public ::testing::Test {
     fs::remove_all(appData_);
     fs::create_directories(appData_);
     ASSERT_TRUE(SetEnvironmentVariableW(L"APPDATA", appData_.c_str()));
-    const auto window = launchCore(testFolder() / L"../../core/Quorvell_core.exe");
+    const auto window = launchCore(builtCore());
     ASSERT_TRUE(window) << window.error().message();
     window_ = *window;
     auto bridge = newCoreBridge(window_, embeddedCore().sharedRva);

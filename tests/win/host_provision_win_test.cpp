@@ -12,6 +12,7 @@
 #include "host/provision/embedded_win32.h"
 #include "host/provision/install.h"
 #include "host/provision/launch_win32.h"
+#include "tests/win/built_programs_win32.h"
 #include "host/provision/paths.h"
 #include "host/provision/sha256_win32.h"
 
@@ -19,12 +20,9 @@ namespace qv {
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path testFolder() {
-  wchar_t self[MAX_PATH];
-  GetModuleFileNameW(nullptr, self, MAX_PATH);
-  return fs::path(self).parent_path();
-}
+using test::builtCore;
+using test::builtPreviousCore;
+using test::testFolder;
 
 // ---- Launch ----
 
@@ -120,8 +118,6 @@ class RealCore : public ::testing::Test {
     fs::remove_all(local_);
     fs::create_directories(local_);
     ASSERT_EQ(_wputenv_s(L"LOCALAPPDATA", local_.c_str()), 0);
-    builtCore_ = testFolder() / L"../../core/Quorvell_core.exe";
-    builtPrevious_ = testFolder() / L"../../core/Quorvell_core_previous.exe";
   }
   void TearDown() override { fs::remove_all(local_); }
 
@@ -135,7 +131,7 @@ class RealCore : public ::testing::Test {
     return ok ? (uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow : 0;
   }
 
-  fs::path local_, builtCore_, builtPrevious_;
+  fs::path local_;
 };
 
 TEST_F(RealCore, FirstInstallWritesTheBuiltCoreByteForByte) {
@@ -144,7 +140,7 @@ TEST_F(RealCore, FirstInstallWritesTheBuiltCoreByteForByte) {
   const auto path = ensureCoreAndIcon(core, sha256File);
   ASSERT_TRUE(path) << path.error().message();
   EXPECT_EQ(*path, local_ / L"Quorvell" / L"Quorvell_core_1.4.00_deadline.exe");
-  EXPECT_EQ(readFile(*path), readFile(builtCore_));
+  EXPECT_TRUE(readFile(*path) == readFile(builtCore())) << "the installed core differs from the built one";
   EXPECT_EQ(sha256File(*path), std::string(core.digest));
   EXPECT_EQ(readFile(withSuffix(*path, ".sha256")), std::string(core.digest));
   EXPECT_FALSE(fs::exists(withSuffix(*path, ".new")));
@@ -152,11 +148,11 @@ TEST_F(RealCore, FirstInstallWritesTheBuiltCoreByteForByte) {
 
 TEST_F(RealCore, PreviousBuildIsUpgradedInPlaceToTheCurrentBytes) {
   const EmbeddedCore core = embeddedCore();
-  ASSERT_EQ(sha256File(builtPrevious_), std::string(core.previousDigest));
+  ASSERT_EQ(sha256File(builtPreviousCore()), std::string(core.previousDigest));
   const fs::path dir = local_ / L"Quorvell";
   const fs::path previous = dir / L"Quorvell_core_1.3.00_r3safe.exe";
   fs::create_directories(dir);
-  fs::copy_file(builtPrevious_, previous);
+  fs::copy_file(builtPreviousCore(), previous);
   ASSERT_TRUE(writeFile(withSuffix(previous, ".sha256"), core.previousDigest));
   const uint64_t identity = fileId(previous);
   ASSERT_NE(identity, 0u);
@@ -165,7 +161,7 @@ TEST_F(RealCore, PreviousBuildIsUpgradedInPlaceToTheCurrentBytes) {
   ASSERT_TRUE(path) << path.error().message();
   EXPECT_FALSE(fs::exists(previous));
   EXPECT_EQ(fileId(*path), identity);  // patched, not written out again
-  EXPECT_EQ(readFile(*path), readFile(builtCore_));
+  EXPECT_TRUE(readFile(*path) == readFile(builtCore())) << "the installed core differs from the built one";
   EXPECT_EQ(readFile(withSuffix(*path, ".sha256")), std::string(core.digest));
 }
 
