@@ -1,8 +1,15 @@
-// Where the core's logical canvas lands on the X screen, and its colours as screenshots read them.
+// Where the core's logical canvas lands on the X screen, where its regions are, and its colours
+// as screenshots read them. Region positions come from drawing the same screen natively, so the
+// tests carry no copied coordinates.
 #pragma once
 
+#include <string_view>
+
+#include "contract/memory.h"
 #include "core/canvas/canvas_size.h"
+#include "core/model/text_store.h"
 #include "draw/basics.h"
+#include "draw/recording_painter.h"
 #include "tests/e2e/harness.h"
 
 namespace qv::e2e {
@@ -18,6 +25,27 @@ inline Point logicalToScreen(const WindowInfo& w, Point logical, bool fullscreen
   const Rect r = logicalToClient({logical.X, logical.Y, logical.X + 1, logical.Y + 1}, w.clientW, w.clientH,
                                  logicalSize(fullscreen));
   return {w.originX + r.Left, w.originY + r.Top};
+}
+
+inline Point centre(Rect r) { return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}; }
+
+// The screen the core shows, as far as region positions depend on it.
+struct View {
+  std::string_view tab = kModeDay;
+  bool settings = false;
+};
+
+// Draws the frame natively for a model in `s` and the given view; the hit list is left in the
+// core's `hits` of this process.
+RecordingPainter drawNatively(const State& s, const View& v);
+
+// The logical rectangle of a region of a fresh core's screen; the last one drawn wins, as in the
+// core's own lookup. A missing region fails the test.
+Rect regionOf(std::string_view id, const View& v = {});
+
+// The screen pixel at the centre of a region of the core window `w`.
+inline Point screenOfRegion(const WindowInfo& w, std::string_view id, const View& v = {}) {
+  return logicalToScreen(w, centre(regionOf(id, v)));
 }
 
 }  // namespace qv::e2e

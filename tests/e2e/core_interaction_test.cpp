@@ -41,38 +41,6 @@ constexpr int kWaitMs = 6000;
 
 bool xdo(const std::string& args) { return run("xdotool " + args).exitCode == 0; }
 
-// The screen the core shows, as far as region positions depend on it.
-struct View {
-  std::string_view tab = kModeDay;
-  bool settings = false;
-};
-
-// Draws the frame natively for a model in `s` and the given view; the hit list is left in `hits`.
-RecordingPainter drawNatively(const State& s, const View& v) {
-  st = s;
-  uiTab = modeText(v.tab);
-  settingsOpen = v.settings;
-  pickerOpen = false;
-  fullscreen = false;
-  resetHits(hits);
-  RecordingPainter dc;
-  Canvas c{dc, palette(st), hits, internText, {}, {}, false};
-  drawFrame(c);
-  return dc;
-}
-
-// The logical rectangle of a region; the last one drawn wins, as in the core's own lookup.
-Rect regionOf(std::string_view id, const View& v = {}) {
-  drawNatively(defaultState(), v);
-  for (int64_t i = hits.len - 1; i >= 0; --i) {
-    const HitRecord& h = hits.ptr[i];
-    if (h.id.view() == id) return {h.Left, h.Top, h.Right, h.Bottom};
-  }
-  ADD_FAILURE() << "no region " << id;
-  return {};
-}
-
-
 // The status pill's label among the draw calls of a frame.
 const DrawCall* pillCall(const RecordingPainter& dc) {
   for (const DrawCall& d : dc.calls)
@@ -136,8 +104,6 @@ uint32_t closestInk(const std::vector<uint32_t>& px, const std::vector<uint32_t>
   }
   return best;
 }
-
-Point centre(Rect r) { return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}; }
 
 class CoreUi : public ::testing::Test {
  protected:
