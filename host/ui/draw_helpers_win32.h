@@ -103,9 +103,7 @@ HFONT makeFont(int32_t height, int32_t weight);
 // FontIndex i of a painter.
 class PaintFonts {
  public:
-  struct Spec {
-    int32_t height, weight;
-  };
+  using Spec = HostFont;
   explicit PaintFonts(std::span<const Spec> specs);
   ~PaintFonts();
   PaintFonts(const PaintFonts&) = delete;
