@@ -14,14 +14,13 @@ Rect finishBounds(const FinishTargets& t) {
 }
 
 Rect finishCardRect(Rect b) {
-  constexpr int32_t kCardW = 420, kCardH = 130;
   // Below these the card shrinks with the cover, keeping a margin on each side.
   constexpr int32_t kShrinkBelowW = 460, kShrinkBelowH = 160;
   constexpr int32_t kMarginW = 40, kMarginH = 30;
   constexpr int32_t kMinW = 260, kMinH = 100;
   const int32_t W = b.width(), H = b.height();
-  const int32_t w = std::max(W < kShrinkBelowW ? W - kMarginW : kCardW, kMinW);
-  const int32_t h = std::max(H < kShrinkBelowH ? H - kMarginH : kCardH, kMinH);
+  const int32_t w = std::max(W < kShrinkBelowW ? W - kMarginW : kFinishCardW, kMinW);
+  const int32_t h = std::max(H < kShrinkBelowH ? H - kMarginH : kFinishCardH, kMinH);
   const int32_t x = b.Left + (W - w) / 2, y = b.Top + (H - h) / 2;
   return {x, y, x + w, y + h};
 }

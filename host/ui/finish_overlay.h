@@ -23,8 +23,9 @@ struct FinishTargets {
 };
 Rect finishBounds(const FinishTargets& t);
 
-// The card centred on the covered bounds: 420 x 130, narrower or lower on a small cover but never
-// below 260 x 100.
+// The card centred on the covered bounds: kFinishCardW x kFinishCardH, narrower or lower on a
+// small cover but never below 260 x 100.
+inline constexpr int32_t kFinishCardW = 420, kFinishCardH = 130;
 Rect finishCardRect(Rect bounds);
 
 // What placing the overlay over `bounds` does: nothing (none) when it already lies there,

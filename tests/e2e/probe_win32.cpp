@@ -2,8 +2,8 @@
 // folders and answers questions about their windows, one command per run, one line of output.
 //
 //   probe launch APPDATA LOCALAPPDATA EXE       -> pid=N
-//   probe find CLASS TIMEOUT_MS PID visible|any -> hwnd=N pid=N visible=0|1 client=WxH origin=X,Y title=...
-//                                                  (PID 0: any process)
+//   probe find CLASS TIMEOUT_MS PID visible|any -> hwnd=N pid=N visible=0|1 client=WxH origin=X,Y
+//                                                  window=L,T,R,B title=... (PID 0: any process)
 //   probe close HWND                            -> posts WM_CLOSE
 //   probe wait PID TIMEOUT_MS                   -> exit 0 when the process ended, 3 on time-out
 //   probe click HWND X Y                        -> button down and up sent at client X,Y
@@ -93,12 +93,14 @@ int find(const wchar_t* cls, DWORD timeoutMs, DWORD pid, bool visibleOnly) {
   GetClientRect(w, &rc);
   POINT origin{0, 0};
   ClientToScreen(w, &origin);
+  RECT wr{};
+  GetWindowRect(w, &wr);
   wchar_t title[512] = L"";
   GetWindowTextW(w, title, 512);
-  std::printf("hwnd=%llu pid=%lu visible=%d client=%ldx%ld origin=%ld,%ld title=%s\n",
+  std::printf("hwnd=%llu pid=%lu visible=%d client=%ldx%ld origin=%ld,%ld window=%ld,%ld,%ld,%ld title=%s\n",
               static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(w)), owner,
               IsWindowVisible(w) ? 1 : 0, rc.right - rc.left, rc.bottom - rc.top, origin.x,
-              origin.y, utf8(title).c_str());
+              origin.y, wr.left, wr.top, wr.right, wr.bottom, utf8(title).c_str());
   return 0;
 }
 
