@@ -80,8 +80,9 @@ bool createDatePlanner(HostUi& ui) {
   if (ui.datePlanner) return true;
   INITCOMMONCONTROLSEX classes{sizeof classes, ICC_DATE_CLASSES};
   InitCommonControlsEx(&classes);
-  ui.datePlanner = CreateWindowExW(WS_EX_TOOLWINDOW, kDatePlannerClass, L"", WS_POPUP | WS_CLIPCHILDREN, 0, 0,
-                                   kDatePlannerW, kDatePlannerH, ui.coreHwnd, nullptr, GetModuleHandleW(nullptr), nullptr);
+  ui.datePlanner =
+      CreateWindowExW(WS_EX_TOOLWINDOW, kDatePlannerClass, L"", WS_POPUP | WS_CLIPCHILDREN, 0, 0, kDatePlannerW,
+                      kDatePlannerH, ui.coreHwnd, nullptr, GetModuleHandleW(nullptr), nullptr);
   if (!ui.datePlanner) return false;
   const DatePlannerLayout l = datePlannerLayout(kPlannerClient);
   ui.datePicker = createPicker(ui.datePlanner, l.datePicker, DTS_SHORTDATEFORMAT);

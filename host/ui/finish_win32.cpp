@@ -36,8 +36,7 @@ Rect currentFinishBounds(const HostUi& ui) {
 }
 
 HWND createPopup(DWORD exStyle, const wchar_t* cls, const wchar_t* title, int w, int h, HWND owner) {
-  return CreateWindowExW(exStyle, cls, title, WS_POPUP, 0, 0, w, h, owner, nullptr, GetModuleHandleW(nullptr),
-                         nullptr);
+  return CreateWindowExW(exStyle, cls, title, WS_POPUP, 0, 0, w, h, owner, nullptr, GetModuleHandleW(nullptr), nullptr);
 }
 
 void setRoundedToClient(HWND w) {
@@ -142,8 +141,8 @@ void showResetHintIfNeeded(HostUi& ui) {
   const ResetHintState& h = ui.app.hint;
   if (!h.active || h.shown) return;
   if (!ui.resetHint) {
-    ui.resetHint = createPopup(WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, kResetHintClass, L"", kResetHintW, kResetHintH,
-                               ui.coreHwnd);
+    ui.resetHint =
+        createPopup(WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, kResetHintClass, L"", kResetHintW, kResetHintH, ui.coreHwnd);
     if (!ui.resetHint) return;
   }
   setRoundedWindow(ui.resetHint, kResetHintW, kResetHintH);
