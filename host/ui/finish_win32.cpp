@@ -94,20 +94,30 @@ void positionFinish(HostUi& ui) {
   setRoundedWindow(ui.finishCard, card->width(), card->height());
 }
 
-LRESULT finishVeilProc(HostUi& ui, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+namespace {
+
+void paintVeil(HWND w) {
   constexpr Color kVeilColor = 0x000000;
+  // One flat colour needs no buffer.
+  PAINTSTRUCT ps;
+  if (HDC dc = BeginPaint(w, &ps)) {
+    RECT c{};
+    GetClientRect(w, &c);
+    fill(dc, {c.left, c.top, c.right, c.bottom}, kVeilColor);
+  }
+  EndPaint(w, &ps);
+}
+
+void paintCard(HWND w) {
+  withPainter(w, kFinishCardFonts, [](Painter& p, Rect client) { paintFinishCard(p, client); });
+}
+
+// The veil and the card differ only in their paint: a click or a close on either dismisses both.
+LRESULT finishWindowProc(HostUi& ui, HWND w, UINT msg, WPARAM wp, LPARAM lp, void (*paint)(HWND)) {
   switch (msg) {
-    case WM_PAINT: {
-      // One flat colour needs no buffer.
-      PAINTSTRUCT ps;
-      if (HDC dc = BeginPaint(w, &ps)) {
-        RECT c{};
-        GetClientRect(w, &c);
-        fill(dc, {c.left, c.top, c.right, c.bottom}, kVeilColor);
-      }
-      EndPaint(w, &ps);
+    case WM_PAINT:
+      paint(w);
       return 0;
-    }
     case WM_CLOSE:
     case WM_LBUTTONUP:
       dismissFinish(ui);
@@ -119,20 +129,14 @@ LRESULT finishVeilProc(HostUi& ui, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   }
 }
 
+}  // namespace
+
+LRESULT finishVeilProc(HostUi& ui, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  return finishWindowProc(ui, w, msg, wp, lp, paintVeil);
+}
+
 LRESULT finishCardProc(HostUi& ui, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
-  switch (msg) {
-    case WM_PAINT:
-      withPainter(w, kFinishCardFonts, [](Painter& p, Rect client) { paintFinishCard(p, client); });
-      return 0;
-    case WM_CLOSE:
-    case WM_LBUTTONUP:
-      dismissFinish(ui);
-      return 0;
-    case WM_ERASEBKGND:
-      return 1;
-    default:
-      return DefWindowProcW(w, msg, wp, lp);
-  }
+  return finishWindowProc(ui, w, msg, wp, lp, paintCard);
 }
 
 // [SECTION] Reset hint
