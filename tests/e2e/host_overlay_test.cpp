@@ -148,7 +148,7 @@ class HostOverlay : public ::testing::Test {
 
 TEST_F(HostOverlay, FinishCoversTheCoreAndTheHintPointsAtResetUntilItIsPressed) {
   // An hour countdown that ends a few seconds after the host has started.
-  constexpr int64_t kLeadMs = 15'000;
+  constexpr int64_t kLeadMs = 20'000;
   const int64_t endAt = nowMs() + kLeadMs;
   State s = defaultState();
   s.Mode = modeText(kModeHour);
