@@ -48,9 +48,11 @@ struct ResetHintState {
   CoreState snapshot;   // the core's state when the hint was armed
 };
 
+enum class PlannerButton : uint8_t { None, Apply, Cancel };
+
 struct DatePlannerState {
   bool visible = false;
-  std::string pressed;  // "apply", "cancel" or empty
+  PlannerButton pressed = PlannerButton::None;  // held down, drawn pressed while the mouse is captured
 };
 
 struct App {

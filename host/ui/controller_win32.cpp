@@ -4,6 +4,8 @@
 #include "common/system_error_win32.h"
 #include "host/bridge/core_bridge_win32.h"
 #include "host/config/addon_config.h"
+#include "host/ui/date_planner_win32.h"
+#include "host/ui/finish_win32.h"
 #include "host/ui/host_ui_win32.h"
 #include "host/ui/work_area.h"
 
@@ -21,7 +23,13 @@ Rect rectOf(const RECT& r) { return Rect{r.left, r.top, r.right, r.bottom}; }
 LRESULT controllerProc(HostUi& ui, HWND w, UINT msg, WPARAM wp, LPARAM lp);
 
 LRESULT CALLBACK appWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
-  if (current && w == current->controller) return controllerProc(*current, w, msg, wp, lp);
+  if (!current || !w) return DefWindowProcW(w, msg, wp, lp);
+  HostUi& ui = *current;
+  if (w == ui.controller) return controllerProc(ui, w, msg, wp, lp);
+  if (w == ui.finishVeil) return finishVeilProc(ui, w, msg, wp, lp);
+  if (w == ui.finishCard) return finishCardProc(ui, w, msg, wp, lp);
+  if (w == ui.resetHint) return resetHintProc(ui, w, msg, wp, lp);
+  if (w == ui.datePlanner) return datePlannerProc(ui, w, msg, wp, lp);
   return DefWindowProcW(w, msg, wp, lp);
 }
 
@@ -34,6 +42,14 @@ HostWindows windowsOf(HostUi& ui) {
     PostQuitMessage(0);
   };
   w.revealCore = [&ui] { revealMainWindowStartup(ui.coreHwnd); };
+  w.showDatePlanner = [&ui] { showDatePlanner(ui); };
+  w.hideResetHint = [&ui] { hideResetHint(ui); };
+  w.showResetHint = [&ui] {
+    showResetHintIfNeeded(ui);
+    positionResetHint(ui);
+  };
+  w.showFinish = [&ui] { showFinish(ui); };
+  w.positionFinish = [&ui] { positionFinish(ui); };
   return w;
 }
 
@@ -86,9 +102,10 @@ void fitMainWindowToWorkArea(HWND w) {
 }
 
 void shutdown(HostUi& ui) {
-  if (ui.controller) {
-    DestroyWindow(ui.controller);
-    ui.controller = nullptr;
+  destroyDatePlanner(ui);
+  for (HWND* w : {&ui.compact, &ui.resetHint, &ui.finishCard, &ui.finishVeil, &ui.controller}) {
+    if (*w) DestroyWindow(*w);
+    *w = nullptr;
   }
   if (ui.coreHwnd) {
     CompactState& c = ui.app.compact;

@@ -57,6 +57,12 @@ std::vector<uint32_t> expandCompact(std::span<const uint32_t> pixels, const Comp
 // pixels out, rows top to bottom.
 std::vector<uint32_t> downsample(std::span<const uint32_t> samples, int32_t w, int32_t h, int32_t factor);
 
+// A font of a host window as makeFont takes it: a negative height is the character height in
+// pixels. Each window lists its fonts next to its paint function, indexed by its font enum.
+struct HostFont {
+  int32_t height, weight;
+};
+
 // Dark navy on light fills, white on the rest.
 Color contrastText(Color fill);
 

@@ -257,4 +257,12 @@ void setRoundedWindow(HWND hwnd, int32_t width, int32_t height) {
 
 void HostPainter::fillRound(Rect r, Color fill, Color border, int32_t rad) { aaRoundBox(dc(), r, rad, fill, border, 1); }
 
+void withPainter(HWND hwnd, std::span<const HostFont> fonts, const PainterFn& paint) {
+  withBuffer(hwnd, [&](HDC dc, const RECT& client) {
+    const PaintFonts made(fonts);
+    HostPainter painter(dc, made.handles());
+    paint(painter, Rect{client.left, client.top, client.right, client.bottom});
+  });
+}
+
 }  // namespace qv

@@ -103,9 +103,7 @@ HFONT makeFont(int32_t height, int32_t weight);
 // FontIndex i of a painter.
 class PaintFonts {
  public:
-  struct Spec {
-    int32_t height, weight;
-  };
+  using Spec = HostFont;
   explicit PaintFonts(std::span<const Spec> specs);
   ~PaintFonts();
   PaintFonts(const PaintFonts&) = delete;
@@ -122,6 +120,11 @@ void drawText(HDC dc, std::string_view text, Rect r, Color color, HFONT font, ui
 
 // Asks the window manager for round corners and, only when that is supported, no border.
 void setRoundedWindow(HWND hwnd, int32_t width, int32_t height);
+
+// One buffered paint of a host window through a HostPainter, with the window's fonts made for
+// this paint; `paint` gets the client rectangle.
+using PainterFn = std::function<void(Painter& p, Rect client)>;
+void withPainter(HWND hwnd, std::span<const HostFont> fonts, const PainterFn& paint);
 
 // The GDI painter with the host's rounded boxes: fillRound is aaRoundBox with border width 1 and
 // rad as its radius, so host windows drawn through Painter look like those drawn with the helpers.

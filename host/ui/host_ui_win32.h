@@ -22,11 +22,23 @@ struct HostUi {
   HWND coreHwnd = nullptr;
   std::unique_ptr<CoreBridge> bridge;
   HWND controller = nullptr;
+  HWND compact = nullptr;
+  // Made on first use and kept until shutdown.
+  HWND finishVeil = nullptr, finishCard = nullptr, resetHint = nullptr;
+  HWND datePlanner = nullptr, datePicker = nullptr, timePicker = nullptr;
+  HFONT datePlannerFont = nullptr;
   App app;
   // The core window's styles as found at start, written back when the host lets it go.
   LONG_PTR oldCoreStyle = 0;
   LONG_PTR oldCoreExStyle = 0;
 };
+
+// The insert-after window that makes `w` top-most or not: one that is top-most and should no
+// longer be must leave the top-most band explicitly; otherwise it goes to the top.
+inline HWND zOrderFor(HWND w, bool topmost) {
+  if (topmost) return HWND_TOPMOST;
+  return (GetWindowLongPtrW(w, GWL_EXSTYLE) & WS_EX_TOPMOST) ? HWND_NOTOPMOST : HWND_TOP;
+}
 
 // Shows the core window if it is hidden, keeps it inside its work area and brings it forward.
 void revealMainWindowStartup(HWND core);

@@ -110,6 +110,7 @@ std::optional<WindowInfo> findWindowOf(const std::string& windowClass, unsigned 
     else if (key == "visible") w.visible = value == "1";
     else if (key == "client") std::sscanf(value.c_str(), "%dx%d", &w.clientW, &w.clientH);
     else if (key == "origin") std::sscanf(value.c_str(), "%d,%d", &w.originX, &w.originY);
+    else if (key == "window") std::sscanf(value.c_str(), "%d,%d,%d,%d", &w.left, &w.top, &w.right, &w.bottom);
     else if (key == "title") {
       std::string rest;
       std::getline(in, rest);
@@ -118,6 +119,15 @@ std::optional<WindowInfo> findWindowOf(const std::string& windowClass, unsigned 
     }
   }
   return w;
+}
+
+void endOwnersOf(const std::string& windowClass) {
+  for (int i = 0; i < 10; ++i) {
+    const auto w = findWindowOf(windowClass, 0, 0, false);
+    if (!w) return;
+    probe("kill " + std::to_string(w->pid));
+    probe("wait " + std::to_string(w->pid) + " 5000");
+  }
 }
 
 bool WineApp::postClose(uint64_t hwnd) const { return probe("close " + std::to_string(hwnd)).exitCode == 0; }

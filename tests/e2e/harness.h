@@ -33,6 +33,7 @@ struct WindowInfo {
   bool visible = false;
   int clientW = 0, clientH = 0;
   int originX = 0, originY = 0;  // screen position of the client area's top-left corner
+  int left = 0, top = 0, right = 0, bottom = 0;  // the window's screen rectangle, frame included
   std::string title;
 };
 
@@ -40,6 +41,10 @@ struct WindowInfo {
 // only a visible one counts (a window exists during creation, before it is shown).
 std::optional<WindowInfo> findWindowOf(const std::string& windowClass, unsigned pid, int timeoutMs = 15000,
                                        bool visibleOnly = true);
+
+// Ends every process that owns a top-level window of the class, shown or not, so that a test
+// starts and leaves without one.
+void endOwnersOf(const std::string& windowClass);
 
 // A program started under Wine with its own fresh APPDATA and LOCALAPPDATA. The destructor ends
 // the process if it is still running and removes the folders.

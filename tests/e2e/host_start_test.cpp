@@ -33,20 +33,10 @@ std::map<std::string, std::pair<uintmax_t, fs::file_time_type>> filesBelow(const
   return out;
 }
 
-// Ends every core process of the prefix, so that a test starts and leaves without one.
-void endAllCores() {
-  for (int i = 0; i < 10 && coreWindowCount() > 0; ++i) {
-    const auto core = findWindowOf(kCoreClass, 0, 0, false);
-    if (!core) break;
-    probe("kill " + std::to_string(core->pid));
-    probe("wait " + std::to_string(core->pid) + " 5000");
-  }
-}
-
 class HostStart : public ::testing::Test {
  protected:
-  void SetUp() override { endAllCores(); }
-  void TearDown() override { endAllCores(); }
+  void SetUp() override { endOwnersOf(kCoreClass); }
+  void TearDown() override { endOwnersOf(kCoreClass); }
 };
 
 // Closes the core window and waits for the host to end with it.

@@ -2,8 +2,8 @@
 // folders and answers questions about their windows, one command per run, one line of output.
 //
 //   probe launch APPDATA LOCALAPPDATA EXE       -> pid=N
-//   probe find CLASS TIMEOUT_MS PID visible|any -> hwnd=N pid=N visible=0|1 client=WxH origin=X,Y title=...
-//                                                  (PID 0: any process)
+//   probe find CLASS TIMEOUT_MS PID visible|any -> hwnd=N pid=N visible=0|1 client=WxH origin=X,Y
+//                                                  window=L,T,R,B title=... (PID 0: any process)
 //   probe close HWND                            -> posts WM_CLOSE
 //   probe wait PID TIMEOUT_MS                   -> exit 0 when the process ended, 3 on time-out
 //   probe click HWND X Y                        -> button down and up sent at client X,Y
@@ -14,6 +14,7 @@
 //   probe count CLASS                           -> n=N (top-level windows of the class, any process)
 //   probe show HWND CMD                         -> ShowWindow(HWND, CMD)
 //   probe move HWND X Y                         -> moves the window's top-left corner to screen X,Y
+//   probe ping HWND TIMEOUT_MS                  -> exit 0 once the window's thread has handled a message
 //   probe msgbox PID TIMEOUT_MS                 -> caption=... then text=... of the process's message
 //                                                  box (PID 0: any), which is then closed with OK
 #include <windows.h>
@@ -93,12 +94,14 @@ int find(const wchar_t* cls, DWORD timeoutMs, DWORD pid, bool visibleOnly) {
   GetClientRect(w, &rc);
   POINT origin{0, 0};
   ClientToScreen(w, &origin);
+  RECT wr{};
+  GetWindowRect(w, &wr);
   wchar_t title[512] = L"";
   GetWindowTextW(w, title, 512);
-  std::printf("hwnd=%llu pid=%lu visible=%d client=%ldx%ld origin=%ld,%ld title=%s\n",
+  std::printf("hwnd=%llu pid=%lu visible=%d client=%ldx%ld origin=%ld,%ld window=%ld,%ld,%ld,%ld title=%s\n",
               static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(w)), owner,
               IsWindowVisible(w) ? 1 : 0, rc.right - rc.left, rc.bottom - rc.top, origin.x,
-              origin.y, utf8(title).c_str());
+              origin.y, wr.left, wr.top, wr.right, wr.bottom, utf8(title).c_str());
   return 0;
 }
 
@@ -211,6 +214,12 @@ int wmain(int argc, wchar_t** argv) {
     return SetWindowPos(toHwnd(argv[2]), nullptr, _wtoi(argv[3]), _wtoi(argv[4]), 0, 0,
                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE) ? 0 : 1;
   if (cmd == L"show" && argc == 4) return (ShowWindow(toHwnd(argv[2]), _wtoi(argv[3])), 0);
+  if (cmd == L"ping" && argc == 4) {
+    DWORD_PTR result = 0;
+    return SendMessageTimeoutW(toHwnd(argv[2]), WM_NULL, 0, 0, SMTO_NORMAL, std::wcstoul(argv[3], nullptr, 10), &result)
+               ? 0
+               : 3;
+  }
   if (cmd == L"msgbox" && argc == 4) return messageBox(std::wcstoul(argv[2], nullptr, 10), std::wcstoul(argv[3], nullptr, 10));
   std::fprintf(stderr, "unknown command\n");
   return 2;

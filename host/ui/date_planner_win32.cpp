@@ -1,0 +1,176 @@
+#include "host/ui/date_planner_win32.h"
+
+#include <commctrl.h>
+#include <uxtheme.h>
+
+#include "common/clock.h"
+#include "draw/layout.h"
+#include "host/config/addon_config.h"
+#include "host/model/palette.h"
+#include "host/provision/startup_log.h"
+#include "host/ui/date_planner.h"
+#include "host/ui/draw_helpers_win32.h"
+
+namespace qv::host {
+namespace {
+
+constexpr Rect kPlannerClient{0, 0, kDatePlannerW, kDatePlannerH};
+
+Rect clientOf(HWND w) {
+  RECT c{};
+  GetClientRect(w, &c);
+  return {c.left, c.top, c.right, c.bottom};
+}
+
+SYSTEMTIME toSystemTime(const PickerTime& t) {
+  return {t.year, t.month, t.dayOfWeek, t.day, t.hour, t.minute, t.second, t.milliseconds};
+}
+
+PickerTime fromSystemTime(const SYSTEMTIME& t) {
+  return {t.wYear, t.wMonth, t.wDayOfWeek, t.wDay, t.wHour, t.wMinute, t.wSecond, t.wMilliseconds};
+}
+
+HWND createPicker(HWND planner, Rect r, DWORD format) {
+  return CreateWindowExW(0, DATETIMEPICK_CLASSW, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | format, r.Left, r.Top,
+                         r.width(), r.height(), planner, nullptr, GetModuleHandleW(nullptr), nullptr);
+}
+
+// The pickers draw themselves; they follow the core's light or dark look.
+void applyDateControlTheme(const HostUi& ui) {
+  const wchar_t* look = ui.app.state.Theme != 0 ? L"DarkMode_Explorer" : L"Explorer";
+  for (HWND picker : {ui.datePicker, ui.timePicker})
+    if (picker) SetWindowTheme(picker, look, nullptr);
+}
+
+void layoutDatePlannerChildren(const HostUi& ui) {
+  if (!ui.datePlanner || !ui.datePicker || !ui.timePicker) return;
+  const DatePlannerLayout l = datePlannerLayout(clientOf(ui.datePlanner));
+  for (const auto& [picker, r] : {std::pair{ui.datePicker, l.datePicker}, std::pair{ui.timePicker, l.timePicker}})
+    SetWindowPos(picker, HWND_TOP, r.Left, r.Top, r.width(), r.height(), SWP_NOACTIVATE | SWP_SHOWWINDOW);
+}
+
+// Each control shows its own part of the one instant.
+void setDatePlannerTarget(const HostUi& ui, int64_t instantMs) {
+  SYSTEMTIME st = toSystemTime(timeToSystemTime(instantMs));
+  for (HWND picker : {ui.datePicker, ui.timePicker})
+    SendMessageW(picker, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&st));
+}
+
+Result<PickerTime> pickerValue(HWND picker, const char* unreadable) {
+  SYSTEMTIME st{};
+  if (SendMessageW(picker, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&st)) != GDT_VALID) return fail(unreadable);
+  return fromSystemTime(st);
+}
+
+void apply(HostUi& ui, HWND planner) {
+  DatePlannerIo io;
+  io.chosen = [&ui] { return datePlannerTarget(ui); };
+  io.saveConfig = [](const AddonConfig& c) { saveAddonConfig(c.CompactX, c.CompactY, c.HasPos, c.LastDeadline); };
+  io.hide = [&ui] { hideDatePlanner(ui); };
+  const Status applied = applyDatePlanner(ui.app, io);
+  // The planner stays open, so the choice can be corrected or cancelled.
+  if (!applied)
+    MessageBoxW(planner, utf16Ptr(applied.error().message()).get(), utf16Ptr(kStartupCaption).get(),
+                MB_OK | MB_ICONWARNING);
+}
+
+}  // namespace
+
+bool createDatePlanner(HostUi& ui) {
+  if (ui.datePlanner) return true;
+  INITCOMMONCONTROLSEX classes{sizeof classes, ICC_DATE_CLASSES};
+  InitCommonControlsEx(&classes);
+  ui.datePlanner =
+      CreateWindowExW(WS_EX_TOOLWINDOW, kDatePlannerClass, L"", WS_POPUP | WS_CLIPCHILDREN, 0, 0, kDatePlannerW,
+                      kDatePlannerH, ui.coreHwnd, nullptr, GetModuleHandleW(nullptr), nullptr);
+  if (!ui.datePlanner) return false;
+  const DatePlannerLayout l = datePlannerLayout(kPlannerClient);
+  ui.datePicker = createPicker(ui.datePlanner, l.datePicker, DTS_SHORTDATEFORMAT);
+  ui.timePicker = createPicker(ui.datePlanner, l.timePicker, DTS_TIMEFORMAT);
+  if (!ui.datePicker || !ui.timePicker) {
+    // The planner takes whichever control exists with it.
+    DestroyWindow(ui.datePlanner);
+    ui.datePlanner = ui.datePicker = ui.timePicker = nullptr;
+    return false;
+  }
+  ui.datePlannerFont = makeFont(kDatePickerFont.height, kDatePickerFont.weight);
+  for (HWND picker : {ui.datePicker, ui.timePicker})
+    SendMessageW(picker, WM_SETFONT, reinterpret_cast<WPARAM>(ui.datePlannerFont), TRUE);
+  setRoundedWindow(ui.datePlanner, kDatePlannerW, kDatePlannerH);
+  applyDateControlTheme(ui);
+  layoutDatePlannerChildren(ui);
+  setDatePlannerTarget(ui, initialPlannerTarget(ui.app.cfg.LastDeadline, nowMs()));
+  return true;
+}
+
+void showDatePlanner(HostUi& ui) {
+  if (ui.app.compact.mode || !createDatePlanner(ui)) return;
+  applyDateControlTheme(ui);
+  RECT core{};
+  GetWindowRect(ui.coreHwnd, &core);
+  const int x = core.left + (core.right - core.left - kDatePlannerW) / 2;
+  const int y = core.top + (core.bottom - core.top - kDatePlannerH) / 2;
+  SetWindowPos(ui.datePlanner, zOrderFor(ui.datePlanner, ui.app.state.TopMost), x, y, kDatePlannerW, kDatePlannerH,
+               SWP_SHOWWINDOW);
+  InvalidateRect(ui.datePlanner, nullptr, FALSE);
+  SetForegroundWindow(ui.datePlanner);
+  SetFocus(ui.datePicker);
+  ui.app.planner.visible = true;
+}
+
+void hideDatePlanner(HostUi& ui) {
+  if (ui.datePlanner && IsWindowVisible(ui.datePlanner)) ShowWindow(ui.datePlanner, SW_HIDE);
+  ui.app.planner.visible = false;
+  ui.app.planner.pressed = PlannerButton::None;
+}
+
+void destroyDatePlanner(HostUi& ui) {
+  if (ui.datePlanner) DestroyWindow(ui.datePlanner);
+  ui.datePlanner = ui.datePicker = ui.timePicker = nullptr;
+  if (ui.datePlannerFont) DeleteObject(ui.datePlannerFont);
+  ui.datePlannerFont = nullptr;
+}
+
+Result<int64_t> datePlannerTarget(const HostUi& ui) {
+  const Result<PickerTime> date = pickerValue(ui.datePicker, "无法读取选择的日期");
+  if (!date) return std::unexpected(date.error());
+  const Result<PickerTime> time = pickerValue(ui.timePicker, "无法读取选择的结束时间");
+  if (!time) return std::unexpected(time.error());
+  return systemTimeToTarget(*date, *time);
+}
+
+LRESULT datePlannerProc(HostUi& ui, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_SIZE:
+      layoutDatePlannerChildren(ui);
+      return 0;
+    case WM_PAINT:
+      withPainter(w, kDatePlannerFonts, [&ui](Painter& p, Rect client) {
+        paintDatePlanner(p, client, paletteFor(ui.app.state), ui.app.planner.pressed);
+      });
+      return 0;
+    case WM_CLOSE:
+      hideDatePlanner(ui);
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_LBUTTONDOWN:
+      if (!pressDatePlanner(ui.app.planner, clientOf(w), unpackPointParam(lp))) return DefWindowProcW(w, msg, wp, lp);
+      SetCapture(w);
+      InvalidateRect(w, nullptr, FALSE);
+      return 0;
+    case WM_LBUTTONUP: {
+      if (ui.app.planner.pressed == PlannerButton::None) return DefWindowProcW(w, msg, wp, lp);
+      const PlannerButton clicked = releaseDatePlanner(ui.app.planner, clientOf(w), unpackPointParam(lp));
+      ReleaseCapture();
+      InvalidateRect(w, nullptr, FALSE);
+      if (clicked == PlannerButton::Cancel) hideDatePlanner(ui);
+      if (clicked == PlannerButton::Apply) apply(ui, w);
+      return 0;
+    }
+    default:
+      return DefWindowProcW(w, msg, wp, lp);
+  }
+}
+
+}  // namespace qv::host

@@ -1,0 +1,90 @@
+#include "host/ui/finish_overlay.h"
+
+#include <algorithm>
+
+#include "host/model/palette.h"
+
+namespace qv::host {
+
+// [SECTION] Finish overlay
+
+Rect finishBounds(const FinishTargets& t) {
+  if (t.widget) return *t.widget;
+  return t.coreFullscreen ? t.monitor : t.core;
+}
+
+Rect finishCardRect(Rect b) {
+  // Below these the card shrinks with the cover, keeping a margin on each side.
+  constexpr int32_t kShrinkBelowW = 460, kShrinkBelowH = 160;
+  constexpr int32_t kMarginW = 40, kMarginH = 30;
+  constexpr int32_t kMinW = 260, kMinH = 100;
+  const int32_t W = b.width(), H = b.height();
+  const int32_t w = std::max(W < kShrinkBelowW ? W - kMarginW : kFinishCardW, kMinW);
+  const int32_t h = std::max(H < kShrinkBelowH ? H - kMarginH : kFinishCardH, kMinH);
+  const int32_t x = b.Left + (W - w) / 2, y = b.Top + (H - h) / 2;
+  return {x, y, x + w, y + h};
+}
+
+std::optional<Rect> placeFinish(FinishState& s, Rect bounds) {
+  if (s.placed && bounds == s.lastBounds) return std::nullopt;
+  s.lastBounds = bounds;
+  s.placed = true;
+  return finishCardRect(bounds);
+}
+
+bool dismissFinishState(App& app) {
+  const bool wasVisible = app.finish.visible;
+  app.finish.visible = false;
+  app.finish.placed = false;
+  if (!wasVisible || app.rem > 0) return false;
+  app.hint.active = true;
+  app.hint.shown = false;
+  app.hint.placed = false;
+  app.hint.snapshot = app.state;
+  return true;
+}
+
+void paintFinishCard(Painter& p, Rect c) {
+  constexpr int32_t kRadius = 24;
+  constexpr int32_t kTextInset = 16;
+  constexpr int32_t kTitleTop = 20, kTitleBottom = 76, kNoteTop = 75, kNoteBottom = 108;
+  p.fillCell(c, kFinishCardColor);
+  p.fillRound({1, 1, c.Right - 1, c.Bottom - 1}, kFinishCardColor, kFinishCardColor, kRadius);
+  p.drawText("倒计时结束", {kTextInset, kTitleTop, c.Right - kTextInset, kTitleBottom}, FinishCardFont::Title,
+             kFinishCardInk, hosttext::kCentered);
+  p.drawText("点击任意位置返回", {kTextInset, kNoteTop, c.Right - kTextInset, kNoteBottom}, FinishCardFont::Note,
+             kFinishCardInk, hosttext::kCentered);
+}
+
+// [SECTION] Reset hint
+
+HintPlacement hintAboveWidget(Rect widget) {
+  constexpr int32_t kAbove = 40;  // 8 pixels between the hint and the widget
+  const int32_t x = widget.Left + (widget.width() - kResetHintW) / 2, y = widget.Top - kAbove;
+  return {{x, y, x + kResetHintW, y + kResetHintH}, true};
+}
+
+HintPlacement hintAboveReset(Point resetTopCentre, bool coreTopMost) {
+  constexpr int32_t kAbove = 38;  // 6 pixels between the hint and the button
+  const int32_t x = resetTopCentre.X - kResetHintW / 2, y = resetTopCentre.Y - kAbove;
+  return {{x, y, x + kResetHintW, y + kResetHintH}, coreTopMost};
+}
+
+std::optional<HintPlacement> placeResetHint(ResetHintState& s, HintPlacement where) {
+  if (s.placed && where.rect == s.lastRect && where.topmost == s.topmost) return std::nullopt;
+  s.lastRect = where.rect;
+  s.topmost = where.topmost;
+  s.shown = true;
+  s.placed = true;
+  return where;
+}
+
+void paintResetHint(Painter& p, Rect c, const CoreState& s) {
+  constexpr int32_t kRadius = 16;
+  const Palette pal = paletteFor(s);
+  p.fillCell(c, pal.accentSoft);
+  p.fillRound(c, pal.accentSoft, pal.accent, kRadius);
+  p.drawText("倒计时已结束 · 请先点击「重置」", c, ResetHintFont::Text, pal.text, hosttext::kCentered);
+}
+
+}  // namespace qv::host

@@ -1,0 +1,68 @@
+// The finish overlay and the reset hint, without the platform: what the veil covers, where the
+// card and the hint go, when they move, what they draw. The windows are in finish_win32.cpp.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "draw/painter.h"
+#include "host/ui/app.h"
+#include "host/ui/draw_helpers.h"
+
+namespace qv::host {
+
+// ---- Finish overlay ----
+
+// The screen rectangles the veil may cover; `widget` is set only in compact mode while the
+// widget window exists.
+struct FinishTargets {
+  std::optional<Rect> widget;
+  bool coreFullscreen = false;
+  Rect monitor;  // whole monitor nearest the core window, taskbar included
+  Rect core;     // the core window
+};
+Rect finishBounds(const FinishTargets& t);
+
+// The card centred on the covered bounds: kFinishCardW x kFinishCardH, narrower or lower on a
+// small cover but never below 260 x 100.
+inline constexpr int32_t kFinishCardW = 420, kFinishCardH = 130;
+Rect finishCardRect(Rect bounds);
+
+// What placing the overlay over `bounds` does: nothing (none) when it already lies there,
+// otherwise the card's rectangle, with the bounds recorded as placed.
+std::optional<Rect> placeFinish(FinishState& s, Rect bounds);
+
+// Clears the overlay in the record and arms the reset hint when the overlay was up and the
+// countdown is still at zero; true when armed.
+bool dismissFinishState(App& app);
+
+enum class FinishCardFont : uint8_t { Title, Note };
+inline constexpr HostFont kFinishCardFonts[] = {{-28, 700}, {-13, 400}};
+// The card keeps its own colour whatever the core's theme.
+inline constexpr Color kFinishCardColor = 0xE05B5E;
+inline constexpr Color kFinishCardInk = 0xFFFFFF;
+void paintFinishCard(Painter& p, Rect client);
+
+// ---- Reset hint ----
+
+inline constexpr int32_t kResetHintW = 286, kResetHintH = 32;
+
+struct HintPlacement {
+  Rect rect;
+  bool topmost = false;
+  friend bool operator==(const HintPlacement&, const HintPlacement&) = default;
+};
+// Centred 8 pixels above the compact widget, top-most.
+HintPlacement hintAboveWidget(Rect widget);
+// Centred 6 pixels above the top centre of the core's reset button (screen pixels); top-most as
+// the core window is.
+HintPlacement hintAboveReset(Point resetTopCentre, bool coreTopMost);
+// What placing the hint does: nothing (none) when it already lies there alike, otherwise the
+// placement, recorded as shown and placed.
+std::optional<HintPlacement> placeResetHint(ResetHintState& s, HintPlacement where);
+
+enum class ResetHintFont : uint8_t { Text };
+inline constexpr HostFont kResetHintFonts[] = {{-12, 500}};
+void paintResetHint(Painter& p, Rect client, const CoreState& s);
+
+}  // namespace qv::host

@@ -1,0 +1,194 @@
+#include "host/ui/finish_win32.h"
+
+#include <optional>
+
+#include "host/ui/draw_helpers_win32.h"
+#include "host/ui/finish_overlay.h"
+
+namespace qv::host {
+namespace {
+
+std::optional<Rect> windowRect(HWND w) {
+  RECT r{};
+  if (!w || !GetWindowRect(w, &r)) return std::nullopt;
+  return Rect{r.left, r.top, r.right, r.bottom};
+}
+
+// The widget only while it stands in for the core window.
+std::optional<Rect> widgetRect(const HostUi& ui) {
+  return ui.app.compact.mode && ui.compact ? windowRect(ui.compact) : std::nullopt;
+}
+
+Rect currentFinishBounds(const HostUi& ui) {
+  FinishTargets t;
+  t.widget = widgetRect(ui);
+  t.core = windowRect(ui.coreHwnd).value_or(Rect{});
+  if (!t.widget && ui.app.core->Fullscreen()) {
+    t.coreFullscreen = true;
+    MONITORINFO mi{};
+    mi.cbSize = sizeof mi;
+    if (HMONITOR m = MonitorFromWindow(ui.coreHwnd, MONITOR_DEFAULTTONEAREST); m && GetMonitorInfoW(m, &mi))
+      t.monitor = {mi.rcMonitor.left, mi.rcMonitor.top, mi.rcMonitor.right, mi.rcMonitor.bottom};
+    else
+      t.monitor = t.core;
+  }
+  return finishBounds(t);
+}
+
+HWND createPopup(DWORD exStyle, const wchar_t* cls, const wchar_t* title, int w, int h, HWND owner) {
+  return CreateWindowExW(exStyle, cls, title, WS_POPUP, 0, 0, w, h, owner, nullptr, GetModuleHandleW(nullptr), nullptr);
+}
+
+void setRoundedToClient(HWND w) {
+  RECT c{};
+  GetClientRect(w, &c);
+  setRoundedWindow(w, c.right - c.left, c.bottom - c.top);
+}
+
+}  // namespace
+
+// [SECTION] Finish overlay
+
+void showFinish(HostUi& ui) {
+  constexpr BYTE kVeilAlpha = 105;
+  constexpr int kVeilSize = 100;
+  hideResetHint(ui);
+  if (!ui.finishVeil) {
+    ui.finishVeil = createPopup(WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kFinishVeilClass, L"", kVeilSize,
+                                kVeilSize, nullptr);
+    if (ui.finishVeil) SetLayeredWindowAttributes(ui.finishVeil, 0, kVeilAlpha, LWA_ALPHA);
+  }
+  if (!ui.finishCard)
+    ui.finishCard =
+        createPopup(WS_EX_TOOLWINDOW, kFinishCardClass, L"倒计时结束", kFinishCardW, kFinishCardH, ui.finishVeil);
+  ui.app.finish.visible = true;
+  ui.app.finish.placed = false;
+  positionFinish(ui);
+  if (ui.finishCard) {
+    setRoundedToClient(ui.finishCard);
+    InvalidateRect(ui.finishCard, nullptr, FALSE);
+  }
+  if (ui.finishVeil) ShowWindow(ui.finishVeil, SW_SHOW);
+  if (ui.finishCard) {
+    ShowWindow(ui.finishCard, SW_SHOW);
+    SetWindowPos(ui.finishCard, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
+  }
+}
+
+void dismissFinish(HostUi& ui) {
+  const bool armed = dismissFinishState(ui.app);
+  if (ui.finishCard) ShowWindow(ui.finishCard, SW_HIDE);
+  if (ui.finishVeil) ShowWindow(ui.finishVeil, SW_HIDE);
+  if (!armed) return;
+  showResetHintIfNeeded(ui);
+  positionResetHint(ui);
+}
+
+void positionFinish(HostUi& ui) {
+  if (!ui.finishVeil || !ui.finishCard) return;
+  const Rect b = currentFinishBounds(ui);
+  const std::optional<Rect> card = placeFinish(ui.app.finish, b);
+  if (!card) return;
+  SetWindowPos(ui.finishVeil, HWND_TOPMOST, b.Left, b.Top, b.width(), b.height(), SWP_NOACTIVATE);
+  SetWindowPos(ui.finishCard, HWND_TOP, card->Left, card->Top, card->width(), card->height(), SWP_NOACTIVATE);
+  setRoundedWindow(ui.finishCard, card->width(), card->height());
+}
+
+namespace {
+
+void paintVeil(HWND w) {
+  constexpr Color kVeilColor = 0x000000;
+  // One flat colour needs no buffer.
+  PAINTSTRUCT ps;
+  if (HDC dc = BeginPaint(w, &ps)) {
+    RECT c{};
+    GetClientRect(w, &c);
+    fill(dc, {c.left, c.top, c.right, c.bottom}, kVeilColor);
+  }
+  EndPaint(w, &ps);
+}
+
+void paintCard(HWND w) {
+  withPainter(w, kFinishCardFonts, [](Painter& p, Rect client) { paintFinishCard(p, client); });
+}
+
+// The veil and the card differ only in their paint: a click or a close on either dismisses both.
+LRESULT finishWindowProc(HostUi& ui, HWND w, UINT msg, WPARAM wp, LPARAM lp, void (*paint)(HWND)) {
+  switch (msg) {
+    case WM_PAINT:
+      paint(w);
+      return 0;
+    case WM_CLOSE:
+    case WM_LBUTTONUP:
+      dismissFinish(ui);
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;
+    default:
+      return DefWindowProcW(w, msg, wp, lp);
+  }
+}
+
+}  // namespace
+
+LRESULT finishVeilProc(HostUi& ui, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  return finishWindowProc(ui, w, msg, wp, lp, paintVeil);
+}
+
+LRESULT finishCardProc(HostUi& ui, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  return finishWindowProc(ui, w, msg, wp, lp, paintCard);
+}
+
+// [SECTION] Reset hint
+
+void showResetHintIfNeeded(HostUi& ui) {
+  const ResetHintState& h = ui.app.hint;
+  if (!h.active || h.shown) return;
+  if (!ui.resetHint) {
+    ui.resetHint =
+        createPopup(WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, kResetHintClass, L"", kResetHintW, kResetHintH, ui.coreHwnd);
+    if (!ui.resetHint) return;
+  }
+  setRoundedWindow(ui.resetHint, kResetHintW, kResetHintH);
+  InvalidateRect(ui.resetHint, nullptr, FALSE);
+}
+
+void positionResetHint(HostUi& ui) {
+  if (!ui.app.hint.active || !ui.resetHint) return;
+  std::optional<HintPlacement> where;
+  if (ui.app.compact.mode && ui.compact) {
+    if (const std::optional<Rect> widget = windowRect(ui.compact)) where = hintAboveWidget(*widget);
+  } else if (const std::optional<Rect> reset = ui.app.core->HitClientRect("reset")) {
+    POINT top{(reset->Left + reset->Right) / 2, reset->Top};
+    if (ClientToScreen(ui.coreHwnd, &top)) where = hintAboveReset({top.x, top.y}, ui.app.state.TopMost);
+  }
+  if (!where) return;
+  const std::optional<HintPlacement> move = placeResetHint(ui.app.hint, *where);
+  if (!move) return;
+  const Rect& r = move->rect;
+  SetWindowPos(ui.resetHint, zOrderFor(ui.resetHint, move->topmost), r.Left, r.Top, r.width(), r.height(),
+               SWP_NOACTIVATE | SWP_SHOWWINDOW);
+}
+
+void hideResetHint(HostUi& ui) {
+  ResetHintState& h = ui.app.hint;
+  h.active = h.shown = h.placed = false;
+  if (ui.resetHint) ShowWindow(ui.resetHint, SW_HIDE);
+}
+
+LRESULT resetHintProc(HostUi& ui, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_PAINT:
+      withPainter(w, kResetHintFonts, [&ui](Painter& p, Rect client) { paintResetHint(p, client, ui.app.state); });
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_NCHITTEST:
+      // Clicks go on to the window underneath, usually the reset button itself.
+      return HTTRANSPARENT;
+    default:
+      return DefWindowProcW(w, msg, wp, lp);
+  }
+}
+
+}  // namespace qv::host

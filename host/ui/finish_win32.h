@@ -1,0 +1,29 @@
+// The finish overlay (a dark veil with a card over the core window, the widget or the monitor)
+// and the reset hint above the core's reset button, as windows.
+#pragma once
+
+#include <windows.h>
+
+#include "host/ui/host_ui_win32.h"
+
+namespace qv::host {
+
+// Hides the hint, makes the veil and the card if needed, places and shows them.
+void showFinish(HostUi& ui);
+// Hides both; arms the reset hint when the countdown is still at zero.
+void dismissFinish(HostUi& ui);
+// Moves both over what they cover, only when that has moved.
+void positionFinish(HostUi& ui);
+
+// Makes the hint window when it is wanted and not yet shown; positionResetHint shows it.
+void showResetHintIfNeeded(HostUi& ui);
+// Over the core's reset button (above the widget in compact mode); stays put while the button
+// cannot be found.
+void positionResetHint(HostUi& ui);
+void hideResetHint(HostUi& ui);
+
+LRESULT finishVeilProc(HostUi& ui, HWND w, UINT msg, WPARAM wp, LPARAM lp);
+LRESULT finishCardProc(HostUi& ui, HWND w, UINT msg, WPARAM wp, LPARAM lp);
+LRESULT resetHintProc(HostUi& ui, HWND w, UINT msg, WPARAM wp, LPARAM lp);
+
+}  // namespace qv::host

@@ -1,0 +1,266 @@
+// The host's own windows over the real core under Wine, driven by real X input: the finish
+// overlay when a seeded countdown ends, the reset hint it leaves above the core's reset button,
+// and the date planner setting a deadline through its picker controls. The core's regions come
+// from drawing its frame natively, the planner's controls from the host's own layout.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "common/clock.h"
+#include "common/files.h"
+#include "common/local_time.h"
+#include "core/model/shared.h"
+#include "core/persist/codec.h"
+#include "host/ui/date_planner.h"
+#include "tests/e2e/core_geometry.h"
+#include "tests/e2e/harness.h"
+
+namespace qv::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+constexpr char kCoreClass[] = "QuorvellCanvasV112";
+constexpr char kVeilClass[] = "Quorvell1400FinishVeilClean";
+constexpr char kCardClass[] = "Quorvell1400FinishCardClean";
+constexpr char kHintClass[] = "Quorvell1400ResetHintClean";
+constexpr char kPlannerClass[] = "Quorvell1400DatePlanner";
+constexpr int kWaitMs = 8000;
+
+std::string hostExe() { return winBuildDir() + "/host/Quorvell.exe"; }
+
+bool xdo(const std::string& args) { return run("xdotool " + args).exitCode == 0; }
+
+// Keys reach the control that has the focus; Wine takes a moment per key.
+void keys(std::initializer_list<const char*> names) {
+  for (const char* k : names) {
+    ASSERT_TRUE(xdo(std::string("key ") + k));
+    sleepMs(150);
+  }
+}
+
+void clickScreen(Point p) {
+  ASSERT_TRUE(clickAt(p.X, p.Y));
+  sleepMs(300);
+}
+
+// The region in screen pixels of the core window `w`.
+Rect onScreen(const WindowInfo& w, Rect logical) {
+  const Rect c = logicalToClient(logical, w.clientW, w.clientH, logicalSize(false));
+  return {w.originX + c.Left, w.originY + c.Top, w.originX + c.Right, w.originY + c.Bottom};
+}
+
+// Polls until no visible window of the class belongs to the process.
+bool waitHidden(const std::string& cls, unsigned pid) {
+  const int64_t end = nowMs() + kWaitMs;
+  while (findWindowOf(cls, pid, 0)) {
+    if (nowMs() > end) return false;
+    sleepMs(100);
+  }
+  return true;
+}
+
+std::optional<json> readJson(const fs::path& p) {
+  const auto text = readFile(p);
+  if (!text) return std::nullopt;
+  json j = json::parse(*text, nullptr, false);
+  if (j.is_discarded()) return std::nullopt;
+  return j;
+}
+
+class HostOverlay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // A zone without summer time that the Windows programs' C library reads as this test's C
+    // library does, so local dates and times agree on both sides.
+    setenv("TZ", "QVT-3", 1);
+    tzset();
+    endOwnersOf(kCoreClass);
+  }
+  void TearDown() override { endOwnersOf(kCoreClass); }
+
+  fs::path configPath() const { return fs::path(host.appData()) / "QuorvellFinal" / "countdown.json"; }
+  fs::path addonPath() const { return fs::path(host.localAppData()) / "Quorvell" / "addon1400.json"; }
+
+  // Starts the host and waits for the core window it shows.
+  void start() {
+    ASSERT_TRUE(host.launch());
+    const auto w = findWindowOf(kCoreClass, 0, 30000);
+    ASSERT_TRUE(w) << "no core window appeared";
+    core = *w;
+  }
+
+  // The core window as it is now (the host may have moved it into the work area).
+  void refreshCore() {
+    const auto w = findWindowOf(kCoreClass, core.pid, 2000);
+    ASSERT_TRUE(w);
+    core = *w;
+  }
+
+  // Polls countdown.json until `ok` holds.
+  std::optional<json> waitConfig(const std::function<bool(const json&)>& ok) const {
+    const int64_t end = nowMs() + kWaitMs;
+    do {
+      if (const auto j = readJson(configPath()); j && ok(*j)) return j;
+      sleepMs(100);
+    } while (nowMs() < end);
+    return std::nullopt;
+  }
+
+  void closeCoreAndHost() {
+    ASSERT_TRUE(host.postClose(core.hwnd));
+    EXPECT_TRUE(host.waitExit(15000)) << "the host did not end with its core";
+  }
+
+  WineApp host{hostExe()};
+  WindowInfo core;
+};
+
+// [SECTION] Finish overlay and reset hint
+
+TEST_F(HostOverlay, FinishCoversTheCoreAndTheHintPointsAtResetUntilItIsPressed) {
+  // An hour countdown that ends a few seconds after the host has started.
+  constexpr int64_t kLeadMs = 20'000;
+  const int64_t endAt = nowMs() + kLeadMs;
+  State s = defaultState();
+  s.Mode = modeText(kModeHour);
+  s.Hours = 1;
+  s.TotalMs = kHourMs;
+  s.Started = s.Running = true;
+  s.EndAt = endAt;
+  s.StartAt = endAt - kHourMs;
+  s.PausedRemaining = kHourMs;
+  fs::create_directories(configPath().parent_path());
+  ASSERT_TRUE(writeFile(configPath(), encodeState(s)));
+  start();
+  sleepMs(1500);
+  refreshCore();
+  ASSERT_GT(endAt - nowMs(), 2000) << "the host took too long to start for this test";
+  EXPECT_FALSE(findWindowOf(kVeilClass, host.pid(), 0)) << "a veil before the end";
+  const auto before = screenshot("host_before_finish");
+  ASSERT_TRUE(before);
+
+  const auto veil = findWindowOf(kVeilClass, host.pid(), int(endAt - nowMs()) + kWaitMs);
+  ASSERT_TRUE(veil) << "no finish veil";
+  const auto card = findWindowOf(kCardClass, host.pid(), kWaitMs);
+  ASSERT_TRUE(card) << "no finish card";
+  refreshCore();
+  EXPECT_EQ((Rect{veil->left, veil->top, veil->right, veil->bottom}),
+            (Rect{core.left, core.top, core.right, core.bottom}))
+      << "the veil does not cover the core window";
+  const int coreW = core.right - core.left, coreH = core.bottom - core.top;
+  EXPECT_EQ(card->clientW, 420);
+  EXPECT_EQ(card->clientH, 130);
+  EXPECT_EQ(card->left, core.left + (coreW - 420) / 2);
+  EXPECT_EQ(card->top, core.top + (coreH - 130) / 2);
+  EXPECT_EQ(card->title, "倒计时结束");
+
+  sleepMs(500);
+  const auto shot = screenshot("host_finish_overlay");
+  ASSERT_TRUE(shot);
+  EXPECT_EQ(pixelAt(*shot, card->left + 30, card->top + 30), 0x5E5BE0u) << "the card's colour";
+  // The veil darkens the core beneath it.
+  const Point veiled{core.left + 40, core.top + 40};
+  const auto was = pixelAt(*before, veiled.X, veiled.Y), is = pixelAt(*shot, veiled.X, veiled.Y);
+  ASSERT_TRUE(was && is);
+  for (int shift : {0, 8, 16}) EXPECT_LT(*is >> shift & 0xFF, *was >> shift & 0xFF) << std::hex << *was << " " << *is;
+
+  clickScreen({card->left + 30, card->top + 30});
+  EXPECT_TRUE(waitHidden(kCardClass, host.pid())) << "the card stayed";
+  EXPECT_TRUE(waitHidden(kVeilClass, host.pid())) << "the veil stayed";
+
+  const auto hint = findWindowOf(kHintClass, host.pid(), kWaitMs);
+  ASSERT_TRUE(hint) << "no reset hint after the dismissal";
+  const Rect reset = onScreen(core, regionOf("reset"));
+  EXPECT_EQ(hint->clientW, 286);
+  EXPECT_EQ(hint->clientH, 32);
+  EXPECT_NEAR(hint->left + 143, (reset.Left + reset.Right) / 2, 1) << "not centred over the reset button";
+  EXPECT_NEAR(hint->bottom + 6, reset.Top, 1) << "not 6 pixels above the reset button";
+  sleepMs(500);
+  const auto hintShot = screenshot("host_reset_hint");
+  ASSERT_TRUE(hintShot);
+  EXPECT_EQ(pixelAt(*hintShot, hint->left + 20, hint->top + 16), 0xE7E8FFu) << "the light theme's soft accent";
+
+  clickScreen(centre(reset));
+  EXPECT_TRUE(waitConfig([](const json& j) { return j["started"] == false; })) << "the core was not reset";
+  EXPECT_TRUE(waitHidden(kHintClass, host.pid())) << "the hint stayed after the reset";
+  closeCoreAndHost();
+}
+
+// [SECTION] Date planner
+
+TEST_F(HostOverlay, PlannerRefusesAPastTimeAndAppliesTheChosenDeadline) {
+  start();
+  sleepMs(1500);
+  refreshCore();
+  const int64_t offeredBefore = host::defaultDeadline(nowMs());
+  clickScreen(centre(onScreen(core, regionOf("date_planner"))));
+  const auto planner = findWindowOf(kPlannerClass, host.pid(), kWaitMs);
+  ASSERT_TRUE(planner) << "the core's date-planner button opened nothing";
+  const int64_t offeredAfter = host::defaultDeadline(nowMs());
+  EXPECT_EQ(planner->clientW, host::kDatePlannerW);
+  EXPECT_EQ(planner->clientH, host::kDatePlannerH);
+  EXPECT_EQ(planner->left, core.left + (core.right - core.left - host::kDatePlannerW) / 2);
+  EXPECT_EQ(planner->top, core.top + (core.bottom - core.top - host::kDatePlannerH) / 2);
+  sleepMs(500);
+  ASSERT_TRUE(screenshot("host_date_planner"));
+
+  // Each picker's first field (month, hour) sits at its left edge.
+  const host::DatePlannerLayout l = host::datePlannerLayout({0, 0, host::kDatePlannerW, host::kDatePlannerH});
+  const auto field = [&](Rect picker) {
+    return Point{planner->originX + picker.Left + 8, planner->originY + centre(picker).Y};
+  };
+  const Point apply = {planner->originX + centre(l.apply).X, planner->originY + centre(l.apply).Y};
+
+  // A year back: in the past whatever the day.
+  const auto configBefore = readFile(configPath());
+  clickScreen(field(l.datePicker));
+  keys({"Right", "Right", "Down"});
+  clickScreen(apply);
+  auto box = probe("msgbox " + std::to_string(host.pid()) + " 10000", 40);
+  ASSERT_EQ(box.exitCode, 0) << "no warning box";
+  std::erase(box.out, '\r');
+  EXPECT_EQ(box.out, "caption=Quorvell 1.4.00\ntext=结束时间必须晚于当前时间");
+  // Without a window manager Wine waits a while for a closed box to be withdrawn; input sent
+  // meanwhile would reach the planner late and out of step with the pointer.
+  ASSERT_EQ(probe("ping " + std::to_string(planner->hwnd) + " 10000").exitCode, 0);
+  EXPECT_TRUE(findWindowOf(kPlannerClass, host.pid(), 0)) << "the planner closed on an error";
+  EXPECT_EQ(readFile(configPath()), configBefore) << "the core was touched";
+  EXPECT_FALSE(fs::exists(addonPath()));
+
+  // The year back again, the day one on (within its month, as the control turns), the hour one on.
+  clickScreen(field(l.datePicker));
+  keys({"Right", "Right", "Up", "Left", "Up"});
+  clickScreen(field(l.timePicker));
+  keys({"Up"});
+  const auto chosen = [](int64_t offered) {
+    LocalTime t = toLocal(offered);
+    t.day = t.day % daysInMonth(t.year, t.month) + 1;
+    t.hour += 1;
+    return fromLocal(t).value_or(0);
+  };
+  clickScreen(apply);
+  if (!waitHidden(kPlannerClass, host.pid())) {
+    screenshot("host_date_planner_not_applied");
+    FAIL() << "the planner stayed after applying: " << probe("msgbox " + std::to_string(host.pid()) + " 0").out;
+  }
+  const auto applied = waitConfig([](const json& j) { return j["mode"] == "precise" && j["precise_target"] != 0; });
+  ASSERT_TRUE(applied) << "the core took no precise deadline";
+  const int64_t target = (*applied)["precise_target"];
+  EXPECT_TRUE(target == chosen(offeredBefore) || target == chosen(offeredAfter))
+      << "precise_target " << target << ", offered " << offeredBefore;
+  EXPECT_EQ((*applied)["started"], false);
+  const auto addon = readJson(addonPath());
+  ASSERT_TRUE(addon) << "no add-on settings written";
+  EXPECT_EQ((*addon)["last_deadline"], target);
+  closeCoreAndHost();
+}
+
+}  // namespace
+}  // namespace qv::e2e

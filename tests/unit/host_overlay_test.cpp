@@ -1,0 +1,488 @@
+// The finish overlay, the reset hint and the date planner without windows: where they go, what
+// they draw, which button a click means, which deadline the pickers offer and read, and what
+// applying asks of the core, in which order. Local times are Berlin's (the tests' TZ).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/clock.h"
+#include "draw/recording_painter.h"
+#include "host/model/palette.h"
+#include "host/ui/date_planner.h"
+#include "host/ui/finish_overlay.h"
+
+namespace qv::host {
+namespace {
+
+using K = DrawCall::Kind;
+
+Rect at(int32_t x, int32_t y, int32_t w, int32_t h) { return {x, y, x + w, y + h}; }
+
+// [SECTION] Finish overlay
+
+TEST(FinishCard, SizeFollowsSmallCoversAndStopsAtTheMinimum) {
+  struct Case {
+    const char* name;
+    Rect bounds, card;
+  };
+  const Case cases[] = {
+      {"core window 400 x 150", at(100, 200, 400, 150), at(120, 215, 360, 120)},
+      {"core window 250 x 90: minimum, wider than the veil", at(0, 0, 250, 90), at(-5, -5, 260, 100)},
+      {"compact widget 620 x 220", at(640, 300, 620, 220), at(740, 345, 420, 130)},
+      {"full core window", at(380, 90, 1160, 900), at(750, 475, 420, 130)},
+      {"460 wide is no longer small", at(0, 0, 460, 160), at(20, 15, 420, 130)},
+      {"459 wide is", at(0, 0, 459, 159), at(20, 15, 419, 129)},
+      {"odd remainder truncates", at(0, 0, 1001, 301), at(290, 85, 420, 130)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(finishCardRect(c.bounds), c.card);
+  }
+}
+
+TEST(FinishCard, CoversTheWidgetTheMonitorOrTheCoreWindow) {
+  const Rect widget = at(640, 300, 620, 220), monitor = at(0, 0, 1920, 1080), core = at(380, 90, 1160, 900);
+  EXPECT_EQ(finishBounds({widget, true, monitor, core}), widget) << "the widget wins in compact mode";
+  EXPECT_EQ(finishBounds({std::nullopt, true, monitor, core}), monitor);
+  EXPECT_EQ(finishBounds({std::nullopt, false, monitor, core}), core);
+}
+
+TEST(FinishCard, IsPlacedOnlyWhenTheCoveredBoundsChange) {
+  FinishState s;
+  const Rect a = at(0, 0, 400, 150), b = at(10, 0, 400, 150);
+  EXPECT_EQ(placeFinish(s, a), finishCardRect(a));
+  EXPECT_EQ(placeFinish(s, a), std::nullopt);
+  EXPECT_EQ(placeFinish(s, b), finishCardRect(b));
+  EXPECT_EQ(s.lastBounds, b);
+  s.placed = false;  // shown again
+  EXPECT_EQ(placeFinish(s, b), finishCardRect(b));
+}
+
+TEST(FinishCard, DismissArmsTheHintOnlyWhenTheOverlayWasUpAtZero) {
+  struct Case {
+    const char* name;
+    bool visible;
+    int64_t rem;
+    bool arms;
+  };
+  const Case cases[] = {
+      {"at zero", true, 0, true},
+      {"time left again", true, 5000, false},
+      {"overlay not up", false, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    App app;
+    app.finish = {.visible = c.visible, .placed = true, .lastBounds = at(0, 0, 10, 10)};
+    app.hint.shown = app.hint.placed = true;
+    app.rem = c.rem;
+    app.state.Mode = "hour";
+    app.state.EndAt = 1234;
+    EXPECT_EQ(dismissFinishState(app), c.arms);
+    EXPECT_FALSE(app.finish.visible);
+    EXPECT_FALSE(app.finish.placed);
+    EXPECT_EQ(app.hint.active, c.arms);
+    if (c.arms) {
+      EXPECT_FALSE(app.hint.shown);
+      EXPECT_FALSE(app.hint.placed);
+      EXPECT_EQ(app.hint.snapshot, app.state);
+    }
+  }
+}
+
+TEST(FinishCard, DrawsItsOwnColourAndTwoWhiteLines) {
+  RecordingPainter p;
+  paintFinishCard(p, at(0, 0, 360, 120));
+  ASSERT_EQ(p.calls.size(), 4u);
+  EXPECT_EQ(p.calls[0].kind, K::Cell);
+  EXPECT_EQ(p.calls[0].r, at(0, 0, 360, 120));
+  EXPECT_EQ(p.calls[0].color, 0xE05B5Eu);
+  EXPECT_EQ(p.calls[1].kind, K::Round);
+  EXPECT_EQ(p.calls[1].r, (Rect{1, 1, 359, 119}));
+  EXPECT_EQ(p.calls[1].color, 0xE05B5Eu);
+  EXPECT_EQ(p.calls[1].border, 0xE05B5Eu);
+  EXPECT_EQ(p.calls[1].size, 24);
+  const struct {
+    const char* text;
+    Rect r;
+    FinishCardFont font;
+  } lines[] = {{"倒计时结束", {16, 20, 344, 76}, FinishCardFont::Title},
+               {"点击任意位置返回", {16, 75, 344, 108}, FinishCardFont::Note}};
+  for (size_t i = 0; i < 2; ++i) {
+    const DrawCall& t = p.calls[2 + i];
+    EXPECT_EQ(t.kind, K::Text);
+    EXPECT_EQ(t.text, lines[i].text);
+    EXPECT_EQ(t.r, lines[i].r);
+    EXPECT_EQ(t.font, FontIndex(lines[i].font));
+    EXPECT_EQ(t.color, 0xFFFFFFu);
+    EXPECT_EQ(t.flags, 0x25u);
+  }
+  EXPECT_EQ(kFinishCardFonts[size_t(FinishCardFont::Title)].height, -28);
+  EXPECT_EQ(kFinishCardFonts[size_t(FinishCardFont::Title)].weight, 700);
+  EXPECT_EQ(kFinishCardFonts[size_t(FinishCardFont::Note)].height, -13);
+  EXPECT_EQ(kFinishCardFonts[size_t(FinishCardFont::Note)].weight, 400);
+}
+
+// [SECTION] Reset hint
+
+TEST(ResetHint, SitsAboveTheResetButtonOrTheWidget) {
+  // The reset button's top edge at screen y 700, its centre at x 500: 6 pixels of gap.
+  EXPECT_EQ(hintAboveReset({500, 700}, false), (HintPlacement{at(357, 662, 286, 32), false}));
+  EXPECT_EQ(hintAboveReset({500, 700}, true).topmost, true);
+  // A 620 x 220 widget at (640, 300): centred, 40 above its top, always top-most.
+  EXPECT_EQ(hintAboveWidget(at(640, 300, 620, 220)), (HintPlacement{at(807, 260, 286, 32), true}));
+  EXPECT_EQ(hintAboveWidget(at(0, 30, 200, 80)), (HintPlacement{at(-43, -10, 286, 32), true}));
+}
+
+TEST(ResetHint, MovesOnlyWhenItsPlaceOrTopMostChoiceChanges) {
+  ResetHintState s;
+  s.active = true;
+  const HintPlacement here{at(357, 662, 286, 32), false};
+  EXPECT_EQ(placeResetHint(s, here), here);
+  EXPECT_TRUE(s.shown);
+  EXPECT_TRUE(s.placed);
+  EXPECT_EQ(placeResetHint(s, here), std::nullopt);
+  const HintPlacement onTop{here.rect, true};
+  EXPECT_EQ(placeResetHint(s, onTop), onTop);
+  EXPECT_TRUE(s.topmost);
+  const HintPlacement moved{at(400, 662, 286, 32), true};
+  EXPECT_EQ(placeResetHint(s, moved), moved);
+  EXPECT_EQ(s.lastRect, moved.rect);
+}
+
+TEST(ResetHint, DrawsInTheCoresTheme) {
+  for (int64_t theme : {0, 2, 4}) {
+    SCOPED_TRACE(theme);
+    CoreState s;
+    s.Theme = theme;
+    s.CustomAccent = 0x3366CC;
+    const Palette pal = paletteFor(s);
+    RecordingPainter p;
+    paintResetHint(p, at(0, 0, 286, 32), s);
+    ASSERT_EQ(p.calls.size(), 3u);
+    EXPECT_EQ(p.calls[0].kind, K::Cell);
+    EXPECT_EQ(p.calls[0].color, pal.accentSoft);
+    EXPECT_EQ(p.calls[1].kind, K::Round);
+    EXPECT_EQ(p.calls[1].r, at(0, 0, 286, 32));
+    EXPECT_EQ(p.calls[1].color, pal.accentSoft);
+    EXPECT_EQ(p.calls[1].border, pal.accent);
+    EXPECT_EQ(p.calls[1].size, 16);
+    EXPECT_EQ(p.calls[2].text, "倒计时已结束 · 请先点击「重置」");
+    EXPECT_EQ(p.calls[2].r, at(0, 0, 286, 32));
+    EXPECT_EQ(p.calls[2].color, pal.text);
+    EXPECT_EQ(p.calls[2].flags, 0x25u);
+  }
+}
+
+// [SECTION] Date planner: layout, buttons, paint
+
+const Rect kPlanner = at(0, 0, 640, 220);
+
+TEST(DatePlanner, ButtonsHangFromTheBottomRightCorner) {
+  EXPECT_EQ(datePlannerCancelRect(kPlanner), (Rect{320, 160, 426, 200}));
+  EXPECT_EQ(datePlannerApplyRect(kPlanner), (Rect{438, 160, 616, 200}));
+  EXPECT_EQ(datePlannerApplyRect(at(0, 0, 700, 300)), (Rect{498, 240, 676, 280}));
+  const DatePlannerLayout l = datePlannerLayout(kPlanner);
+  EXPECT_EQ(l.datePicker, at(28, 94, 278, 34));
+  EXPECT_EQ(l.timePicker, at(334, 94, 278, 34));
+  EXPECT_EQ(l.dateBox, (Rect{24, 90, 310, 132}));
+  EXPECT_EQ(l.timeBox, (Rect{330, 90, 616, 132}));
+}
+
+TEST(DatePlanner, ButtonsAreHalfOpenAndApplyIsTestedFirst) {
+  using B = PlannerButton;
+  const struct {
+    Point p;
+    B b;
+  } cases[] = {
+      {{320, 160}, B::Cancel}, {{425, 199}, B::Cancel}, {{426, 180}, B::None},  {{320, 200}, B::None},
+      {{319, 180}, B::None},   {{438, 160}, B::Apply},  {{615, 199}, B::Apply}, {{616, 180}, B::None},
+      {{430, 180}, B::None},   {{100, 110}, B::None},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.p.X << "," << c.p.Y);
+    EXPECT_EQ(datePlannerButtonAt(kPlanner, c.p), c.b);
+  }
+  // On a client so narrow that the two overlap, apply wins.
+  const Rect narrow = at(0, 0, 330, 220);
+  ASSERT_EQ(datePlannerCancelRect(narrow).Right, 116);
+  EXPECT_EQ(datePlannerButtonAt(narrow, {130, 180}), B::Apply);
+  EXPECT_EQ(datePlannerButtonAt(narrow, {100, 180}), B::Cancel);
+}
+
+TEST(DatePlanner, AReleaseActsOnlyOverTheButtonThatWasPressed) {
+  using B = PlannerButton;
+  const Point apply{500, 180}, cancel{370, 180}, off{100, 20};
+  const struct {
+    const char* name;
+    Point down, up;
+    bool held;
+    B acts;
+  } cases[] = {
+      {"apply", apply, apply, true, B::Apply},
+      {"cancel", cancel, cancel, true, B::Cancel},
+      {"cancel, released over apply", cancel, apply, true, B::None},
+      {"apply, moved off", apply, off, true, B::None},
+      {"pressed on nothing", off, apply, false, B::None},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DatePlannerState s;
+    EXPECT_EQ(pressDatePlanner(s, kPlanner, c.down), c.held);
+    EXPECT_EQ(releaseDatePlanner(s, kPlanner, c.up), c.acts);
+    EXPECT_EQ(s.pressed, B::None);
+  }
+}
+
+TEST(DatePlanner, PaintsThePanelAndThePressedButtonColours) {
+  for (int64_t theme : {0, 1}) {
+    CoreState st;
+    st.Theme = theme;
+    const Palette pal = paletteFor(st);
+    for (PlannerButton pressed : {PlannerButton::None, PlannerButton::Cancel, PlannerButton::Apply}) {
+      SCOPED_TRACE(testing::Message() << "theme " << theme << " pressed " << int(pressed));
+      RecordingPainter p;
+      paintDatePlanner(p, kPlanner, pal, pressed);
+      const auto find = [&](K kind, Rect r) -> const DrawCall* {
+        for (const DrawCall& c : p.calls)
+          if (c.kind == kind && c.r == r) return &c;
+        return nullptr;
+      };
+      ASSERT_FALSE(p.calls.empty());
+      EXPECT_EQ(p.calls[0].kind, K::Cell);
+      EXPECT_EQ(p.calls[0].r, kPlanner);
+      EXPECT_EQ(p.calls[0].color, pal.panel);
+      const DrawCall* frame = find(K::Round, {1, 1, 639, 219});
+      ASSERT_TRUE(frame);
+      EXPECT_EQ(frame->border, pal.line);
+      EXPECT_EQ(frame->size, 22);
+      const DrawCall* bar = find(K::Cell, {24, 24, 28, 58});
+      ASSERT_TRUE(bar);
+      EXPECT_EQ(bar->color, pal.accent);
+
+      const Color cancelFill = pressed == PlannerButton::Cancel ? mixColor(pal.card2, pal.accent, 0.12) : pal.card2;
+      const Color applyFill = pressed == PlannerButton::Apply ? mixColor(pal.accent, pal.bg, 0.18) : pal.accent;
+      const DrawCall* cancel = find(K::Round, {320, 160, 426, 200});
+      const DrawCall* apply = find(K::Round, {438, 160, 616, 200});
+      ASSERT_TRUE(cancel && apply);
+      EXPECT_EQ(cancel->color, cancelFill);
+      EXPECT_EQ(cancel->border, pal.line);
+      EXPECT_EQ(apply->color, applyFill);
+      EXPECT_EQ(apply->border, applyFill);
+      const DrawCall* cancelText = find(K::Text, {320, 160, 426, 200});
+      const DrawCall* applyText = find(K::Text, {438, 160, 616, 200});
+      ASSERT_TRUE(cancelText && applyText);
+      EXPECT_EQ(cancelText->text, "取消");
+      EXPECT_EQ(cancelText->color, pal.text);
+      EXPECT_EQ(applyText->text, "应用并开始倒数");
+      EXPECT_EQ(applyText->color, contrastText(applyFill));
+      EXPECT_EQ(applyText->font, FontIndex(DatePlannerFont::Button));
+    }
+  }
+}
+
+TEST(DatePlanner, TextsAndLabelsAreLeftAlignedInTheirPlaces) {
+  RecordingPainter p;
+  const Palette pal = paletteFor(CoreState{});
+  paintDatePlanner(p, kPlanner, pal, PlannerButton::None);
+  const struct {
+    const char* text;
+    Rect r;
+    Color color;
+    DatePlannerFont font;
+  } texts[] = {
+      {"选择日期与结束时间", {40, 15, 610, 48}, pal.text, DatePlannerFont::Title},
+      {"倒计时会精确显示剩余的天、小时、分钟和秒", {40, 45, 610, 69}, pal.muted, DatePlannerFont::Subtitle},
+      {"结束日期", {28, 70, 306, 92}, pal.muted2, DatePlannerFont::Label},
+      {"结束时间", {334, 70, 612, 92}, pal.muted2, DatePlannerFont::Label},
+  };
+  std::vector<const DrawCall*> drawn;
+  for (const DrawCall& c : p.calls)
+    if (c.kind == K::Text) drawn.push_back(&c);
+  ASSERT_EQ(drawn.size(), 6u);
+  for (size_t i = 0; i < std::size(texts); ++i) {
+    SCOPED_TRACE(texts[i].text);
+    EXPECT_EQ(drawn[i]->text, texts[i].text);
+    EXPECT_EQ(drawn[i]->r, texts[i].r);
+    EXPECT_EQ(drawn[i]->color, texts[i].color);
+    EXPECT_EQ(drawn[i]->font, FontIndex(texts[i].font));
+    EXPECT_EQ(drawn[i]->flags, 0x24u);
+  }
+}
+
+// [SECTION] Date planner: values
+
+// Berlin instants.
+constexpr int64_t k20260310_175959 = 1'773'161'999'000;
+constexpr int64_t k20260310_1800 = 1'773'162'000'000;
+constexpr int64_t k20260311_1800 = 1'773'248'400'000;
+constexpr int64_t k20261231_1830 = 1'798'738'200'000;
+constexpr int64_t k20270101_1800 = 1'798'822'800'000;
+constexpr int64_t k20260328_1900 = 1'774'720'800'000;  // the evening before summer time begins
+constexpr int64_t k20260329_1800 = 1'774'800'000'000;
+constexpr int64_t k20260501_093015 = 1'777'620'615'000;
+
+TEST(DatePlanner, DefaultDeadlineIsTheNextSixOClockInTheEvening) {
+  EXPECT_EQ(defaultDeadline(k20260310_175959), k20260310_1800);
+  EXPECT_EQ(defaultDeadline(k20260310_1800), k20260311_1800);
+  EXPECT_EQ(defaultDeadline(k20260310_1800 - 17 * 3'600'000), k20260310_1800) << "one in the morning";
+  EXPECT_EQ(defaultDeadline(k20261231_1830), k20270101_1800) << "into the next year";
+  EXPECT_EQ(defaultDeadline(k20260328_1900), k20260329_1800) << "a day of 23 hours";
+}
+
+TEST(DatePlanner, PickersOfferTheLastDeadlineOnlyWhileItIsAhead) {
+  EXPECT_EQ(initialPlannerTarget(k20260501_093015, k20260310_175959), k20260501_093015);
+  EXPECT_EQ(initialPlannerTarget(k20260310_175959 - 1000, k20260310_175959), k20260310_1800);
+  EXPECT_EQ(initialPlannerTarget(k20260310_175959, k20260310_175959), k20260310_1800);
+  EXPECT_EQ(initialPlannerTarget(0, k20260310_1800), k20260311_1800);
+}
+
+TEST(DatePlanner, PickerRecordHoldsTheLocalTime) {
+  EXPECT_EQ(timeToSystemTime(k20260501_093015 + 999),
+            (PickerTime{.year = 2026, .month = 5, .day = 1, .hour = 9, .minute = 30, .second = 15}));
+  const PickerTime t = timeToSystemTime(k20260310_1800);
+  EXPECT_EQ(systemTimeToTarget(t, t).value_or(-1), k20260310_1800);
+}
+
+TEST(DatePlanner, DateAndTimeOfTwoPickersMakeOneInstant) {
+  const PickerTime evening{.year = 1999, .month = 1, .day = 1, .hour = 9, .minute = 30, .second = 15};
+  // The date picker's time of day and the time picker's date do not count.
+  EXPECT_EQ(systemTimeToTarget({.year = 2026, .month = 5, .day = 1, .hour = 23}, evening).value_or(-1),
+            k20260501_093015);
+  // 31 April is 1 May.
+  EXPECT_EQ(systemTimeToTarget({.year = 2026, .month = 4, .day = 31}, evening).value_or(-1), k20260501_093015);
+  EXPECT_EQ(systemTimeToTarget({.year = 2026, .month = 3, .day = 11}, {.hour = 18}).value_or(-1), k20260311_1800);
+
+  const PickerTime invalid[] = {
+      {.year = 1999, .month = 12, .day = 31}, {.year = 2026, .month = 0, .day = 1},
+      {.year = 2026, .month = 13, .day = 1},  {.year = 2026, .month = 5, .day = 0},
+      {.year = 2026, .month = 5, .day = 32},
+  };
+  for (const PickerTime& d : invalid) {
+    SCOPED_TRACE(testing::Message() << d.year << "-" << d.month << "-" << d.day);
+    const Result<int64_t> r = systemTimeToTarget(d, evening);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().message(), "请选择有效日期");
+  }
+  EXPECT_TRUE(systemTimeToTarget({.year = 2000, .month = 1, .day = 1}, evening));
+}
+
+// [SECTION] Date planner: applying
+
+// A core that logs every command it is given and answers as told.
+class LoggingCore final : public CoreControl {
+ public:
+  mutable std::vector<std::string> log;
+  bool hasPreciseTab = true, hasApply = true;
+  Status clearResult{}, draftResult{};
+
+  Result<CoreState> State() const override { return CoreState{}; }
+  Result<std::string> UITab() const override { return std::string(kModeDay); }
+  bool Fullscreen() const override { return false; }
+  std::optional<Rect> HitClientRect(std::string_view) const override { return std::nullopt; }
+  bool ClickHit(std::string_view id) const override {
+    log.push_back("click " + std::string(id));
+    return id == "tab_precise" && hasPreciseTab;
+  }
+  bool ClickHitForced(std::string_view id) const override {
+    log.push_back("force " + std::string(id));
+    return id == "precise_apply" && hasApply;
+  }
+  Status ClearTimingSelections(std::string_view tab) const override {
+    log.push_back("clear " + std::string(tab));
+    return clearResult;
+  }
+  Status SetPreciseDraftAt(int64_t instantMs) const override {
+    log.push_back("draft " + std::to_string(instantMs));
+    return draftResult;
+  }
+  bool ConsumeCompactRequest() const override { return false; }
+  bool ConsumeDatePlannerRequest() const override { return false; }
+  void Repaint() const override { log.push_back("repaint"); }
+};
+
+class Apply : public testing::Test {
+ public:
+  void SetUp() override {
+    app.core = &core;
+    app.cfg = {.CompactX = -40, .CompactY = 120, .HasPos = true, .LastDeadline = 5};
+    app.planner.visible = true;
+    io.chosen = [this]() -> Result<int64_t> { return chosen; };
+    io.saveConfig = [this](const AddonConfig& c) { saved.push_back(c); };
+    io.hide = [this] { ++hidden; };
+  }
+  std::string error() {
+    const Status s = applyDatePlanner(app, io);
+    return s ? "" : s.error().message();
+  }
+
+  static constexpr int64_t kNow = k20260310_175959;
+  ClockOverride clock{[] { return kNow; }};
+  LoggingCore core;
+  App app;
+  DatePlannerIo io;
+  Result<int64_t> chosen = k20260310_1800;
+  std::vector<AddonConfig> saved;
+  int hidden = 0;
+};
+
+TEST_F(Apply, DrivesTheCoreInOrderThenRemembersTheDeadlineAndHides) {
+  EXPECT_EQ(error(), "");
+  EXPECT_EQ(core.log,
+            (std::vector<std::string>{"click tab_precise", "clear precise", "draft " + std::to_string(k20260310_1800),
+                                      "repaint", "force precise_apply"}));
+  EXPECT_TRUE(app.uiTabInitialized);
+  EXPECT_EQ(app.lastUITab, "precise");
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_EQ(saved[0], (AddonConfig{.CompactX = -40, .CompactY = 120, .HasPos = true, .LastDeadline = k20260310_1800}));
+  EXPECT_EQ(app.cfg.LastDeadline, k20260310_1800);
+  EXPECT_EQ(hidden, 1);
+}
+
+TEST_F(Apply, ATimeNotAheadIsRefusedBeforeTheCoreIsTouched) {
+  for (int64_t when : {kNow, kNow - 60'000}) {
+    chosen = when;
+    EXPECT_EQ(error(), "结束时间必须晚于当前时间");
+  }
+  EXPECT_TRUE(core.log.empty());
+  EXPECT_TRUE(saved.empty());
+  EXPECT_EQ(hidden, 0);
+}
+
+TEST_F(Apply, EachFailureStopsThereWithItsText) {
+  struct Case {
+    const char* name;
+    std::function<void(Apply&)> arrange;
+    std::string error;
+    size_t commands;  // how many reached the core
+    bool tabTaken;
+  };
+  const Case cases[] = {
+      {"unreadable picker", [](Apply& t) { t.chosen = std::unexpected(Error("无法读取选择的日期")); },
+       "无法读取选择的日期", 0, false},
+      {"no precise tab", [](Apply& t) { t.core.hasPreciseTab = false; }, "无法切换到精确时间模块", 1, false},
+      {"clearing fails", [](Apply& t) { t.core.clearResult = fail("WriteProcessMemory(1,8): denied"); },
+       "WriteProcessMemory(1,8): denied", 2, false},
+      {"draft fails", [](Apply& t) { t.core.draftResult = fail("dateDraft storage unavailable: ptr=0 len=0"); },
+       "dateDraft storage unavailable: ptr=0 len=0", 3, true},
+      {"no apply button", [](Apply& t) { t.core.hasApply = false; }, "无法应用精确截止时间", 5, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    core = LoggingCore{};
+    app.uiTabInitialized = false;
+    app.lastUITab.clear();
+    chosen = k20260310_1800;
+    c.arrange(*this);
+    EXPECT_EQ(error(), c.error);
+    EXPECT_EQ(core.log.size(), c.commands);
+    EXPECT_EQ(app.uiTabInitialized, c.tabTaken);
+    EXPECT_TRUE(saved.empty());
+    EXPECT_EQ(hidden, 0);
+    EXPECT_EQ(app.cfg.LastDeadline, 5);
+  }
+}
+
+}  // namespace
+}  // namespace qv::host
