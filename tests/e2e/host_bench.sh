@@ -2,7 +2,9 @@
 # Benchmark (prints figures, never fails on them): time from starting a program under Wine to the
 # core window being visible, for the core started directly, the host on an installed core (warm)
 # and the host on fresh data folders (cold, installing the core first), as medians of
-# QUORVELL_BENCH_RUNS runs (5 by default); then the host's size and its embedded stream's.
+# QUORVELL_BENCH_RUNS runs (5 by default); the host's size and its embedded stream's; then the
+# host's CPU time and memory next to the core's (host_cpu_bench, QUORVELL_BENCH_SECONDS a phase).
+# Needs build/win and build/native (./test.sh builds both).
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
@@ -11,7 +13,9 @@ host="$root/build/win/host/Quorvell.exe"
 core="$root/build/win/core/Quorvell_core.exe"
 stream="$root/build/win/host/generated/core.exe.gz"
 probe_exe="$root/build/win/tests/e2e/probe.exe"
-[ -f "$host" ] && [ -f "$core" ] && [ -f "$probe_exe" ] || { echo "error: build/win first" >&2; exit 1; }
+cpu_bench="$root/build/native/tests/e2e/host_cpu_bench"
+[ -f "$host" ] && [ -f "$core" ] && [ -f "$probe_exe" ] && [ -f "$cpu_bench" ] ||
+  { echo "error: build/win and build/native first" >&2; exit 1; }
 
 source tests/e2e/wine_env.sh
 qv_wine_env "$root/build"
@@ -65,3 +69,5 @@ awk -v d="$d" -v w="$w" -v c="$c" 'BEGIN {
   printf "  host, fresh folders:   %7.1f ms  (%.2f x)\n", c, c / d }'
 printf '  host program: %d bytes; embedded gzip stream: %d bytes (core %d bytes)\n' \
   "$(stat -c %s "$host")" "$(stat -c %s "$stream")" "$(stat -c %s "$core")"
+echo
+"$cpu_bench"
