@@ -18,6 +18,8 @@ inline constexpr int64_t kTickIntervalMs = 100;
 inline constexpr int64_t kStartupGuardMs = 1500;  // the core window is shown again while this lasts
 inline constexpr int64_t kModeWatchDelayMs = 1000;  // tab changes count from here on
 
+enum class CompactButton : uint8_t { None, Close, Start, Pause, Reset };
+
 // The compact widget and the core window it replaces.
 struct CompactState {
   bool mode = false;    // the widget replaces the core window
@@ -26,7 +28,7 @@ struct CompactState {
   bool drag = false;
   Point dragCursor;     // screen cursor when the drag began
   Rect dragRect;        // widget rectangle when the drag began
-  std::string pressedButton;
+  CompactButton pressedButton = CompactButton::None;  // held down, drawn pressed while captured
   // What the last repaint request showed, so the tick repaints only on a change.
   bool paintValid = false;
   CoreState lastState;

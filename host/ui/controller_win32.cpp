@@ -4,6 +4,7 @@
 #include "common/system_error_win32.h"
 #include "host/bridge/core_bridge_win32.h"
 #include "host/config/addon_config.h"
+#include "host/ui/compact_win32.h"
 #include "host/ui/date_planner_win32.h"
 #include "host/ui/finish_win32.h"
 #include "host/ui/host_ui_win32.h"
@@ -26,6 +27,7 @@ LRESULT CALLBACK appWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   if (!current || !w) return DefWindowProcW(w, msg, wp, lp);
   HostUi& ui = *current;
   if (w == ui.controller) return controllerProc(ui, w, msg, wp, lp);
+  if (w == ui.compact) return compactProc(ui, w, msg, wp, lp);
   if (w == ui.finishVeil) return finishVeilProc(ui, w, msg, wp, lp);
   if (w == ui.finishCard) return finishCardProc(ui, w, msg, wp, lp);
   if (w == ui.resetHint) return resetHintProc(ui, w, msg, wp, lp);
@@ -37,11 +39,14 @@ HostWindows windowsOf(HostUi& ui) {
   HostWindows w;
   w.coreExists = [&ui] { return IsWindow(ui.coreHwnd) != FALSE; };
   w.coreVisible = [&ui] { return IsWindowVisible(ui.coreHwnd) != FALSE; };
+  w.compactExists = [&ui] { return IsWindow(ui.compact) != FALSE; };
   w.shutdown = [&ui] {
     shutdown(ui);
     PostQuitMessage(0);
   };
   w.revealCore = [&ui] { revealMainWindowStartup(ui.coreHwnd); };
+  w.enterCompact = [&ui] { enterCompact(ui); };
+  w.repaintCompact = [&ui] { repaintCompact(ui); };
   w.showDatePlanner = [&ui] { showDatePlanner(ui); };
   w.hideResetHint = [&ui] { hideResetHint(ui); };
   w.showResetHint = [&ui] {

@@ -111,6 +111,9 @@ std::optional<WindowInfo> findWindowOf(const std::string& windowClass, unsigned 
     else if (key == "client") std::sscanf(value.c_str(), "%dx%d", &w.clientW, &w.clientH);
     else if (key == "origin") std::sscanf(value.c_str(), "%d,%d", &w.originX, &w.originY);
     else if (key == "window") std::sscanf(value.c_str(), "%d,%d,%d,%d", &w.left, &w.top, &w.right, &w.bottom);
+    else if (key == "exstyle") w.exStyle = uint32_t(std::stoul(value, nullptr, 16));
+    else if (key == "owner") w.owner = std::stoull(value);
+    else if (key == "work") std::sscanf(value.c_str(), "%d,%d,%d,%d", &w.work.left, &w.work.top, &w.work.right, &w.work.bottom);
     else if (key == "title") {
       std::string rest;
       std::getline(in, rest);

@@ -34,6 +34,11 @@ struct WindowInfo {
   int clientW = 0, clientH = 0;
   int originX = 0, originY = 0;  // screen position of the client area's top-left corner
   int left = 0, top = 0, right = 0, bottom = 0;  // the window's screen rectangle, frame included
+  uint32_t exStyle = 0;
+  uint64_t owner = 0;  // the owner window, 0 for none
+  struct {
+    int left = 0, top = 0, right = 0, bottom = 0;
+  } work;  // the work area of the monitor nearest the window
   std::string title;
 };
 

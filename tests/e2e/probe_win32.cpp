@@ -98,10 +98,17 @@ int find(const wchar_t* cls, DWORD timeoutMs, DWORD pid, bool visibleOnly) {
   GetWindowRect(w, &wr);
   wchar_t title[512] = L"";
   GetWindowTextW(w, title, 512);
-  std::printf("hwnd=%llu pid=%lu visible=%d client=%ldx%ld origin=%ld,%ld window=%ld,%ld,%ld,%ld title=%s\n",
+  MONITORINFO mi{};
+  mi.cbSize = sizeof mi;
+  GetMonitorInfoW(MonitorFromWindow(w, MONITOR_DEFAULTTONEAREST), &mi);
+  const RECT& work = mi.rcWork;
+  std::printf("hwnd=%llu pid=%lu visible=%d client=%ldx%ld origin=%ld,%ld window=%ld,%ld,%ld,%ld exstyle=%lx "
+              "owner=%llu work=%ld,%ld,%ld,%ld title=%s\n",
               static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(w)), owner,
               IsWindowVisible(w) ? 1 : 0, rc.right - rc.left, rc.bottom - rc.top, origin.x,
-              origin.y, wr.left, wr.top, wr.right, wr.bottom, utf8(title).c_str());
+              origin.y, wr.left, wr.top, wr.right, wr.bottom, static_cast<unsigned long>(GetWindowLongPtrW(w, GWL_EXSTYLE)),
+              static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(GetWindow(w, GW_OWNER))), work.left, work.top,
+              work.right, work.bottom, utf8(title).c_str());
   return 0;
 }
 

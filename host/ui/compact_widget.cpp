@@ -1,0 +1,212 @@
+#include "host/ui/compact_widget.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "common/error.h"
+#include "host/model/countdown_view.h"
+#include "host/model/palette.h"
+
+namespace qv::host {
+
+// [SECTION] Layout
+
+namespace {
+
+bool inside(Rect r, Point p) { return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom; }
+
+constexpr int32_t kButtonLeft = 18, kButtonRight = 96;
+
+}  // namespace
+
+CompactLayout compactLayout(Rect c) {
+  const int32_t W = c.width(), H = c.height();
+  // Content right of the buttons starts here.
+  constexpr int32_t kContentLeft = 116;
+  CompactLayout l{
+      .frame = {1, 1, W - 1, H - 1},
+      .close = {W - 44, 8, W - 14, 42},
+      .start = {kButtonLeft, 16, kButtonRight, 68},
+      .pause = {kButtonLeft, 80, kButtonRight, 132},
+      .reset = {kButtonLeft, 144, kButtonRight, 196},
+      .accentBar = {kContentLeft, 14, kContentLeft + 4, 44},
+      .title = {130, 7, W - 48, 48},
+      .number = {},
+      .unit = {},
+      .divider = {},
+      .percent = {W - 98, 117, W - 14, 134},
+      .track = {kContentLeft, 135, W - 14, 143},
+      .card = {},
+      .cardLabel = {},
+      .cardValue = {},
+  };
+  // Four cells 7 pixels apart; each one after the first starts 3 pixels early, right of its
+  // divider.
+  constexpr int32_t kCellGap = 7;
+  const int32_t cell = std::max(70, (W - 151) / 4);
+  for (int32_t i = 0; i < 4; ++i) {
+    const int32_t x0 = i == 0 ? kContentLeft : kContentLeft - 3 + i * (cell + kCellGap);
+    const int32_t x1 = kContentLeft + i * (cell + kCellGap) + cell;
+    l.number[size_t(i)] = {x0, 45, x1, 92};
+    l.unit[size_t(i)] = {x0, 90, x1, 116};
+    if (i > 0) l.divider[size_t(i)] = {x0 - 4, 58, x0 - 3, 109};
+  }
+  constexpr int32_t kCardGap = 8, kCardInset = 8;
+  const int32_t card = std::max(110, (W - 146) / 3);
+  for (int32_t i = 0; i < 3; ++i) {
+    const int32_t left = kContentLeft + i * (card + kCardGap), right = left + card;
+    l.card[size_t(i)] = {left, 151, right, H - 12};
+    l.cardLabel[size_t(i)] = {left + kCardInset, 156, right - kCardInset, 175};
+    l.cardValue[size_t(i)] = {left + kCardInset, 173, right - kCardInset, H - 16};
+  }
+  return l;
+}
+
+Rect compactStartRect() { return compactLayout(kCompactClient).start; }
+Rect compactPauseRect() { return compactLayout(kCompactClient).pause; }
+Rect compactResetRect() { return compactLayout(kCompactClient).reset; }
+
+CompactButton compactButtonAt(Point p) {
+  const CompactLayout l = compactLayout(kCompactClient);
+  const std::pair<Rect, CompactButton> buttons[] = {{l.close, CompactButton::Close},
+                                                    {l.start, CompactButton::Start},
+                                                    {l.pause, CompactButton::Pause},
+                                                    {l.reset, CompactButton::Reset}};
+  for (const auto& [r, b] : buttons)
+    if (inside(r, p)) return b;
+  return CompactButton::None;
+}
+
+bool pressCompact(CompactState& s, Point p) {
+  s.pressedButton = compactButtonAt(p);
+  return s.pressedButton != CompactButton::None;
+}
+
+CompactButton releaseCompact(CompactState& s, Point p) {
+  const CompactButton held = s.pressedButton;
+  s.pressedButton = CompactButton::None;
+  return compactButtonAt(p) == held ? held : CompactButton::None;
+}
+
+std::string_view compactCoreCommand(CompactButton b, const CoreState& s) {
+  switch (b) {
+    case CompactButton::Reset:
+      return "reset";
+    case CompactButton::Start:
+      return s.Started ? "" : "start";
+    case CompactButton::Pause:
+      if (!s.Started) return "";
+      return s.Running ? "pause" : "resume";
+    default:
+      return "";
+  }
+}
+
+int32_t compactProgressFill(int32_t trackWidth, double progress) {
+  constexpr int32_t kMinBar = 8;
+  const auto f = int32_t(std::lround(trackWidth * progress));
+  return f > 0 ? std::max(f, kMinBar) : 0;
+}
+
+// [SECTION] Paint
+
+void paintCompact(Painter& p, Rect client, const CoreState& s, int64_t rem, CompactButton pressed) {
+  constexpr int32_t kPanelRadius = 24, kButtonRadius = 12, kTrackRadius = 5, kCardRadius = 8;
+  constexpr double kResetPressedMix = 0.32;
+  const Palette pal = paletteFor(s);
+  const CompactLayout l = compactLayout(client);
+  const auto label = [&](std::string_view text, Rect r, Color color) {
+    p.drawText(text, r, CompactFont::Button, color, hosttext::kCentered);
+  };
+  const Color onAccent = contrastText(pal.accent);
+
+  p.fillCell(client, pal.panel);
+  p.fillRound(l.frame, pal.panel, pal.line, kPanelRadius);
+
+  // Start is offered only for a countdown that is not started and has a length.
+  if (s.Started || s.TotalMs <= 0) {
+    p.fillRound(l.start, pal.card2, pal.line, kButtonRadius);
+    label("开始", l.start, pal.muted2);
+  } else {
+    p.fillRound(l.start, pal.accent, pal.accent, kButtonRadius);
+    label("开始", l.start, onAccent);
+  }
+  const std::string_view pauseText = s.Started && !s.Running ? "继续" : "暂停";
+  if (s.Started) {
+    p.fillRound(l.pause, pal.accent, pal.accent, kButtonRadius);
+    label(pauseText, l.pause, onAccent);
+  } else {
+    p.fillRound(l.pause, pal.card2, pal.line, kButtonRadius);
+    label(pauseText, l.pause, pal.muted2);
+  }
+  if (pressed == CompactButton::Reset) {
+    const Rect r = l.reset;
+    p.fillRound({r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1}, mixColor(pal.accentSoft, pal.accent, kResetPressedMix),
+                pal.accent, kButtonRadius - 1);
+  } else {
+    p.fillRound(l.reset, pal.accentSoft, pal.line, kButtonRadius);
+  }
+  label("重置", l.reset, pal.text);
+
+  p.fillCell(l.accentBar, pal.accent);
+  p.drawText(goalTitle(s), l.title, CompactFont::Title, pal.text, hosttext::kLeftEllipsis);
+  p.drawText("×", l.close, CompactFont::Title, pal.muted, hosttext::kCentered);
+
+  const TimeUnits u = splitRemaining(rem);
+  const int64_t values[] = {u.Days, u.Hours, u.Minutes, u.Seconds};
+  const std::string_view units[] = {"天", "小时", "分钟", "秒"};
+  for (size_t i = 0; i < 4; ++i) {
+    if (i > 0) p.fillCell(l.divider[i], pal.line);
+    p.drawText(strf("%02lld", static_cast<long long>(values[i])), l.number[i], CompactFont::Digits, pal.text,
+               hosttext::kCentered);
+    p.drawText(units[i], l.unit[i], CompactFont::Units, pal.muted2, hosttext::kCentered);
+  }
+
+  const double progress = progressValue(rem, s);
+  p.drawText(strf("%.1f%%", 100 * progress), l.percent, CompactFont::Percent, pal.muted, hosttext::kRightAligned);
+  p.fillRound(l.track, pal.track, pal.track, kTrackRadius);
+  if (const int32_t f = compactProgressFill(l.track.width(), progress); f > 0)
+    p.fillRound({l.track.Left, l.track.Top, l.track.Left + f, l.track.Bottom}, pal.accent, pal.accent, kTrackRadius);
+
+  const std::string_view cardLabels[] = {"总计划", "开始时间", "预计结束"};
+  const std::string cardValues[] = {planText(s), shortTime(s.StartAt), shortTime(s.EndAt)};
+  for (size_t i = 0; i < 3; ++i) {
+    p.fillRound(l.card[i], pal.card2, pal.line, kCardRadius);
+    p.drawText(cardLabels[i], l.cardLabel[i], CompactFont::CardLabel, pal.muted2, hosttext::kCentered);
+    p.drawText(cardValues[i], l.cardValue[i], CompactFont::CardValue, pal.text, hosttext::kCenteredEllipsis);
+  }
+}
+
+// [SECTION] Placement
+
+Point compactOpeningPosition(const AddonConfig& cfg, Rect core, std::span<const Rect> workAreas) {
+  if (cfg.HasPos) {
+    const Rect stored{cfg.CompactX, cfg.CompactY, cfg.CompactX + kCompactW, cfg.CompactY + kCompactH};
+    const auto meets = [&stored](const Rect& a) {
+      return stored.Left < a.Right && a.Left < stored.Right && stored.Top < a.Bottom && a.Top < stored.Bottom;
+    };
+    // A stored place no screen shows any more (a monitor removed, a lower resolution) would
+    // leave the widget out of reach.
+    if (std::any_of(workAreas.begin(), workAreas.end(), meets)) return {cfg.CompactX, cfg.CompactY};
+  }
+  return {core.Left + (core.width() - kCompactW) / 2, core.Top + (core.height() - kCompactH) / 2};
+}
+
+Point snapToWorkArea(Rect w, Rect work) {
+  const auto near = [](int32_t a, int32_t b) { return std::abs(a - b) <= kSnapDistance; };
+  Point at{near(w.Left, work.Left) ? work.Left : w.Left, near(w.Top, work.Top) ? work.Top : w.Top};
+  if (near(w.Right, work.Right)) at.X = work.Right - w.width();
+  if (near(w.Bottom, work.Bottom)) at.Y = work.Bottom - w.height();
+  return at;
+}
+
+Rect parkedCoreRect(Rect core) {
+  constexpr int32_t kParkedAt = -32000;
+  constexpr int32_t kMinSide = 100, kDefaultW = 1160, kDefaultH = 900;
+  const int32_t w = core.width() < kMinSide ? kDefaultW : core.width();
+  const int32_t h = core.height() < kMinSide ? kDefaultH : core.height();
+  return {kParkedAt, kParkedAt, kParkedAt + w, kParkedAt + h};
+}
+
+}  // namespace qv::host

@@ -1,0 +1,76 @@
+// The compact widget without the platform: its layout, buttons and paint, what a click asks of
+// the core, where it opens, where a drop snaps to and where the core window is parked meanwhile.
+// The window is in compact_win32.cpp.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "draw/painter.h"
+#include "host/config/addon_config.h"
+#include "host/model/core_state.h"
+#include "host/ui/app.h"
+#include "host/ui/draw_helpers.h"
+
+namespace qv::host {
+
+// ---- Layout ----
+
+inline constexpr int32_t kCompactW = 620, kCompactH = 220;
+inline constexpr Rect kCompactClient{0, 0, kCompactW, kCompactH};
+
+// Every rectangle of the widget for a client area, in client pixels (half-open).
+struct CompactLayout {
+  Rect frame;  // the rounded panel
+  Rect close, start, pause, reset;
+  Rect accentBar, title;
+  std::array<Rect, 4> number, unit;  // days, hours, minutes, seconds
+  std::array<Rect, 4> divider;       // left of each cell; none before the first (empty)
+  Rect percent, track;
+  std::array<Rect, 3> card, cardLabel, cardValue;  // plan, start time, expected end
+};
+CompactLayout compactLayout(Rect client);
+Rect compactStartRect();
+Rect compactPauseRect();
+Rect compactResetRect();
+
+// The button under a client point, tested close, start, pause, reset; none elsewhere.
+CompactButton compactButtonAt(Point p);
+
+// A press over a button holds it (true: capture the mouse); a release ends the hold and gives the
+// button to act on, only when the release is over the button that was pressed.
+bool pressCompact(CompactState& s, Point p);
+CompactButton releaseCompact(CompactState& s, Point p);
+
+// The core's footer button a widget button presses for a snapshot; empty when the click does
+// nothing to the core (close, start while started, pause while nothing is started).
+std::string_view compactCoreCommand(CompactButton b, const CoreState& s);
+
+// The progress bar's length on the track: the elapsed share rounded, at least 8 pixels when any;
+// 0 draws no bar.
+int32_t compactProgressFill(int32_t trackWidth, double progress);
+
+enum class CompactFont : uint8_t { Title, Digits, Units, Percent, CardLabel, CardValue, Button };
+inline constexpr HostFont kCompactFonts[] = {{-16, 600}, {-29, 700}, {-12, 400}, {-13, 600},
+                                             {-11, 400}, {-12, 600}, {-14, 600}};
+// `rem` is the remaining time of the tick that took `s`.
+void paintCompact(Painter& p, Rect client, const CoreState& s, int64_t rem, CompactButton pressed);
+
+// ---- Placement ----
+
+// Where the widget opens: the stored position while that rectangle meets one of the work areas,
+// else centred on the core window.
+Point compactOpeningPosition(const AddonConfig& cfg, Rect core, std::span<const Rect> workAreas);
+
+// A widget dropped at `widget` moves to a work-area edge within 18 pixels of it; the right and
+// bottom edges win over the left and top ones.
+inline constexpr int32_t kSnapDistance = 18;
+Point snapToWorkArea(Rect widget, Rect work);
+
+// Where the core window waits while the widget stands in for it: off every screen, its size
+// kept unless it is too small to be given back usefully.
+Rect parkedCoreRect(Rect core);
+
+}  // namespace qv::host

@@ -1,0 +1,254 @@
+// The compact widget over the real core under Wine, driven by real X input: the core's compact
+// button opens it and parks the core window, its buttons drive the core, "×" gives the core
+// window back, a drop near an edge snaps and is remembered across a restart of the host, and the
+// finish overlay covers the widget. The core's regions come from drawing its frame natively, the
+// widget's buttons from the host's own layout.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "common/clock.h"
+#include "common/files.h"
+#include "core/model/shared.h"
+#include "core/persist/codec.h"
+#include "host/model/palette.h"
+#include "host/ui/compact_widget.h"
+#include "tests/e2e/core_geometry.h"
+#include "tests/e2e/harness.h"
+
+namespace qv::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+constexpr char kCoreClass[] = "QuorvellCanvasV112";
+constexpr char kWidgetClass[] = "Quorvell1400CompactClean";
+constexpr char kVeilClass[] = "Quorvell1400FinishVeilClean";
+constexpr int kWaitMs = 8000;
+constexpr uint32_t kTopMost = 0x8, kToolWindow = 0x80;
+constexpr int kParkedAt = -32000;
+
+std::string hostExe() { return winBuildDir() + "/host/Quorvell.exe"; }
+
+bool xdo(const std::string& args) { return run("xdotool " + args).exitCode == 0; }
+
+Rect windowRect(const WindowInfo& w) { return {w.left, w.top, w.right, w.bottom}; }
+
+std::optional<json> readJson(const fs::path& p) {
+  const auto text = readFile(p);
+  if (!text) return std::nullopt;
+  json j = json::parse(*text, nullptr, false);
+  if (j.is_discarded()) return std::nullopt;
+  return j;
+}
+
+class HostCompact : public ::testing::Test {
+ protected:
+  void SetUp() override { endOwnersOf(kCoreClass); }
+  void TearDown() override { endOwnersOf(kCoreClass); }
+
+  fs::path configPath() const { return fs::path(host->appData()) / "QuorvellFinal" / "countdown.json"; }
+  fs::path addonPath() const { return fs::path(host->localAppData()) / "Quorvell" / "addon1400.json"; }
+
+  void seed(const State& s) {
+    fs::create_directories(configPath().parent_path());
+    ASSERT_TRUE(writeFile(configPath(), encodeState(s)));
+  }
+
+  // Starts the host and waits until the core window it shows has settled.
+  void start() {
+    ASSERT_TRUE(host->launch());
+    ASSERT_TRUE(findWindowOf(kCoreClass, 0, 30000)) << "no core window appeared";
+    sleepMs(1500);
+    refreshCore();
+  }
+
+  void refreshCore() {
+    const auto w = findWindowOf(kCoreClass, 0, 2000);
+    ASSERT_TRUE(w);
+    core = *w;
+  }
+
+  // Presses the core's compact button and waits for the widget.
+  void openWidget() {
+    ASSERT_TRUE(clickAt(screenOfRegion(core, "compact").X, screenOfRegion(core, "compact").Y));
+    const auto w = findWindowOf(kWidgetClass, host->pid(), kWaitMs);
+    ASSERT_TRUE(w) << "the core's compact button opened no widget";
+    widget = *w;
+    // Parking the core window can keep the host busy for a moment under Wine.
+    ASSERT_EQ(probe("ping " + std::to_string(widget.hwnd) + " 10000").exitCode, 0) << "the widget does not answer";
+  }
+
+  // A screenshot once the widget shows its panel in the theme's colours with `lit` filled in the
+  // accent; the window system can take a moment to show a new paint after the core was parked.
+  void shootWidget(const std::string& name, int64_t theme, Rect lit) {
+    host::CoreState s;
+    s.Theme = theme;
+    const host::Palette pal = host::paletteFor(s);
+    // Between the buttons and the content: plain panel. Inside the lit button, left of its label.
+    const Point plain{widget.originX + 106, widget.originY + 100};
+    const Point button{widget.originX + lit.Left + 8, widget.originY + (lit.Top + lit.Bottom) / 2};
+    std::optional<uint32_t> panel, accent;
+    const int64_t end = nowMs() + kWaitMs;
+    do {
+      const auto shot = screenshot(name);
+      ASSERT_TRUE(shot);
+      panel = pixelAt(*shot, plain.X, plain.Y);
+      accent = pixelAt(*shot, button.X, button.Y);
+      if (panel == screenRgb(pal.panel) && accent == screenRgb(pal.accent)) return;
+      sleepMs(250);
+    } while (nowMs() < end);
+    FAIL() << "the widget is not on screen as painted: panel " << std::hex << panel.value_or(0) << ", button "
+           << accent.value_or(0);
+  }
+
+  void clickWidget(Rect button) {
+    ASSERT_TRUE(clickAt(widget.originX + (button.Left + button.Right) / 2, widget.originY + (button.Top + button.Bottom) / 2));
+    sleepMs(300);
+  }
+
+  std::optional<json> waitConfig(const std::function<bool(const json&)>& ok) const {
+    const int64_t end = nowMs() + kWaitMs;
+    do {
+      if (const auto j = readJson(configPath()); j && ok(*j)) return j;
+      sleepMs(100);
+    } while (nowMs() < end);
+    return std::nullopt;
+  }
+
+  void closeCoreAndHost() {
+    ASSERT_TRUE(host->postClose(core.hwnd));
+    EXPECT_TRUE(host->waitExit(15000)) << "the host did not end with its core";
+  }
+
+  std::unique_ptr<WineApp> host = std::make_unique<WineApp>(hostExe());
+  WindowInfo core, widget;
+};
+
+State dayChosen() {
+  State s = defaultState();
+  s.Mode = modeText(kModeDay);
+  s.Days = 1;
+  s.TotalMs = kDayMs;
+  s.PausedRemaining = s.PreviewRemaining = kDayMs;
+  return s;
+}
+
+TEST_F(HostCompact, StandsInForTheCoreWindowAndDrivesTheCountdown) {
+  seed(dayChosen());
+  start();
+  const Rect coreBefore = windowRect(core);
+  openWidget();
+  EXPECT_EQ(widget.clientW, host::kCompactW);
+  EXPECT_EQ(widget.clientH, host::kCompactH);
+  EXPECT_EQ(widget.exStyle & (kTopMost | kToolWindow), kTopMost | kToolWindow) << "not top-most, or on the taskbar";
+  EXPECT_EQ(widget.owner, 0u);
+  EXPECT_EQ(widget.title, "Quorvell");
+  EXPECT_EQ(widget.left, coreBefore.Left + (coreBefore.width() - host::kCompactW) / 2) << "not centred on the core";
+  EXPECT_EQ(widget.top, coreBefore.Top + (coreBefore.height() - host::kCompactH) / 2);
+  refreshCore();
+  EXPECT_EQ(core.left, kParkedAt) << "the core window was not parked";
+  EXPECT_EQ(core.top, kParkedAt);
+  EXPECT_TRUE(core.visible) << "parked, not hidden";
+  EXPECT_EQ(core.right - core.left, coreBefore.width());
+
+  clickWidget(host::compactStartRect());
+  EXPECT_TRUE(waitConfig([](const json& j) { return j["started"] == true && j["running"] == true; }))
+      << "start did not start the core";
+  shootWidget("host_compact_light", 0, host::compactPauseRect());
+  clickWidget(host::compactPauseRect());
+  EXPECT_TRUE(waitConfig([](const json& j) { return j["started"] == true && j["running"] == false; }))
+      << "pause did not pause the core";
+  clickWidget(host::compactPauseRect());
+  EXPECT_TRUE(waitConfig([](const json& j) { return j["running"] == true; })) << "pause did not resume the core";
+  clickWidget(host::compactStartRect());
+  sleepMs(300);
+  EXPECT_TRUE(waitConfig([](const json& j) { return j["started"] == true && j["running"] == true; }))
+      << "start on a running countdown changed it";
+  clickWidget(host::compactResetRect());
+  EXPECT_TRUE(waitConfig([](const json& j) { return j["started"] == false; })) << "reset did not reset the core";
+
+  clickWidget(host::compactLayout(host::kCompactClient).close);
+  const int64_t end = nowMs() + kWaitMs;
+  while (findWindowOf(kWidgetClass, host->pid(), 0) && nowMs() < end) sleepMs(100);
+  EXPECT_FALSE(findWindowOf(kWidgetClass, host->pid(), 0)) << "the widget stayed after its close button";
+  refreshCore();
+  EXPECT_EQ(windowRect(core), coreBefore) << "the core window did not come back where it was";
+  closeCoreAndHost();
+}
+
+TEST_F(HostCompact, ADropNearTheRightEdgeSnapsAndIsReusedAfterARestart) {
+  State s = dayChosen();
+  s.Theme = 1;  // dark
+  seed(s);
+  start();
+  openWidget();
+  shootWidget("host_compact_dark", 1, host::compactStartRect());
+  // Grab the panel beside the title and drop the widget 12 pixels short of the work area's
+  // right edge and 100 pixels below its top.
+  const Point grab{widget.originX + 300, widget.originY + 120};
+  const int dx = widget.work.right - 12 - widget.right, dy = widget.work.top + 100 - widget.top;
+  // Paced as a hand moves: Wine needs a moment between the pointer arriving and the press.
+  ASSERT_TRUE(xdo("mousemove " + std::to_string(grab.X) + " " + std::to_string(grab.Y)));
+  sleepMs(300);
+  ASSERT_TRUE(xdo("mousedown 1"));
+  sleepMs(300);
+  for (int step = 1; step <= 4; ++step) {
+    ASSERT_TRUE(xdo("mousemove " + std::to_string(grab.X + dx * step / 4) + " " + std::to_string(grab.Y + dy * step / 4)));
+    sleepMs(100);
+  }
+  sleepMs(200);
+  ASSERT_TRUE(xdo("mouseup 1"));
+  sleepMs(300);
+  ASSERT_EQ(probe("ping " + std::to_string(widget.hwnd) + " 10000").exitCode, 0);
+  const auto dropped = findWindowOf(kWidgetClass, host->pid(), kWaitMs);
+  ASSERT_TRUE(dropped);
+  const Point snapped{widget.work.right - host::kCompactW, widget.work.top + 100};
+  EXPECT_EQ(dropped->left, snapped.X) << "not aligned to the right edge";
+  EXPECT_EQ(dropped->top, snapped.Y);
+  const auto addon = readJson(addonPath());
+  ASSERT_TRUE(addon) << "the position was not stored";
+  EXPECT_EQ((*addon)["compact_x"], snapped.X);
+  EXPECT_EQ((*addon)["compact_y"], snapped.Y);
+  EXPECT_EQ((*addon)["has_pos"], true);
+
+  closeCoreAndHost();
+  auto again = std::make_unique<WineApp>(hostExe(), *host);
+  auto first = std::move(host);
+  host = std::move(again);
+  start();
+  openWidget();
+  EXPECT_EQ(widget.left, snapped.X) << "the stored position was not reused";
+  EXPECT_EQ(widget.top, snapped.Y);
+  closeCoreAndHost();
+}
+
+TEST_F(HostCompact, TheFinishOverlayCoversTheWidget) {
+  constexpr int64_t kLeadMs = 20'000;
+  const int64_t endAt = nowMs() + kLeadMs;
+  State s = defaultState();
+  s.Mode = modeText(kModeHour);
+  s.Hours = 1;
+  s.TotalMs = kHourMs;
+  s.Started = s.Running = true;
+  s.EndAt = endAt;
+  s.StartAt = endAt - kHourMs;
+  s.PausedRemaining = kHourMs;
+  seed(s);
+  start();
+  openWidget();
+  ASSERT_GT(endAt - nowMs(), 1000) << "the host took too long to start for this test";
+  const auto veil = findWindowOf(kVeilClass, host->pid(), int(endAt - nowMs()) + kWaitMs);
+  ASSERT_TRUE(veil) << "no finish veil";
+  EXPECT_EQ(windowRect(*veil), windowRect(widget)) << "the veil does not cover the widget";
+  refreshCore();
+  closeCoreAndHost();
+}
+
+}  // namespace
+}  // namespace qv::e2e

@@ -1,0 +1,326 @@
+// The compact widget without a window: its geometry, which button a click means and what it asks
+// of the core, what it draws for a snapshot, where it opens, snaps and parks the core window.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "draw/recording_painter.h"
+#include "host/model/countdown_view.h"
+#include "host/model/palette.h"
+#include "host/ui/compact_widget.h"
+
+namespace qv::host {
+namespace {
+
+using K = DrawCall::Kind;
+using B = CompactButton;
+
+Rect at(int32_t x, int32_t y, int32_t w, int32_t h) { return {x, y, x + w, y + h}; }
+
+// [SECTION] Geometry and buttons
+
+TEST(CompactLayout, CellsAndCardsOfTheWidget) {
+  const CompactLayout l = compactLayout(kCompactClient);
+  const int32_t cellLefts[] = {116, 237, 361, 485}, cellRights[] = {233, 357, 481, 605};
+  for (size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(l.number[i], (Rect{cellLefts[i], 45, cellRights[i], 92}));
+    EXPECT_EQ(l.unit[i], (Rect{cellLefts[i], 90, cellRights[i], 116}));
+    if (i > 0) {
+      EXPECT_EQ(l.divider[i], (Rect{cellLefts[i] - 4, 58, cellLefts[i] - 3, 109}));
+    }
+  }
+  const int32_t cardLefts[] = {116, 282, 448};
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(l.card[i], at(cardLefts[i], 151, 158, 57));
+    EXPECT_EQ(l.cardLabel[i], (Rect{cardLefts[i] + 8, 156, cardLefts[i] + 150, 175}));
+    EXPECT_EQ(l.cardValue[i], (Rect{cardLefts[i] + 8, 173, cardLefts[i] + 150, 204}));
+  }
+  EXPECT_EQ(l.track, (Rect{116, 135, 606, 143}));
+  EXPECT_EQ(l.percent, (Rect{522, 117, 606, 134}));
+  EXPECT_EQ(l.close, (Rect{576, 8, 606, 42}));
+  EXPECT_EQ(compactStartRect(), (Rect{18, 16, 96, 68}));
+  EXPECT_EQ(compactPauseRect(), (Rect{18, 80, 96, 132}));
+  EXPECT_EQ(compactResetRect(), (Rect{18, 144, 96, 196}));
+}
+
+TEST(CompactLayout, CellsAndCardsKeepTheirMinimumWidthOnANarrowClient) {
+  const CompactLayout l = compactLayout(at(0, 0, 300, 220));
+  EXPECT_EQ(l.number[0].width(), 70);
+  EXPECT_EQ(l.card[0].width(), 110);
+}
+
+TEST(CompactButtons, AreHalfOpenAndNeverAtNegativePoints) {
+  const struct {
+    Point p;
+    B b;
+  } cases[] = {
+      {{576, 8}, B::Close},  {{605, 41}, B::Close},  {{606, 20}, B::None},   {{590, 42}, B::None},
+      {{18, 16}, B::Start},  {{95, 67}, B::Start},   {{96, 40}, B::None},    {{50, 68}, B::None},
+      {{18, 80}, B::Pause},  {{95, 131}, B::Pause},  {{18, 144}, B::Reset},  {{95, 195}, B::Reset},
+      {{50, 196}, B::None},  {{17, 150}, B::None},   {{300, 60}, B::None},   {{-1, 20}, B::None},
+      {{20, -1}, B::None},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.p.X << "," << c.p.Y);
+    EXPECT_EQ(compactButtonAt(c.p), c.b);
+  }
+}
+
+TEST(CompactButtons, AReleaseActsOnlyOverTheButtonThatWasPressed) {
+  const Point start{50, 40}, reset{50, 170}, off{300, 60};
+  const struct {
+    const char* name;
+    Point down, up;
+    bool held;
+    B acts;
+  } cases[] = {
+      {"start", start, start, true, B::Start},
+      {"reset", reset, reset, true, B::Reset},
+      {"reset, released over start", reset, start, true, B::None},
+      {"start, moved off", start, off, true, B::None},
+      {"pressed on the panel", off, start, false, B::None},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CompactState s;
+    EXPECT_EQ(pressCompact(s, c.down), c.held);
+    EXPECT_EQ(releaseCompact(s, c.up), c.acts);
+    EXPECT_EQ(s.pressedButton, B::None);
+  }
+}
+
+TEST(CompactButtons, PressTheCoresFooterButtonTheStateCallsFor) {
+  CoreState idle, running, paused;
+  running.Started = running.Running = true;
+  paused.Started = true;
+  const struct {
+    B b;
+    const CoreState& s;
+    std::string_view id;
+  } cases[] = {
+      {B::Start, idle, "start"}, {B::Start, running, ""},     {B::Start, paused, ""},
+      {B::Pause, idle, ""},      {B::Pause, running, "pause"}, {B::Pause, paused, "resume"},
+      {B::Reset, idle, "reset"}, {B::Reset, running, "reset"}, {B::Close, running, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.b) << " started " << c.s.Started << " running " << c.s.Running);
+    EXPECT_EQ(compactCoreCommand(c.b, c.s), c.id);
+  }
+}
+
+// [SECTION] Paint
+
+struct Painted {
+  RecordingPainter p;
+  const DrawCall* text(std::string_view t) const {
+    for (const DrawCall& c : p.calls)
+      if (c.kind == K::Text && c.text == t) return &c;
+    return nullptr;
+  }
+  const DrawCall* at(K kind, Rect r) const {
+    for (const DrawCall& c : p.calls)
+      if (c.kind == kind && c.r == r) return &c;
+    return nullptr;
+  }
+};
+
+Painted paint(const CoreState& s, int64_t rem, B pressed = B::None) {
+  Painted out;
+  paintCompact(out.p, kCompactClient, s, rem, pressed);
+  return out;
+}
+
+TEST(CompactPaint, ProgressBarHasAMinimumLengthAndNoneAtZero) {
+  EXPECT_EQ(compactProgressFill(490, 0.01), 8) << "4.9 rounds to 5, drawn 8 long";
+  EXPECT_EQ(compactProgressFill(490, 0.0), 0);
+  EXPECT_EQ(compactProgressFill(490, 0.5), 245);
+  EXPECT_EQ(compactProgressFill(490, 1.0), 490);
+  EXPECT_EQ(compactProgressFill(490, 0.001), 0) << "0.49 rounds to nothing";
+
+  CoreState s;
+  s.Started = s.Running = true;
+  s.TotalMs = 100'000;
+  const Rect track{116, 135, 606, 143};
+  const Painted early = paint(s, 99'000);  // 1 % elapsed
+  const Painted none = paint(s, 100'000);
+  const Palette pal = paletteFor(s);
+  ASSERT_TRUE(early.at(K::Round, {116, 135, 124, 143}));
+  EXPECT_EQ(early.at(K::Round, {116, 135, 124, 143})->color, pal.accent);
+  ASSERT_TRUE(early.text("1.0%"));
+  EXPECT_EQ(early.text("1.0%")->flags, 0x26u);
+  int roundsOnTrack = 0;
+  for (const DrawCall& c : none.p.calls) roundsOnTrack += c.kind == K::Round && c.r.Top == track.Top;
+  EXPECT_EQ(roundsOnTrack, 1) << "only the track itself";
+  EXPECT_TRUE(none.text("0.0%"));
+}
+
+TEST(CompactPaint, TimeCellsCardsAndTitle) {
+  CoreState s;
+  s.Mode = "day";
+  s.Days = 120;
+  s.TotalMs = 120LL * 86'400'000;
+  s.Started = s.Running = true;
+  // 100 days, 2 hours, 3 minutes and 4 seconds left.
+  const int64_t rem = ((100LL * 24 + 2) * 60 + 3) * 60'000 + 4'000;
+  const Painted w = paint(s, rem);
+  const Palette pal = paletteFor(s);
+  const struct {
+    const char* text;
+    Rect r;
+  } cells[] = {{"100", {116, 45, 233, 92}}, {"02", {237, 45, 357, 92}}, {"03", {361, 45, 481, 92}},
+               {"04", {485, 45, 605, 92}},  {"天", {116, 90, 233, 116}}, {"秒", {485, 90, 605, 116}}};
+  for (const auto& c : cells) {
+    SCOPED_TRACE(c.text);
+    const DrawCall* t = w.text(c.text);
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->r, c.r);
+    EXPECT_EQ(t->flags, 0x25u);
+  }
+  EXPECT_EQ(w.text("100")->color, pal.text);
+  EXPECT_EQ(w.text("天")->color, pal.muted2);
+  const DrawCall* title = w.text(goalTitle(s));
+  ASSERT_TRUE(title);
+  EXPECT_EQ(title->r, (Rect{130, 7, 572, 48}));
+  EXPECT_EQ(title->flags, 0x8024u);
+  ASSERT_TRUE(w.text("预计结束"));
+  EXPECT_EQ(w.text("预计结束")->r, (Rect{456, 156, 598, 175}));
+  const DrawCall* end = w.at(K::Text, {456, 173, 598, 204});
+  ASSERT_TRUE(end);
+  EXPECT_EQ(end->text, "—") << "no end instant yet";
+  EXPECT_EQ(end->flags, 0x8025u);
+  ASSERT_TRUE(w.at(K::Cell, {116, 14, 120, 44}));
+  EXPECT_EQ(w.at(K::Cell, {116, 14, 120, 44})->color, pal.accent);
+}
+
+TEST(CompactPaint, ButtonsFollowTheCountdownsState) {
+  CoreState idle, ready, running, paused;
+  ready.TotalMs = running.TotalMs = paused.TotalMs = 60'000;
+  running.Started = running.Running = true;
+  paused.Started = true;
+  const struct {
+    const char* name;
+    const CoreState& s;
+    bool startLit, pauseLit;
+    const char* pauseText;
+  } cases[] = {
+      {"nothing chosen", idle, false, false, "暂停"},
+      {"ready to start", ready, true, false, "暂停"},
+      {"running", running, false, true, "暂停"},
+      {"paused", paused, false, true, "继续"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Palette pal = paletteFor(c.s);
+    const Painted w = paint(c.s, 30'000);
+    const DrawCall* start = w.at(K::Round, compactStartRect());
+    const DrawCall* pause = w.at(K::Round, compactPauseRect());
+    ASSERT_TRUE(start && pause);
+    EXPECT_EQ(start->color, c.startLit ? pal.accent : pal.card2);
+    EXPECT_EQ(start->border, c.startLit ? pal.accent : pal.line);
+    EXPECT_EQ(w.text("开始")->color, c.startLit ? contrastText(pal.accent) : pal.muted2);
+    EXPECT_EQ(pause->color, c.pauseLit ? pal.accent : pal.card2);
+    ASSERT_TRUE(w.text(c.pauseText));
+    EXPECT_EQ(w.text(c.pauseText)->color, c.pauseLit ? contrastText(pal.accent) : pal.muted2);
+    EXPECT_EQ(start->size, 12);
+  }
+}
+
+TEST(CompactPaint, ResetLooksPressedWhileHeld) {
+  CoreState s;
+  s.Theme = 1;
+  const Palette pal = paletteFor(s);
+  const Painted up = paint(s, 0), down = paint(s, 0, B::Reset);
+  const DrawCall* normal = up.at(K::Round, compactResetRect());
+  ASSERT_TRUE(normal);
+  EXPECT_EQ(normal->color, pal.accentSoft);
+  EXPECT_EQ(normal->border, pal.line);
+  EXPECT_EQ(normal->size, 12);
+  EXPECT_FALSE(down.at(K::Round, compactResetRect()));
+  const DrawCall* pressed = down.at(K::Round, {19, 145, 95, 195});
+  ASSERT_TRUE(pressed);
+  EXPECT_EQ(pressed->color, mixColor(pal.accentSoft, pal.accent, 0.32));
+  EXPECT_EQ(pressed->border, pal.accent);
+  EXPECT_EQ(pressed->size, 11);
+  EXPECT_EQ(down.text("重置")->r, compactResetRect()) << "the label does not move";
+}
+
+TEST(CompactPaint, UsesTheCoresTheme) {
+  for (int64_t theme : {0, 1, 3}) {
+    SCOPED_TRACE(theme);
+    CoreState s;
+    s.Theme = theme;
+    const Palette pal = paletteFor(s);
+    const Painted w = paint(s, 0);
+    ASSERT_GE(w.p.calls.size(), 2u);
+    EXPECT_EQ(w.p.calls[0].kind, K::Cell);
+    EXPECT_EQ(w.p.calls[0].color, pal.panel);
+    EXPECT_EQ(w.p.calls[1].r, (Rect{1, 1, 619, 219}));
+    EXPECT_EQ(w.p.calls[1].border, pal.line);
+    EXPECT_EQ(w.p.calls[1].size, 24);
+    EXPECT_EQ(w.text("×")->color, pal.muted);
+  }
+}
+
+// [SECTION] Placement
+
+TEST(CompactPlacement, OpensWhereStoredWhileAScreenShowsIt) {
+  const Rect core = at(380, 90, 1160, 900);
+  const std::vector<Rect> oneScreen = {at(0, 0, 1920, 1040)};
+  const Point centred{380 + 270, 90 + 340};
+  const struct {
+    const char* name;
+    AddonConfig cfg;
+    std::vector<Rect> areas;
+    Point opens;
+  } cases[] = {
+      {"no stored place", {}, oneScreen, centred},
+      {"stored on the screen", {.CompactX = 1300, .CompactY = 820, .HasPos = true}, oneScreen, {1300, 820}},
+      {"stored half off the edge", {.CompactX = 1900, .CompactY = -200, .HasPos = true}, oneScreen, {1900, -200}},
+      {"stored on a monitor that was removed", {.CompactX = 2500, .CompactY = 300, .HasPos = true}, oneScreen,
+       centred},
+      {"just beyond the right edge", {.CompactX = 1920, .CompactY = 300, .HasPos = true}, oneScreen, centred},
+      {"on the second monitor", {.CompactX = 2500, .CompactY = 300, .HasPos = true},
+       {at(0, 0, 1920, 1040), at(1920, 0, 1280, 1024)}, {2500, 300}},
+      {"no monitor found", {.CompactX = 10, .CompactY = 10, .HasPos = true}, {}, centred},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(compactOpeningPosition(c.cfg, core, c.areas), c.opens);
+  }
+  EXPECT_EQ(compactOpeningPosition({}, at(0, 0, 301, 101), oneScreen), (Point{-159, -59})) << "truncated halves";
+}
+
+TEST(CompactPlacement, SnapsWithin18PixelsOfAWorkAreaEdge) {
+  const Rect work = at(0, 0, 1920, 1040);
+  const struct {
+    const char* name;
+    Rect widget;
+    Point to;
+  } cases[] = {
+      {"18 from the right", at(1282, 400, 620, 220), {1300, 400}},
+      {"19 from the right", at(1281, 400, 620, 220), {1281, 400}},
+      {"18 beyond the right", at(1318, 400, 620, 220), {1300, 400}},
+      {"18 from the left and top", at(18, 18, 620, 220), {0, 0}},
+      {"19 from the top", at(500, 19, 620, 220), {500, 19}},
+      {"18 from the bottom", at(500, 802, 620, 220), {500, 820}},
+      {"far outside stays", at(-300, 900, 620, 220), {-300, 900}},
+      {"right wins over left on a narrow work area", at(5, 5, 620, 220), {10, 0}},
+  };
+  const Rect narrow = at(0, 0, 630, 1040);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(snapToWorkArea(c.widget, std::string_view(c.name).starts_with("right wins") ? narrow : work), c.to);
+  }
+}
+
+TEST(CompactPlacement, ParksTheCoreWindowOffScreenWithAUsableSize) {
+  EXPECT_EQ(parkedCoreRect(at(380, 90, 1160, 900)), at(-32000, -32000, 1160, 900));
+  EXPECT_EQ(parkedCoreRect(at(380, 90, 700, 80)), at(-32000, -32000, 700, 900));
+  EXPECT_EQ(parkedCoreRect(at(380, 90, 99, 100)), at(-32000, -32000, 1160, 100));
+}
+
+}  // namespace
+}  // namespace qv::host
