@@ -1,5 +1,7 @@
 #include "core/canvas/palette.h"
 
+#include <iterator>
+
 #include "core/canvas/effects.h"
 
 namespace qv {
@@ -7,22 +9,6 @@ namespace qv {
 int64_t lastAutoThemeCheck = -1;
 
 namespace {
-
-constexpr Palette kLight{
-    rgb(242, 246, 251), rgb(255, 255, 255), rgb(247, 249, 253), rgb(252, 253, 255), rgb(202, 214, 229),
-    rgb(225, 232, 241), rgb(24, 34, 48),    rgb(74, 94, 119),    rgb(112, 129, 151), rgb(246, 249, 253),
-    rgb(225, 232, 241), rgb(237, 242, 248), rgb(94, 91, 224),    rgb(231, 232, 255), rgb(203, 63, 105),
-};
-
-// The dark base; the three accent roles are filled per theme.
-constexpr Palette kDark{
-    rgb(5, 16, 29),   rgb(9, 29, 50),    rgb(14, 38, 66),    rgb(20, 48, 80), rgb(49, 78, 110),
-    rgb(2, 10, 19),   rgb(245, 248, 252), rgb(162, 184, 210), rgb(112, 139, 170), rgb(11, 31, 53),
-    rgb(15, 43, 70),  rgb(8, 25, 43),    0,                  0,               0,
-};
-
-constexpr Color kCustomSoftTarget = rgb(8, 22, 39);
-constexpr double kCustomSoftWeight = 0.35;
 
 void fire(const std::function<void()>& hook) {
   if (hook) hook();
@@ -38,25 +24,14 @@ void themeChanged() {
 }  // namespace
 
 Palette palette(const State& st) {
-  if (st.Theme == 0) return kLight;
-  Palette p = kDark;
-  switch (st.Theme) {
-    case 2:
-      p.accent = rgb(47, 186, 173), p.accentSoft = rgb(17, 69, 70), p.hint = rgb(88, 224, 209);
-      break;
-    case 3:
-      p.accent = rgb(221, 84, 128), p.accentSoft = rgb(79, 31, 55), p.hint = rgb(255, 132, 169);
-      break;
-    case 4:
-      p.accent = st.CustomAccent;
-      p.accentSoft = mixColor(st.CustomAccent, kCustomSoftTarget, kCustomSoftWeight);
-      p.hint = st.CustomHint;
-      break;
-    default:
-      p.accent = rgb(102, 108, 232), p.accentSoft = rgb(37, 44, 93), p.hint = rgb(154, 153, 255);
-      break;
+  if (st.Theme == 0) return kLightPalette;
+  if (st.Theme == 4) {
+    ThemeAccents custom{st.CustomAccent, mixColor(st.CustomAccent, kCustomSoftTarget, kCustomSoftWeight), st.CustomHint};
+    return withAccents(kDarkBasePalette, custom);
   }
-  return p;
+  // Any other number draws as theme 1.
+  const bool preset = st.Theme > 0 && st.Theme < int64_t(std::size(kPresetAccents));
+  return withAccents(kDarkBasePalette, kPresetAccents[preset ? st.Theme : 1]);
 }
 
 Color mixColor(Color a, Color b, double t) {

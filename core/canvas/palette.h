@@ -5,12 +5,10 @@
 
 #include "contract/memory.h"
 #include "draw/basics.h"
+#include "draw/theme_colors.h"
 
 namespace qv {
 
-struct Palette {
-  Color bg, panel, card, card2, line, shadow, text, muted, muted2, edit, track, footer, accent, accentSoft, hint;
-};
 
 // Pure function of Theme, CustomAccent and CustomHint. Themes outside 0..4 draw as theme 1.
 Palette palette(const State& st);

@@ -1,10 +1,10 @@
-// The host's colours: fifteen roles, in the order of the core's palette, chosen by the core's
-// theme. The host keeps its own rules (rounding blend, fallbacks for unset custom colours), so
-// the names live in their own namespace beside the core's.
+// The host's colours: the core's palette roles and theme colours, chosen by the core's theme with
+// the host's own rules (rounding blend, fallbacks for unset custom colours).
 #pragma once
 
 #include <cstdint>
 
+#include "draw/theme_colors.h"
 #include "host/model/core_state.h"
 
 namespace qv::host {
@@ -12,10 +12,7 @@ namespace qv::host {
 // 0x00BBGGRR: red in the low byte.
 using Color = uint32_t;
 
-struct Palette {
-  Color bg, panel, card, card2, line, shadow, text, muted, muted2, edit, track, footer, accent, accentSoft, hint;
-  bool operator==(const Palette&) const = default;
-};
+using qv::Palette;
 
 Palette paletteFor(const CoreState& s);
 

@@ -83,7 +83,8 @@ int main() {
   }
   const auto core = findWindowOf("QuorvellCanvasV112", 0, 30000);
   sleepMs(3000);  // start-up is not part of the steady state
-  const int hostUnix = unixPid("Quorvell\\.exe"), coreUnix = unixPid("Quorvell_core\\.exe");
+  // The installed core is named after its version.
+  const int hostUnix = unixPid("Quorvell\\.exe"), coreUnix = unixPid("Quorvell_core_.*\\.exe");
   if (!core || !hostUnix || !coreUnix) {
     std::fprintf(stderr, "error: the core window or the programs' processes were not found\n");
     return 1;
