@@ -12,7 +12,7 @@ struct CountdownPanelLayout {
   std::array<Rect, 4> boxes{};    // days, hours, minutes, seconds
   std::array<Rect, 4> numbers{};  // each box's number text
   std::array<Rect, 4> bars{};     // accent bar under each box's caption
-  Rect title, pill;             // pill: normal panel only
+  Rect title, pill;               // pill: normal panel only
   Rect progress, infoCards;
 };
 CountdownPanelLayout countdownPanelLayout(Rect r, bool hero);
