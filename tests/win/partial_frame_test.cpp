@@ -144,29 +144,38 @@ TEST_F(PartialFrameTest, ASecondRepaintedOverTheFrameBeforeEqualsAWholeFrame) {
     leftOut.ensure(windowBack.dc(), k.w, k.h);
     BitBlt(leftOut.dc(), 0, 0, k.w, k.h, windowBack.dc(), 0, 0, SRCCOPY);
 
-    fakeNow += 1000;
-    partialPaints = 0;
-    timerTick();
-    UpdateWindow(w);
-    EXPECT_EQ(partialPaints, 1);
-    const std::vector<uint32_t> repainted = pixelsOf(windowBack.dc(), k.w, k.h);
-    const std::vector<std::string> repaintedRegions = regionIds();
+    // A whole frame of the present instant, in a buffer of its own.
+    const auto wholeFrame = [&] {
+      BackBuffer whole;
+      whole.ensure(windowBack.dc(), k.w, k.h);
+      renderFrame(whole.dc(), k.w, k.h, st, fullscreen, hits, drawScreen);
+      return pixelsOf(whole.dc(), k.w, k.h);
+    };
 
-    BackBuffer whole;
-    whole.ensure(windowBack.dc(), k.w, k.h);
-    renderFrame(whole.dc(), k.w, k.h, st, fullscreen, hits, drawScreen);
-    const std::vector<uint32_t> expected = pixelsOf(whole.dc(), k.w, k.h);
-    EXPECT_GT(differing(before, expected), 500);  // the second shows
-    EXPECT_EQ(differing(repainted, expected), 0);
-    EXPECT_EQ(repaintedRegions, regionIds());
-    EXPECT_GT(repaintedRegions.size(), 20u);
+    // Three seconds, each repainted over the one before.
+    for (int second = 1; second <= 3; ++second) {
+      SCOPED_TRACE(testing::Message() << "second " << second);
+      fakeNow += 1000;
+      partialPaints = 0;
+      timerTick();
+      UpdateWindow(w);
+      EXPECT_EQ(partialPaints, 1);
+      const std::vector<uint32_t> repainted = pixelsOf(windowBack.dc(), k.w, k.h);
+      const std::vector<std::string> repaintedRegions = regionIds();
+      const std::vector<uint32_t> expected = wholeFrame();
+      EXPECT_EQ(differing(repainted, expected), 0);
+      EXPECT_EQ(repaintedRegions, regionIds());
+      EXPECT_GT(repaintedRegions.size(), 20u);
+      if (second > 1) continue;
 
-    std::vector<Rect> area{clientCover(clockLineRect(k.wide), k.w, k.h, logicalSize(k.wide))};
-    std::vector<Rect> panel = countdownSecondRects(k.wide);
-    panel.erase(panel.begin() + 3);
-    for (const Rect& r : panel) area.push_back(clientCover(r, k.w, k.h, logicalSize(k.wide)));
-    renderFrame(leftOut.dc(), k.w, k.h, st, fullscreen, hits, drawScreen, area);
-    EXPECT_GT(differing(pixelsOf(leftOut.dc(), k.w, k.h), expected), 50);
+      EXPECT_GT(differing(before, expected), 500);  // the second shows
+      std::vector<Rect> area{clientCover(clockLineRect(k.wide), k.w, k.h, logicalSize(k.wide))};
+      std::vector<Rect> panel = countdownSecondRects(k.wide);
+      panel.erase(panel.begin() + 3);
+      for (const Rect& r : panel) area.push_back(clientCover(r, k.w, k.h, logicalSize(k.wide)));
+      renderFrame(leftOut.dc(), k.w, k.h, st, fullscreen, hits, drawScreen, area);
+      EXPECT_GT(differing(pixelsOf(leftOut.dc(), k.w, k.h), expected), 50);
+    }
 
     DestroyWindow(w);
     windowBack.release();
