@@ -17,7 +17,8 @@ ClientSize clientSize(HWND hwnd) {
 }  // namespace
 
 HDC BackBuffer::ensure(HDC dc, int32_t w, int32_t h) {
-  if (dc_ && w_ == w && h_ == h) return dc_;
+  kept_ = dc_ && w_ == w && h_ == h;
+  if (kept_) return dc_;
   release();
   dc_ = CreateCompatibleDC(dc);
   bmp_ = CreateCompatibleBitmap(dc, w, h);
@@ -39,6 +40,7 @@ void BackBuffer::release() {
   bmp_ = nullptr;
   old_ = nullptr;
   w_ = h_ = 0;
+  kept_ = false;
 }
 
 void beginCanvas(HDC dc, int32_t w, int32_t h, CanvasSize canvas) {
@@ -69,6 +71,13 @@ RECT logicalToPhysical(HWND hwnd, Rect r, CanvasSize canvas) {
   const ClientSize size = clientSize(hwnd);
   const Rect c = logicalToClient(r, size.w, size.h, canvas);
   return RECT{c.Left, c.Top, c.Right, c.Bottom};
+}
+
+void invalidateLogical(HWND hwnd, Rect r, CanvasSize canvas) {
+  const ClientSize size = clientSize(hwnd);
+  const Rect c = clientCover(r, size.w, size.h, canvas);
+  const RECT rc{c.Left, c.Top, c.Right, c.Bottom};
+  InvalidateRect(hwnd, &rc, FALSE);
 }
 
 }  // namespace qv

@@ -24,6 +24,8 @@ class BackBuffer {
   void release();
 
   bool ready() const { return dc_ && bmp_; }
+  // Whether the last ensure() kept the buffer it had, whose pixels then still hold the last frame.
+  bool kept() const { return kept_; }
   HDC dc() const { return dc_; }
   HBITMAP bitmap() const { return bmp_; }
   int32_t width() const { return w_; }
@@ -34,6 +36,7 @@ class BackBuffer {
   HBITMAP bmp_ = nullptr;
   HGDIOBJ old_ = nullptr;  // what dc_ held before bmp_, put back before release
   int32_t w_ = 0, h_ = 0;
+  bool kept_ = false;
 };
 
 // Maps the canvas onto a client of w x h: MM_ANISOTROPIC with the canvas as window extent, so
@@ -46,5 +49,8 @@ void endCanvas(HDC dc);
 Point logicalPoint(HWND hwnd, LPARAM lParam, CanvasSize canvas);
 Point screenPointToLogical(HWND hwnd, POINT pt, CanvasSize canvas);
 RECT logicalToPhysical(HWND hwnd, Rect r, CanvasSize canvas);
+
+// Invalidates, without erasing, every client pixel that drawing inside the logical r can touch.
+void invalidateLogical(HWND hwnd, Rect r, CanvasSize canvas);
 
 }  // namespace qv

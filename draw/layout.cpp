@@ -1,10 +1,23 @@
 #include "draw/layout.h"
 
+#include <cmath>
+
 namespace qv {
 
 namespace {
 constexpr double kMinScale = 0.65;
+
+// Device pixels per logical unit on each axis, as the platform maps with the two extents.
+struct AxisScale {
+  double x, y;
+};
+AxisScale axisScale(const LayoutMetrics& m, CanvasSize canvas) {
+  return {double(m.vw) / canvas.w, double(m.vh) / canvas.h};
 }
+
+int32_t down(double v) { return int32_t(std::floor(v)); }
+int32_t up(double v) { return int32_t(std::ceil(v)); }
+}  // namespace
 
 LayoutMetrics layoutMetrics(int32_t w, int32_t h, CanvasSize canvas) {
   const double sx = double(w) / canvas.w;
@@ -33,6 +46,20 @@ Rect logicalToClient(Rect r, int32_t w, int32_t h, CanvasSize canvas) {
   const LayoutMetrics m = layoutMetrics(w, h, canvas);
   return {int32_t(r.Left * m.s) + m.ox, int32_t(r.Top * m.s) + m.oy, int32_t(r.Right * m.s) + m.ox,
           int32_t(r.Bottom * m.s) + m.oy};
+}
+
+Rect clientCover(Rect r, int32_t w, int32_t h, CanvasSize canvas) {
+  const LayoutMetrics m = layoutMetrics(w, h, canvas);
+  const AxisScale k = axisScale(m, canvas);
+  return {down(r.Left * k.x) + m.ox - 1, down(r.Top * k.y) + m.oy - 1, up(r.Right * k.x) + m.ox + 1,
+          up(r.Bottom * k.y) + m.oy + 1};
+}
+
+Rect logicalCover(Rect c, int32_t w, int32_t h, CanvasSize canvas) {
+  const LayoutMetrics m = layoutMetrics(w, h, canvas);
+  const AxisScale k = axisScale(m, canvas);
+  return {down((c.Left - m.ox) / k.x) - 1, down((c.Top - m.oy) / k.y) - 1, up((c.Right - m.ox) / k.x) + 1,
+          up((c.Bottom - m.oy) / k.y) + 1};
 }
 
 }  // namespace qv

@@ -29,4 +29,10 @@ Point clientToLogical(Point client, int32_t w, int32_t h, CanvasSize canvas);
 // A logical rectangle to client pixels for a client of w x h.
 Rect logicalToClient(Rect r, int32_t w, int32_t h, CanvasSize canvas);
 
+// The client pixels that drawing inside the logical r can touch, rounded outward with a pixel to
+// spare, since the platform rounds the mapping to the nearest pixel.
+Rect clientCover(Rect r, int32_t w, int32_t h, CanvasSize canvas);
+// The logical rectangle whose drawing can touch the client pixels c, rounded outward the same way.
+Rect logicalCover(Rect c, int32_t w, int32_t h, CanvasSize canvas);
+
 }  // namespace qv

@@ -13,6 +13,8 @@ namespace qv {
 // Text layout flags, the platform's values.
 namespace textflags {
 inline constexpr uint32_t kLeft = 0, kCenter = 1, kRight = 2, kVCenter = 4, kSingleLine = 32, kEndEllipsis = 32768;
+// Without it a text is clipped to its rectangle.
+inline constexpr uint32_t kNoClip = 256;
 inline constexpr uint32_t kLineTop = 32;             // single line, left, top
 inline constexpr uint32_t kLineCenterTop = 33;       // single line, centred horizontally, top
 inline constexpr uint32_t kLineRightTop = 34;        // single line, right, top

@@ -20,6 +20,7 @@ struct DrawCall {
   FontIndex font{};
   uint32_t flags = 0;
   GlyphCode glyph{};
+  friend bool operator==(const DrawCall&, const DrawCall&) = default;
 };
 
 class RecordingPainter final : public Painter {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <functional>
+#include <span>
 
 #include "contract/memory.h"
 #include "core/canvas/font_table.h"
@@ -20,11 +21,14 @@ using ScreenDrawer = std::function<void(Painter& dc, const Palette& p)>;
 
 // Everything of a frame but the transfer: background over w x h device pixels, anisotropic
 // mapping onto the centred canvas, the screen; the target is back in MM_TEXT afterwards.
+// area: device pixels to redraw over the previous frame that the target still holds, the rest
+// left as it is; empty, the whole frame. The hit list is rebuilt whole either way.
 void renderFrame(HDC target, int32_t w, int32_t h, const State& st, bool fullscreen, HitList& hits,
-                 const ScreenDrawer& drawScreen);
+                 const ScreenDrawer& drawScreen, std::span<const Rect> area = {});
 
 // One frame: background, anisotropic mapping onto the centred canvas, the screen, one block
-// transfer from the window's back buffer to the window.
+// transfer from the window's back buffer to the window. While the buffer keeps the frame before,
+// only the window's update region is redrawn and transferred.
 void paint(HWND hwnd, BackBuffer& back, const State& st, bool fullscreen, HitList& hits,
            const ScreenDrawer& drawScreen);
 

@@ -1,13 +1,52 @@
+#include <vector>
+
 #include "core/canvas/canvas_size.h"
 #include "core/canvas/canvas_win32.h"
 #include "core/canvas/glyph_shapes.h"
+#include "draw/area_painter.h"
 #include "draw/gdi_painter_win32.h"
 #include "draw/hits.h"
 
 namespace qv {
 
 namespace {
+
 FontTable gFonts{};
+
+HRGN regionOf(std::span<const Rect> rects) {
+  HRGN all = CreateRectRgn(0, 0, 0, 0);
+  for (const Rect& r : rects) {
+    HRGN one = CreateRectRgn(r.Left, r.Top, r.Right, r.Bottom);
+    CombineRgn(all, all, one, RGN_OR);
+    DeleteObject(one);
+  }
+  return all;
+}
+
+// The rectangles of the window's update region; read before BeginPaint, which validates it.
+std::vector<Rect> updateRects(HWND hwnd) {
+  std::vector<Rect> out;
+  HRGN rgn = CreateRectRgn(0, 0, 0, 0);
+  if (GetUpdateRgn(hwnd, rgn, FALSE) > NULLREGION) {
+    const DWORD size = GetRegionData(rgn, 0, nullptr);
+    std::vector<unsigned char> bytes(size);
+    auto* data = reinterpret_cast<RGNDATA*>(bytes.data());
+    if (size && GetRegionData(rgn, size, data) == size) {
+      const auto* rects = reinterpret_cast<const RECT*>(data->Buffer);
+      for (DWORD i = 0; i < data->rdh.nCount; ++i)
+        out.push_back({rects[i].left, rects[i].top, rects[i].right, rects[i].bottom});
+    }
+  }
+  DeleteObject(rgn);
+  return out;
+}
+
+bool coversClient(std::span<const Rect> rects, int32_t w, int32_t h) {
+  for (const Rect& r : rects)
+    if (r.Left <= 0 && r.Top <= 0 && r.Right >= w && r.Bottom >= h) return true;
+  return false;
+}
+
 }  // namespace
 
 void initFonts(ExtensionBlock& ext) {
@@ -29,29 +68,52 @@ void initFonts(ExtensionBlock& ext) {
 const FontTable& fonts() { return gFonts; }
 
 void renderFrame(HDC target, int32_t w, int32_t h, const State& st, bool fullscreen, HitList& hits,
-                 const ScreenDrawer& drawScreen) {
+                 const ScreenDrawer& drawScreen, std::span<const Rect> area) {
   const Palette p = palette(st);
+  const CanvasSize canvas = logicalSize(fullscreen);
+  // The platform clips every pixel to the area; the area painter only spares the calls that
+  // would be clipped away whole.
+  HRGN clip = area.empty() ? nullptr : regionOf(area);
+  if (clip) SelectClipRgn(target, clip);
 
   SetMapMode(target, MM_TEXT);
   gdiFill(target, {0, 0, w, h}, p.bg);
 
-  beginCanvas(target, w, h, logicalSize(fullscreen));
+  beginCanvas(target, w, h, canvas);
   resetHits(hits);
   GdiPainter painter(target, fonts(), drawGlyphShape);
-  drawScreen(painter, p);
+  if (clip) {
+    std::vector<Rect> logical;
+    for (const Rect& r : area) logical.push_back(logicalCover(r, w, h, canvas));
+    AreaPainter partial(painter, logical);
+    drawScreen(partial, p);
+  } else {
+    drawScreen(painter, p);
+  }
   endCanvas(target);
+
+  if (clip) {
+    SelectClipRgn(target, nullptr);
+    DeleteObject(clip);
+  }
 }
 
 void paint(HWND hwnd, BackBuffer& back, const State& st, bool fullscreen, HitList& hits,
            const ScreenDrawer& drawScreen) {
+  const std::vector<Rect> update = updateRects(hwnd);
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(hwnd, &ps);
   if (!dc) return;
   RECT rc{};
   GetClientRect(hwnd, &rc);
   back.ensure(dc, rc.right, rc.bottom);
-  renderFrame(back.dc(), rc.right, rc.bottom, st, fullscreen, hits, drawScreen);
-  BitBlt(dc, 0, 0, rc.right, rc.bottom, back.dc(), 0, 0, SRCCOPY);
+  // A new buffer holds no frame to draw over.
+  const bool partial = back.kept() && !coversClient(update, rc.right, rc.bottom);
+  renderFrame(back.dc(), rc.right, rc.bottom, st, fullscreen, hits, drawScreen,
+              partial ? std::span<const Rect>(update) : std::span<const Rect>());
+  // The paint context is clipped to the update region, so its box is all there is to copy.
+  const RECT& u = ps.rcPaint;
+  BitBlt(dc, u.left, u.top, u.right - u.left, u.bottom - u.top, back.dc(), u.left, u.top, SRCCOPY);
   EndPaint(hwnd, &ps);
 }
 

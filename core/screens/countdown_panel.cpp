@@ -39,6 +39,8 @@ constexpr PanelMetrics kHeroPanel{146, 22, 40, 92, 322, 16, 120, 238, FontId::Bi
                                   kLineCentered, 317, 320, 2, {30, 31, 30, 68}, {42, 350, 42, 362},
                                   {42, 395, 42, 28}};
 
+constexpr Rect kNormalPlace{43, 420, 1117, 765};
+constexpr Rect kHeroPlace{55, 125, 1545, 600};
 constexpr int32_t kPanelRadius = 16;
 constexpr Rect kLeadInset{18, 48, 280, 68};   // from L, T, L, T
 constexpr Rect kPillInset{185, 16, 25, 47};  // from R, T, R, T
@@ -68,6 +70,7 @@ CountdownPanelLayout countdownPanelLayout(Rect r, bool hero) {
   for (int32_t i = 0; i < 4; ++i) {
     const int32_t left = L + m.boxInset + i * (cw + m.boxGap);
     out.boxes[i] = {left, T + m.boxTop, left + cw, T + m.boxBottom};
+    out.numbers[i] = {left, T + m.numberTop, left + cw, T + m.numberBottom};
     out.bars[i] = {left + cw / 4, T + m.barTop, left + 3 * cw / 4, T + m.barBottom};
   }
   out.title = {L + m.title.Left, T + m.title.Top, R - m.title.Right, T + m.title.Bottom};
@@ -75,6 +78,14 @@ CountdownPanelLayout countdownPanelLayout(Rect r, bool hero) {
   out.progress = {L + m.progress.Left, T + m.progress.Top, R - m.progress.Right, T + m.progress.Bottom};
   out.infoCards = {L + m.infoCards.Left, T + m.infoCards.Top, R - m.infoCards.Right, B - m.infoCards.Bottom};
   return out;
+}
+
+Rect countdownPanelRect(bool hero) { return hero ? kHeroPlace : kNormalPlace; }
+
+ProgressLayout progressLayout(Rect r) {
+  return {{r.Left, r.Top - kCaptionRise, r.Left + kCaptionWidth, r.Top - kCaptionGap},
+          {r.Right - kCaptionWidth, r.Top - kCaptionRise, r.Right, r.Top - kCaptionGap},
+          r};
 }
 
 double progressPct() {
@@ -87,14 +98,14 @@ double progressPct() {
 void drawProgress(Canvas& c, Rect r) {
   const Palette& p = c.p;
   const double pct = progressPct();
-  c.dc.drawText("完成进度", {r.Left, r.Top - kCaptionRise, r.Left + kCaptionWidth, r.Top - kCaptionGap},
-                FontId::Small, p.muted, kLineTop);
-  c.dc.drawText(strf("%.2f%%", pct), {r.Right - kCaptionWidth, r.Top - kCaptionRise, r.Right, r.Top - kCaptionGap},
-                FontId::Small, p.muted, kLineRightTop);
-  c.dc.fillRound(r, p.track, p.track, kTrackRadius);
+  const ProgressLayout l = progressLayout(r);
+  c.dc.drawText("完成进度", l.caption, FontId::Small, p.muted, kLineTop);
+  c.dc.drawText(strf("%.2f%%", pct), l.percent, FontId::Small, p.muted, kLineRightTop);
+  const Rect& t = l.track;
+  c.dc.fillRound(t, p.track, p.track, kTrackRadius);
   if (pct > 0) {
-    const int32_t fill = int32_t(double(r.Right - r.Left) * pct / 100.0);
-    c.dc.fillRound({r.Left, r.Top, r.Left + fill, r.Bottom}, p.accent, p.accent, kTrackRadius);
+    const int32_t fill = int32_t(double(t.Right - t.Left) * pct / 100.0);
+    c.dc.fillRound({t.Left, t.Top, t.Left + fill, t.Bottom}, p.accent, p.accent, kTrackRadius);
   }
 }
 
@@ -120,8 +131,7 @@ void drawCountdownPanel(Canvas& c, Rect r, bool hero) {
   for (size_t i = 0; i < 4; ++i) {
     const Rect& box = l.boxes[i];
     c.dc.fillRound(box, p.card2, p.line, m.boxCorner);
-    c.dc.drawText(texts[i], {box.Left, T + m.numberTop, box.Right, T + m.numberBottom}, m.numberFont, p.text,
-                  kLineCentered);
+    c.dc.drawText(texts[i], l.numbers[i], m.numberFont, p.text, kLineCentered);
     c.dc.drawText(kBoxCaptions[i], {box.Left, T + m.captionTop, box.Right, T + m.captionBottom}, m.captionFont,
                   p.muted, m.captionFlags);
     c.dc.fillRound(l.bars[i], p.accent, p.accent, m.barCorner);
@@ -129,6 +139,17 @@ void drawCountdownPanel(Canvas& c, Rect r, bool hero) {
 
   drawProgress(c, l.progress);
   drawInfoCards(c, l.infoCards);
+}
+
+// The settings page covers the panel (drawFrame's choice).
+std::vector<Rect> countdownSecondRects(bool wide) {
+  if (settingsOpen) return {};
+  const CountdownPanelLayout l = countdownPanelLayout(countdownPanelRect(wide), wide);
+  const ProgressLayout progress = progressLayout(l.progress);
+  std::vector<Rect> out(l.numbers.begin(), l.numbers.end());
+  out.push_back(progress.percent);
+  out.push_back(progress.track);
+  return out;
 }
 
 }  // namespace qv

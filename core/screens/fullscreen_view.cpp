@@ -5,13 +5,13 @@
 
 #include "core/model/shared.h"
 #include "core/model/text_store.h"
+#include "core/screens/countdown_panel.h"
 #include "core/screens/screens.h"
 
 namespace qv {
 
 namespace {
 
-constexpr Rect kHero{55, 125, 1545, 600};
 constexpr Rect kDock{55, 625, 1545, 815};
 constexpr int32_t kDockRadius = 18;
 constexpr Rect kDockTitle{78, 644, 190, 670};
@@ -24,7 +24,7 @@ constexpr int32_t kTabsLeft = 210, kTabsTop = 638;
 
 void drawFullscreenMain(Canvas& c) {
   const Palette& p = c.p;
-  drawCountdownPanel(c, kHero, true);
+  drawCountdownPanel(c, countdownPanelRect(true), true);
   c.dc.fillRound(kDock, p.panel, p.line, kDockRadius);
   c.dc.drawText("控制台", kDockTitle, FontId::Bold, p.text, textflags::kLineTop);
   drawModeTabs(c, kTabsLeft, kTabsTop);

@@ -85,11 +85,15 @@ PillLook statusPill(const Palette& p) {
   return look;
 }
 
+const HeaderLayout& headerLayout(bool wide) { return wide ? kWideHeader : kNormalHeader; }
+
 }  // namespace
+
+Rect clockLineRect(bool wide) { return headerLayout(wide).clock; }
 
 void drawHeader(Canvas& c) {
   using namespace textflags;
-  const HeaderLayout& l = c.wide ? kWideHeader : kNormalHeader;
+  const HeaderLayout& l = headerLayout(c.wide);
   const Palette& p = c.p;
   c.dc.drawText("QUORVELL", l.brand, FontId::Caption, p.accent, kLineTop);
   c.dc.drawText("Quorvell", l.product, FontId::AppTitle, p.text, kLineLeftMiddle);

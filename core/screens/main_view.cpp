@@ -10,6 +10,7 @@
 #include "core/model/shared.h"
 #include "core/model/text_store.h"
 #include "core/model/titles.h"
+#include "core/screens/countdown_panel.h"
 #include "core/screens/screens.h"
 
 namespace qv {
@@ -28,7 +29,6 @@ constexpr Rect kModePill{920, 149, 1090, 184};
 constexpr Rect kSettingsCard{43, 218, 1117, 405};
 constexpr Rect kSettingsTitle{60, 231, 200, 258};
 constexpr Rect kSettingsHint{760, 232, 1090, 254};
-constexpr Rect kPanel{43, 420, 1117, 765};
 constexpr Rect kFooterStrip{43, 783, 1117, 858};
 constexpr Rect kFooterButtons{60, 797, 1100, 844};
 constexpr int32_t kCardRadius = 16, kMarkRadius = 3, kModePillRadius = 9, kFooterRadius = 15;
@@ -143,7 +143,7 @@ void drawNormalMain(Canvas& c) {
   c.dc.drawLine(60, 264, 560, 264, p.line, 1);
   drawSelectedModule(c, false);
 
-  drawCountdownPanel(c, kPanel, false);
+  drawCountdownPanel(c, countdownPanelRect(false), false);
   c.dc.fillRound(kFooterStrip, p.footer, p.line, kFooterRadius);
   drawFooterButtons(c, kFooterButtons);
 }

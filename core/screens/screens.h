@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "core/canvas/widgets.h"
 #include "core/screens/cards_footer.h"
@@ -18,6 +19,8 @@ void drawFrame(Canvas& c);
 
 // The band on top of every screen; c.wide moves it to the fullscreen view's columns.
 void drawHeader(Canvas& c);
+// The header's clock line, drawn while the clock is shown.
+Rect clockLineRect(bool wide);
 
 // The normal window below the header: goal card, mode tabs and module, countdown panel, footer.
 void drawNormalMain(Canvas& c);
@@ -43,5 +46,10 @@ void drawCountdownPanel(Canvas& c, Rect r, bool hero);
 void drawProgress(Canvas& c, Rect r);
 // Completed share of the planned total, 0 to 100.
 double progressPct();
+
+// What a running countdown changes on the screen in view when its displayed second moves on: the
+// four numbers, the percentage and the bar of the panel. None while the settings page hides it;
+// the status pill and every other text stay as they are until the run ends.
+std::vector<Rect> countdownSecondRects(bool wide);
 
 }  // namespace qv

@@ -296,6 +296,9 @@ void wireSeams() {
   ws.showEditor = showEditor;
   ws.getEditorText = getEditorText;
   ws.hideEditor = hideEditor;
+  ws.repaintArea = [](Rect r) {
+    if (hwnd) invalidateLogical(hwnd, r, logicalSize(fullscreen));
+  };
   ws.applyTopMost = applyTopMost;
   ws.toggleFullscreen = toggleFullscreen;
   ws.trayBalloon = [](std::string_view title, std::string_view text) { trayBalloon(hwnd, title, text); };

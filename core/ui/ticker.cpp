@@ -7,6 +7,7 @@
 #include "core/model/shared.h"
 #include "core/model/store.h"
 #include "core/model/titles.h"
+#include "core/screens/screens.h"
 #include "core/ui/window_seam.h"
 
 namespace qv {
@@ -14,6 +15,10 @@ namespace {
 
 constexpr std::string_view kReminderTitle = "倒计时提醒";
 constexpr std::string_view kEndTitle = "倒计时结束";
+
+void repaintArea(Rect r) {
+  if (windowSeam().repaintArea) windowSeam().repaintArea(r);
+}
 
 void notify(std::string_view title, std::string_view text) {
   if (windowSeam().trayBalloon) windowSeam().trayBalloon(title, text);
@@ -34,7 +39,7 @@ void timerTick() {
   if (sec != lastClockSec) {
     lastClockSec = sec;
     currentClock = formatDateTime(toLocal(now));
-    if (st.ShowClock) requestRepaint();
+    if (st.ShowClock) repaintArea(clockLineRect(fullscreen));
   }
   autoThemeTick(st, now);
 
@@ -42,7 +47,7 @@ void timerTick() {
   const int64_t visible = remainingSeconds();
   if (visible != lastVisibleSec) {
     lastVisibleSec = visible;
-    requestRepaint();
+    for (const Rect& r : countdownSecondRects(fullscreen)) repaintArea(r);
   }
 
   const int64_t r = remaining();

@@ -1,6 +1,6 @@
 // The ticker: run by the window's 200 ms timer, shown or hidden. It keeps the header clock,
-// steps the automatic theme, repaints once per displayed second, and sends the early reminder
-// and the end notice.
+// steps the automatic theme, repaints what changes with each displayed second (only those
+// rectangles, not the whole frame), and sends the early reminder and the end notice.
 #pragma once
 
 #include <cstdint>

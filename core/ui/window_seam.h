@@ -26,6 +26,10 @@ struct WindowSeam {
   std::function<std::optional<std::string>()> getEditorText;
   std::function<void()> hideEditor;
 
+  // Repaints only the part of the main window under a logical rectangle, for a change known to
+  // stay inside it; everything else keeps the pixels of the frame before.
+  std::function<void(Rect)> repaintArea;
+
   std::function<void()> applyTopMost;
   std::function<void()> toggleFullscreen;
   std::function<void(std::string_view title, std::string_view text)> trayBalloon;

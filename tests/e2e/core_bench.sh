@@ -3,11 +3,17 @@
 # Wine over a quiet minute with nothing counting, then over a minute with a countdown running
 # and the clock shown. Needs build/win (./test.sh or the cross build). The length of each phase
 # is QUORVELL_BENCH_SECONDS (60 by default).
+#
+#   core_bench.sh [OTHER_CORE_EXE]   also runs the countdown minute with another build of the
+#                                     core (another branch's, say), before this one's, so the two
+#                                     are compared in one run
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
 seconds=${QUORVELL_BENCH_SECONDS:-60}
 exe="$root/build/win/core/Quorvell_core.exe"
+other=${1:+$(realpath "$1")}
+[ -z "$other" ] || [ -f "$other" ] || { echo "error: $1 not found" >&2; exit 1; }
 probe_exe="$root/build/win/tests/e2e/probe.exe"
 [ -f "$exe" ] && [ -f "$probe_exe" ] || { echo "error: build/win first" >&2; exit 1; }
 
@@ -36,28 +42,28 @@ server_pid() {
     [ "$(basename "$(readlink "/proc/$p/cwd" 2>/dev/null)")" = "$want" ] && { echo "$p"; return; }
   done
 }
-# The Unix process of the core started in this prefix (one at a time here). Its CPU time is
-# read from /proc: Wine does not keep another process's times current for GetProcessTimes.
+# The Unix process of the core program $1 started in this prefix (one at a time here). Its CPU
+# time is read from /proc: Wine does not keep another process's times current for GetProcessTimes.
 core_unix_pid() {
   local p
-  for p in $(pgrep -f 'Quorvell_core\.exe'); do
+  for p in $(pgrep -f "$(basename "$1" | sed 's/\./\\./g')"); do
     tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX" && { echo "$p"; return; }
   done
 }
 tick_ms() { awk -v hz="$(getconf CLK_TCK)" '{print int(($14 + $15) * 1000 / hz)}' "/proc/$1/stat"; }
 
-# measure NAME [COUNTDOWN_JSON]
+# measure NAME CORE_EXE [COUNTDOWN_JSON]
 measure() {
   local dir pid b s0 s1 c0 c1 server unix
   dir=$(mktemp -d)
   mkdir -p "$dir/R/QuorvellFinal" "$dir/L"
-  [ -n "${2:-}" ] && printf '%s' "$2" >"$dir/R/QuorvellFinal/countdown.json"
-  pid=$(probe launch "$(winpath "$dir/R")" "$(winpath "$dir/L")" "$(winpath "$exe")" | field pid)
+  [ -n "${3:-}" ] && printf '%s' "$3" >"$dir/R/QuorvellFinal/countdown.json"
+  pid=$(probe launch "$(winpath "$dir/R")" "$(winpath "$dir/L")" "$(winpath "$2")" | field pid)
   [ -n "$pid" ] && probe find QuorvellCanvasV112 15000 "$pid" visible >/dev/null ||
     { echo "error: the core did not start" >&2; rm -rf "$dir"; return 1; }
   sleep 3  # start-up is not part of the steady state
   server=$(server_pid)
-  unix=$(core_unix_pid)
+  unix=$(core_unix_pid "$2")
   [ -n "$server" ] && [ -n "$unix" ] || { echo "error: wineserver or the core's process not found" >&2; return 1; }
   s0=$(tick_ms "$server") c0=$(tick_ms "$unix")
   sleep "$seconds"
@@ -79,5 +85,8 @@ running=$(printf '{"mode": "day", "days": 1, "total_ms": %d, "started": true, "r
   "$day" $((now + day)) "$now" "$day")
 
 echo "core under Wine, ${seconds} s per phase"
-measure "idle (clock shown, nothing running)" || exit 1
-measure "countdown running, clock shown" "$running" || exit 1
+measure "idle (clock shown, nothing running)" "$exe" || exit 1
+if [ -n "$other" ]; then
+  measure "countdown running, clock shown, $other" "$other" "$running" || exit 1
+fi
+measure "countdown running, clock shown" "$exe" "$running" || exit 1

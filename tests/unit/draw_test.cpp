@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include "draw/area_painter.h"
 #include "draw/layout.h"
 #include "draw/recording_painter.h"
 
@@ -35,6 +40,71 @@ TEST(CanvasMapping, AnyCanvasSizeScalesAndCentres) {
   EXPECT_EQ(m.vh, 390);
   EXPECT_EQ(m.ox, -47);
   EXPECT_EQ(m.oy, -145);
+}
+
+bool contains(Rect outer, Rect inner) {
+  return outer.Left <= inner.Left && inner.Right <= outer.Right && outer.Top <= inner.Top &&
+         inner.Bottom <= outer.Bottom;
+}
+
+TEST(CanvasMapping, CoversRoundOutward) {
+  const CanvasSize canvas{1160, 900};
+  EXPECT_EQ(clientCover({10, 20, 30, 40}, 1160, 900, canvas), (Rect{9, 19, 31, 41}));
+  EXPECT_EQ(logicalCover({9, 19, 31, 41}, 1160, 900, canvas), (Rect{8, 18, 32, 42}));
+  // At any scale the cover holds the pixels the platform's rounded mapping gives, and mapped
+  // back it holds the logical rectangle.
+  struct Client {
+    int32_t w, h;
+  };
+  for (const Client c : {Client{1160, 900}, Client{1000, 900}, Client{1920, 1080}, Client{700, 500}}) {
+    const LayoutMetrics m = layoutMetrics(c.w, c.h, canvas);
+    const double kx = double(m.vw) / canvas.w, ky = double(m.vh) / canvas.h;
+    for (const Rect r : {Rect{0, 0, 1160, 900}, Rect{61, 644, 1099, 655}, Rect{820, 92, 1120, 113},
+                         Rect{333, 417, 351, 419}}) {
+      SCOPED_TRACE(testing::Message() << c.w << " x " << c.h << ", " << r.Left << " " << r.Top);
+      const Rect drawn{int32_t(std::lround(r.Left * kx)) + m.ox, int32_t(std::lround(r.Top * ky)) + m.oy,
+                       int32_t(std::lround(r.Right * kx)) + m.ox, int32_t(std::lround(r.Bottom * ky)) + m.oy};
+      const Rect cover = clientCover(r, c.w, c.h, canvas);
+      EXPECT_TRUE(contains(cover, drawn));
+      EXPECT_LE(cover.width(), drawn.width() + 4);
+      EXPECT_TRUE(contains(logicalCover(cover, c.w, c.h, canvas), r));
+    }
+  }
+}
+
+TEST(AreaPainter, PassesOnOnlyWhatCanTouchTheArea) {
+  const std::vector<Rect> area{{100, 100, 200, 150}, {300, 100, 320, 120}};
+  struct Case {
+    const char* what;
+    std::function<void(Painter&)> draw;
+    bool passed;
+  };
+  const Case cases[] = {
+      {"text inside", [](Painter& p) { p.drawText("a", {120, 110, 180, 140}, TestFont::Body, 0, 0); }, true},
+      {"text over an edge", [](Painter& p) { p.drawText("a", {190, 90, 260, 110}, TestFont::Body, 0, 0); }, true},
+      {"text in the second rectangle", [](Painter& p) { p.drawText("a", {305, 105, 310, 110}, TestFont::Body, 0, 0); },
+       true},
+      {"text between them", [](Painter& p) { p.drawText("a", {210, 100, 290, 150}, TestFont::Body, 0, 0); }, false},
+      {"unclipped text anywhere",
+       [](Painter& p) { p.drawText("a", {0, 0, 10, 10}, TestFont::Body, 0, textflags::kNoClip); }, true},
+      {"round one unit off", [](Painter& p) { p.fillRound({201, 100, 250, 150}, 0, 0, 4); }, true},
+      {"round far off", [](Painter& p) { p.fillRound({0, 0, 90, 90}, 0, 0, 4); }, false},
+      {"cell below", [](Painter& p) { p.fillCell({100, 160, 200, 200}, 0); }, false},
+      {"cell around", [](Painter& p) { p.fillCell({0, 0, 1000, 1000}, 0); }, true},
+      {"wide line reaching in", [](Painter& p) { p.drawLine(100, 160, 200, 160, 0, 24); }, true},
+      {"thin line below", [](Painter& p) { p.drawLine(100, 160, 200, 160, 0, 1); }, false},
+      {"circle reaching in", [](Painter& p) { p.drawCircle(150, 170, 21, 0, 0); }, true},
+      {"circle below", [](Painter& p) { p.drawCircle(150, 190, 21, 0, 0); }, false},
+      {"glyph inside", [](Painter& p) { p.drawGlyph(TestGlyph::Close, TestFont::Body, {140, 110, 160, 130}, 0); },
+       true},
+      {"glyph left", [](Painter& p) { p.drawGlyph(TestGlyph::Close, TestFont::Body, {40, 110, 60, 130}, 0); }, false},
+  };
+  for (const Case& c : cases) {
+    RecordingPainter rec;
+    AreaPainter partial(rec, area);
+    c.draw(partial);
+    EXPECT_EQ(rec.calls.size(), c.passed ? 1u : 0u) << c.what;
+  }
 }
 
 TEST(RecordingPainter, ProgramEnumerationsNameFontsAndGlyphs) {

@@ -1,5 +1,6 @@
 #include "core/model/countdown.h"
 #include "core/model/titles.h"
+#include "core/screens/screens.h"
 #include "ui_test_support.h"
 
 namespace qv {
@@ -74,6 +75,39 @@ TEST_F(TickerTest, RunningRepaintsOncePerDisplayedSecond) {
     EXPECT_EQ(changes, clock ? 121 : 61);
   }
   EXPECT_TRUE(win.balloons.empty());
+}
+
+TEST_F(TickerTest, ASecondRepaintsOnlyTheRectanglesItChanges) {
+  // Each tick crosses the clock's second and the countdown's displayed second at once.
+  struct Case {
+    bool wide, settings, clock;
+  };
+  for (const Case k : {Case{false, false, true}, Case{true, false, true}, Case{false, false, false},
+                       Case{false, true, true}, Case{true, true, false}}) {
+    SCOPED_TRACE(testing::Message() << "wide " << k.wide << ", settings " << k.settings << ", clock " << k.clock);
+    fullscreen = k.wide;
+    settingsOpen = k.settings;
+    st.ShowClock = k.clock;
+    running(1, 10 * kMinuteMs, 0);
+    timerTick();
+    win.repaintedAreas.clear();
+    const int before = repaints;
+    tickAt(now + 1000);
+
+    std::vector<Rect> expected;
+    if (k.clock) expected.push_back(clockLineRect(k.wide));
+    const std::vector<Rect> panel = countdownSecondRects(k.wide);
+    expected.insert(expected.end(), panel.begin(), panel.end());
+    EXPECT_EQ(panel.empty(), k.settings);
+    EXPECT_EQ(win.repaintedAreas, expected);
+    EXPECT_EQ(repaints - before, int(expected.size()));  // no repaint of the whole window
+  }
+  // The end of the run changes the pill and the footer: the whole window.
+  win.repaintedAreas.clear();
+  const int before = repaints;
+  tickAt(st.EndAt);
+  EXPECT_EQ(runState(), RunState::Finished);
+  EXPECT_GT(repaints - before, int(win.repaintedAreas.size()));
 }
 
 TEST_F(TickerTest, EarlyReminderThresholdsByLevel) {

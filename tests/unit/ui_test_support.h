@@ -24,6 +24,7 @@ struct FakeWindow {
   bool editorShown = false;
   std::optional<Rect> editorBox;
   std::string editorText;  // what the user "typed"
+  std::vector<Rect> repaintedAreas;
   std::vector<std::pair<std::string, std::string>> balloons;
   std::vector<std::string> openedFolders;
   std::vector<bool> autoStartTasks;
@@ -65,6 +66,11 @@ class UiTest : public ModelTest {
     };
     w.getEditorText = [this] { return std::optional<std::string>(win.editorText); };
     w.hideEditor = [this] { win.editorShown = false; };
+    // A repaint of an area is a repaint request as well.
+    w.repaintArea = [this](Rect r) {
+      win.repaintedAreas.push_back(r);
+      ++repaints;
+    };
     w.applyTopMost = [this] { ++win.topMostApplied; };
     w.toggleFullscreen = [this] { ++win.fullscreenToggles; };
     w.trayBalloon = [this](std::string_view t, std::string_view x) { win.balloons.emplace_back(t, x); };

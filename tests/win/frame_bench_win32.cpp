@@ -1,7 +1,8 @@
 // Frame cost of the core's screens, painted the way the window paints them: a back buffer
 // compatible with the screen, the logical mapping, the GDI painter, drawFrame. Prints the median
-// time of a normal, a fullscreen and a picker frame next to the bare block transfer of the same
-// buffer.
+// time of a normal, a fullscreen and a picker frame, and of the repaint after one displayed
+// second of a running countdown (its rectangles redrawn over the frame before) in the normal and
+// the fullscreen view, next to the bare block transfer of the same buffer.
 //
 //   frame_bench.exe             the figures
 //   frame_bench.exe --profile   the same, plus the time spent in each kind of primitive
@@ -17,6 +18,7 @@
 
 #include "common/clock.h"
 #include "common/local_time.h"
+#include "core/canvas/canvas_size.h"
 #include "core/canvas/canvas_win32.h"
 #include "core/model/countdown.h"
 #include "core/model/precise.h"
@@ -197,6 +199,29 @@ void renderInto(HDC target, int w, int h) {
   GdiFlush();
 }
 
+// The client pixels the ticker invalidates when the displayed second and the clock move on.
+std::vector<Rect> secondArea(int w, int h) {
+  const CanvasSize canvas = logicalSize(fullscreen);
+  std::vector<Rect> area{clientCover(clockLineRect(fullscreen), w, h, canvas)};
+  for (const Rect& r : countdownSecondRects(fullscreen)) area.push_back(clientCover(r, w, h, canvas));
+  return area;
+}
+
+// Median time of the repaint after one displayed second, over the frame before each time.
+double secondTick(HDC target, int w, int h) {
+  renderInto(target, w, h);
+  std::vector<double> frames;
+  for (int i = 0; i < kWarmup + kFrames; ++i) {
+    fakeNow += 1000;
+    currentClock = formatDateTime(toLocal(fakeNow));
+    const double t0 = nowUs();
+    renderFrame(target, w, h, st, fullscreen, hits, drawCurrentScreen, secondArea(w, h));
+    GdiFlush();
+    if (i >= kWarmup) frames.push_back(nowUs() - t0);
+  }
+  return median(frames);
+}
+
 // ---- Benchmark ----
 
 struct Scene {
@@ -239,7 +264,7 @@ void bench(int w, int h) {
       if (i >= kWarmup) frames.push_back(nowUs() - t0);
     }
     const double f = median(frames);
-    std::printf("             %-10s %8.0f us  %6.1f x transfer  (%lld regions)\n", s.name, f, f / blit,
+    std::printf("             %-11s %8.0f us  %6.1f x transfer  (%lld regions)\n", s.name, f, f / blit,
                 static_cast<long long>(hits.len));
     if (profiling) {
       const int n = kWarmup + kFrames;
@@ -248,6 +273,17 @@ void bench(int w, int h) {
           std::printf("               %-10s %5d calls %8.0f us per frame\n", TimingPainter::kNames[k],
                       TimingPainter::count[k] / n, TimingPainter::total[k] / n);
     }
+  }
+
+  const std::array<Scene, 2> ticks{{
+      {"second tick", [] { running(1); }},
+      {"wide tick", fullscreenView},
+  }};
+  for (const Scene& s : ticks) {
+    s.setUp();
+    const double f = secondTick(back.dc(), w, h);
+    std::printf("             %-11s %8.0f us  %6.1f x transfer  (%lld regions, %zu rectangles)\n", s.name, f,
+                f / blit, static_cast<long long>(hits.len), secondArea(w, h).size());
   }
 
   SelectObject(dstDC, dstOld);
