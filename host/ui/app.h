@@ -20,6 +20,9 @@ inline constexpr int64_t kModeWatchDelayMs = 1000;  // tab changes count from he
 
 enum class CompactButton : uint8_t { None, Close, Start, Pause, Reset };
 
+// What of the widget a tick redraws: all of it, or only what one more second changes.
+enum class CompactRepaint : uint8_t { Whole, Time };
+
 // The compact widget and the core window it replaces.
 struct CompactState {
   bool mode = false;    // the widget replaces the core window
@@ -91,7 +94,7 @@ struct HostWindows {
   std::function<void()> revealCore = [] {};
   std::function<void()> enterCompact = [] {};
   std::function<void()> showDatePlanner = [] {};
-  std::function<void()> repaintCompact = [] {};
+  std::function<void(CompactRepaint)> repaintCompact = [](CompactRepaint) {};
   std::function<void()> hideResetHint = [] {};
   // Creates the hint window if needed and places it.
   std::function<void()> showResetHint = [] {};

@@ -67,6 +67,18 @@ Rect compactStartRect() { return compactLayout(kCompactClient).start; }
 Rect compactPauseRect() { return compactLayout(kCompactClient).pause; }
 Rect compactResetRect() { return compactLayout(kCompactClient).reset; }
 
+Rect compactTimeArea(Rect client) {
+  const CompactLayout l = compactLayout(client);
+  Rect area = l.track;
+  for (const Rect& r : {l.number[0], l.number[3], l.percent}) {
+    area.Left = std::min(area.Left, r.Left);
+    area.Top = std::min(area.Top, r.Top);
+    area.Right = std::max(area.Right, r.Right);
+    area.Bottom = std::max(area.Bottom, r.Bottom);
+  }
+  return area;
+}
+
 CompactButton compactButtonAt(Point p) {
   const CompactLayout l = compactLayout(kCompactClient);
   const std::pair<Rect, CompactButton> buttons[] = {{l.close, CompactButton::Close},
@@ -111,8 +123,31 @@ int32_t compactProgressFill(int32_t trackWidth, double progress) {
 
 // [SECTION] Paint
 
+void paintCompactTime(Painter& p, Rect client, const CoreState& s, int64_t rem) {
+  constexpr int32_t kTrackRadius = 5;
+  const Palette pal = paletteFor(s);
+  const CompactLayout l = compactLayout(client);
+  p.fillCell(compactTimeArea(client), pal.panel);
+
+  const TimeUnits u = splitRemaining(rem);
+  const int64_t values[] = {u.Days, u.Hours, u.Minutes, u.Seconds};
+  const std::string_view units[] = {"天", "小时", "分钟", "秒"};
+  for (size_t i = 0; i < 4; ++i) {
+    if (i > 0) p.fillCell(l.divider[i], pal.line);
+    p.drawText(strf("%02lld", static_cast<long long>(values[i])), l.number[i], CompactFont::Digits, pal.text,
+               hosttext::kCentered);
+    p.drawText(units[i], l.unit[i], CompactFont::Units, pal.muted2, hosttext::kCentered);
+  }
+
+  const double progress = progressValue(rem, s);
+  p.drawText(strf("%.1f%%", 100 * progress), l.percent, CompactFont::Percent, pal.muted, hosttext::kRightAligned);
+  p.fillRound(l.track, pal.track, pal.track, kTrackRadius);
+  if (const int32_t f = compactProgressFill(l.track.width(), progress); f > 0)
+    p.fillRound({l.track.Left, l.track.Top, l.track.Left + f, l.track.Bottom}, pal.accent, pal.accent, kTrackRadius);
+}
+
 void paintCompact(Painter& p, Rect client, const CoreState& s, int64_t rem, CompactButton pressed) {
-  constexpr int32_t kPanelRadius = 24, kButtonRadius = 12, kTrackRadius = 5, kCardRadius = 8;
+  constexpr int32_t kPanelRadius = 24, kButtonRadius = 12, kCardRadius = 8;
   constexpr double kResetPressedMix = 0.32;
   const Palette pal = paletteFor(s);
   const CompactLayout l = compactLayout(client);
@@ -153,21 +188,7 @@ void paintCompact(Painter& p, Rect client, const CoreState& s, int64_t rem, Comp
   p.drawText(goalTitle(s), l.title, CompactFont::Title, pal.text, hosttext::kLeftEllipsis);
   p.drawText("×", l.close, CompactFont::Title, pal.muted, hosttext::kCentered);
 
-  const TimeUnits u = splitRemaining(rem);
-  const int64_t values[] = {u.Days, u.Hours, u.Minutes, u.Seconds};
-  const std::string_view units[] = {"天", "小时", "分钟", "秒"};
-  for (size_t i = 0; i < 4; ++i) {
-    if (i > 0) p.fillCell(l.divider[i], pal.line);
-    p.drawText(strf("%02lld", static_cast<long long>(values[i])), l.number[i], CompactFont::Digits, pal.text,
-               hosttext::kCentered);
-    p.drawText(units[i], l.unit[i], CompactFont::Units, pal.muted2, hosttext::kCentered);
-  }
-
-  const double progress = progressValue(rem, s);
-  p.drawText(strf("%.1f%%", 100 * progress), l.percent, CompactFont::Percent, pal.muted, hosttext::kRightAligned);
-  p.fillRound(l.track, pal.track, pal.track, kTrackRadius);
-  if (const int32_t f = compactProgressFill(l.track.width(), progress); f > 0)
-    p.fillRound({l.track.Left, l.track.Top, l.track.Left + f, l.track.Bottom}, pal.accent, pal.accent, kTrackRadius);
+  paintCompactTime(p, client, s, rem);
 
   const std::string_view cardLabels[] = {"总计划", "开始时间", "预计结束"};
   const std::string cardValues[] = {planText(s), shortTime(s.StartAt), shortTime(s.EndAt)};

@@ -35,6 +35,9 @@ CompactLayout compactLayout(Rect client);
 Rect compactStartRect();
 Rect compactPauseRect();
 Rect compactResetRect();
+// Everything one more second can change while the snapshot stays the same: the four numbers,
+// the percentage and the progress bar.
+Rect compactTimeArea(Rect client);
 
 // The button under a client point, tested close, start, pause, reset; none elsewhere.
 CompactButton compactButtonAt(Point p);
@@ -57,6 +60,9 @@ inline constexpr HostFont kCompactFonts[] = {{-16, 600}, {-29, 700}, {-12, 400},
                                              {-11, 400}, {-12, 600}, {-14, 600}};
 // `rem` is the remaining time of the tick that took `s`.
 void paintCompact(Painter& p, Rect client, const CoreState& s, int64_t rem, CompactButton pressed);
+// The part of paintCompact inside compactTimeArea, over a plain panel: all a repaint of that area
+// needs.
+void paintCompactTime(Painter& p, Rect client, const CoreState& s, int64_t rem);
 
 // ---- Placement ----
 

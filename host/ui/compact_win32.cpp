@@ -125,18 +125,34 @@ void snapAndSave(HostUi& ui) {
   saveAddonConfig(cfg.CompactX, cfg.CompactY, cfg.HasPos, cfg.LastDeadline);
 }
 
-void repaintCompact(const HostUi& ui) {
-  if (ui.compact) InvalidateRect(ui.compact, nullptr, FALSE);
+void repaintCompact(const HostUi& ui, CompactRepaint what) {
+  if (!ui.compact) return;
+  if (what == CompactRepaint::Whole) {
+    InvalidateRect(ui.compact, nullptr, FALSE);
+    return;
+  }
+  const Rect r = compactTimeArea(kCompactClient);
+  const RECT area{r.Left, r.Top, r.Right, r.Bottom};
+  InvalidateRect(ui.compact, &area, FALSE);
 }
 
 LRESULT compactProc(HostUi& ui, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   CompactState& c = ui.app.compact;
   switch (msg) {
-    case WM_PAINT:
-      withPainter(w, kCompactFonts, [&ui](Painter& p, Rect client) {
-        paintCompact(p, client, ui.app.state, ui.app.rem, ui.app.compact.pressedButton);
+    case WM_PAINT: {
+      RECT update{};
+      GetUpdateRect(w, &update, FALSE);
+      withPainter(w, kCompactFonts, [&ui, &update](Painter& p, Rect client) {
+        const Rect time = compactTimeArea(client);
+        // Only the update region reaches the screen: a second going by repaints its own area.
+        if (update.left >= time.Left && update.top >= time.Top && update.right <= time.Right &&
+            update.bottom <= time.Bottom && !IsRectEmpty(&update))
+          paintCompactTime(p, client, ui.app.state, ui.app.rem);
+        else
+          paintCompact(p, client, ui.app.state, ui.app.rem, ui.app.compact.pressedButton);
       });
       return 0;
+    }
     case WM_CLOSE:
       // Hidden, not destroyed: the widget comes back where it was.
       exitCompact(ui);

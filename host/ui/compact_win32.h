@@ -14,7 +14,7 @@ void enterCompact(HostUi& ui);
 void exitCompact(HostUi& ui);
 // Moves the widget to work-area edges near it and stores its place in the add-on settings.
 void snapAndSave(HostUi& ui);
-void repaintCompact(const HostUi& ui);
+void repaintCompact(const HostUi& ui, CompactRepaint what = CompactRepaint::Whole);
 
 LRESULT compactProc(HostUi& ui, HWND w, UINT msg, WPARAM wp, LPARAM lp);
 

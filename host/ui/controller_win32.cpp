@@ -46,7 +46,7 @@ HostWindows windowsOf(HostUi& ui) {
   };
   w.revealCore = [&ui] { revealMainWindowStartup(ui.coreHwnd); };
   w.enterCompact = [&ui] { enterCompact(ui); };
-  w.repaintCompact = [&ui] { repaintCompact(ui); };
+  w.repaintCompact = [&ui](CompactRepaint what) { repaintCompact(ui, what); };
   w.showDatePlanner = [&ui] { showDatePlanner(ui); };
   w.hideResetHint = [&ui] { hideResetHint(ui); };
   w.showResetHint = [&ui] {

@@ -42,8 +42,9 @@ void revealAtStartup(App& app, const HostWindows& w, int64_t now) {
 void refreshCompact(App& app, const HostWindows& w) {
   const int64_t second = app.rem / 1000;
   CompactState& c = app.compact;
-  if (c.paintValid && second == c.lastSecond && app.state == c.lastState) return;
-  w.repaintCompact();
+  const bool sameState = c.paintValid && app.state == c.lastState;
+  if (sameState && second == c.lastSecond) return;
+  w.repaintCompact(sameState ? CompactRepaint::Time : CompactRepaint::Whole);
   c.lastSecond = second;
   c.lastState = app.state;
   c.paintValid = true;

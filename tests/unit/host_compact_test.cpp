@@ -264,6 +264,82 @@ TEST(CompactPaint, UsesTheCoresTheme) {
   }
 }
 
+TEST(CompactPaint, OneMoreSecondChangesNothingOutsideTheTimeArea) {
+  const Rect area = compactTimeArea(kCompactClient);
+  EXPECT_EQ(area, (Rect{116, 45, 606, 143}));
+  CoreState s;
+  s.Mode = "hour";
+  s.Hours = 2;
+  s.TotalMs = 2 * 3'600'000;
+  s.Started = s.Running = true;
+  s.StartAt = 1'800'000'000'000;
+  s.EndAt = s.StartAt + s.TotalMs;
+  const struct {
+    const char* name;
+    int64_t before;
+  } cases[] = {
+      {"a second", 3'000'500},
+      {"every unit rolls over", 3'600'200},
+      {"the percentage moves on", 7'132'000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Painted a = paint(s, c.before), b = paint(s, c.before - 1'000);
+    ASSERT_EQ(a.p.calls.size(), b.p.calls.size());
+    int changed = 0;
+    for (size_t i = 0; i < a.p.calls.size(); ++i) {
+      const DrawCall &x = a.p.calls[i], &y = b.p.calls[i];
+      if (x.kind == y.kind && x.r == y.r && x.color == y.color && x.border == y.border && x.text == y.text) continue;
+      ++changed;
+      for (const Rect& r : {x.r, y.r}) {
+        EXPECT_TRUE(r.Left >= area.Left && r.Top >= area.Top && r.Right <= area.Right && r.Bottom <= area.Bottom)
+            << "call " << i << " '" << y.text << "' outside";
+      }
+    }
+    EXPECT_GT(changed, 0);
+  }
+}
+
+TEST(CompactPaint, TheTimePartAloneDrawsWhatTheWholePaintShowsInItsArea) {
+  CoreState s;
+  s.Theme = 2;
+  s.TotalMs = 3'600'000;
+  s.Started = s.Running = true;
+  const int64_t rem = 1'234'567;
+  const Rect area = compactTimeArea(kCompactClient);
+  const Painted whole = paint(s, rem);
+  RecordingPainter time;
+  paintCompactTime(time, kCompactClient, s, rem);
+  ASSERT_FALSE(time.calls.empty());
+  EXPECT_EQ(time.calls[0].kind, K::Cell);
+  EXPECT_EQ(time.calls[0].r, area);
+  EXPECT_EQ(time.calls[0].color, paletteFor(s).panel);
+  // The whole paint holds the time part as one run; besides it only the panel itself meets the area.
+  const auto same = [](const DrawCall& a, const DrawCall& b) {
+    return a.kind == b.kind && a.r == b.r && a.color == b.color && a.border == b.border && a.size == b.size &&
+           a.text == b.text && a.font == b.font && a.flags == b.flags;
+  };
+  size_t start = 0;
+  while (start < whole.p.calls.size() && !same(whole.p.calls[start], time.calls[0])) ++start;
+  ASSERT_LE(start + time.calls.size(), whole.p.calls.size());
+  for (size_t i = 0; i < time.calls.size(); ++i) EXPECT_TRUE(same(whole.p.calls[start + i], time.calls[i])) << i;
+  const auto meets = [&area](Rect r) {
+    return r.Left < area.Right && area.Left < r.Right && r.Top < area.Bottom && area.Top < r.Bottom;
+  };
+  const Rect title = compactLayout(kCompactClient).title;
+  ASSERT_EQ(title.Bottom - area.Top, 3);
+  for (size_t i = 0; i < whole.p.calls.size(); ++i) {
+    if (i >= start && i < start + time.calls.size()) continue;
+    const DrawCall& c = whole.p.calls[i];
+    // The title's box reaches 3 rows into the area, but its single line is centred in 41 rows:
+    // its glyphs end well above.
+    if (!meets(c.r) || (c.kind == K::Text && c.r == title)) continue;
+    EXPECT_LT(i, start) << "drawn over the time part";
+    EXPECT_EQ(c.color, paletteFor(s).panel) << "call " << i;
+    EXPECT_TRUE(c.r == kCompactClient || c.r == compactLayout(kCompactClient).frame) << "call " << i;
+  }
+}
+
 // [SECTION] Placement
 
 TEST(CompactPlacement, OpensWhereStoredWhileAScreenShowsIt) {

@@ -62,7 +62,10 @@ class Tick : public ::testing::Test {
       app.compact.mode = true;
     };
     w.showDatePlanner = [this] { ++calls["planner"]; };
-    w.repaintCompact = [this] { ++calls["repaint"]; };
+    w.repaintCompact = [this](CompactRepaint what) {
+      ++calls["repaint"];
+      if (what == CompactRepaint::Time) ++calls["repaint time"];
+    };
     w.hideResetHint = [this] {
       ++calls["hideHint"];
       app.hint.active = false;
@@ -154,11 +157,14 @@ TEST_F(Tick, WidgetRepaintsExactlyWhenTheSecondOrTheSnapshotChanges) {
   at(100);
   at(500);
   EXPECT_EQ(calls["repaint"], 1) << "10.5 s to 10.0 s left is one displayed second";
+  EXPECT_EQ(calls["repaint time"], 0) << "the first paint is whole";
   at(600);
   EXPECT_EQ(calls["repaint"], 2);
+  EXPECT_EQ(calls["repaint time"], 1) << "only the second moved on";
   core.state.Theme = 3;
   at(700);
   EXPECT_EQ(calls["repaint"], 3);
+  EXPECT_EQ(calls["repaint time"], 1) << "a new snapshot repaints whole";
   at(800);
   EXPECT_EQ(calls["repaint"], 3);
 }
