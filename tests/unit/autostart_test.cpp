@@ -67,10 +67,14 @@ TEST_F(AutoStartTest, AChangeThatDidNotTakeEffectPutsTheSwitchBackWithANotice) {
     EXPECT_EQ(st.AutoStart, took);
     const auto saved = takeSaved();
     EXPECT_EQ(saved.has_value(), !took);
-    if (saved) EXPECT_FALSE(saved->AutoStart);
+    if (saved) {
+      EXPECT_FALSE(saved->AutoStart);
+    }
     EXPECT_EQ(repaints, took ? 0 : 1);
     ASSERT_EQ(win.balloons.size(), took ? 0u : 1u);
-    if (!took) EXPECT_EQ(win.balloons[0].first, "设置未生效");
+    if (!took) {
+      EXPECT_EQ(win.balloons[0].first, "设置未生效");
+    }
   }
 }
 

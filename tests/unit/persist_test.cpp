@@ -372,7 +372,9 @@ TEST_F(ConfigTest, AFileThatWasNotLoadedIsKeptOnceBeforeTheFirstSave) {
     ASSERT_TRUE(writeConfig(st));
     const fs::path keptPath = configPath + ".unreadable-20260304-050607";
     EXPECT_EQ(fs::exists(keptPath), c.kept);
-    if (c.kept) EXPECT_EQ(readFile(keptPath), c.bytes);
+    if (c.kept) {
+      EXPECT_EQ(readFile(keptPath), c.bytes);
+    }
     EXPECT_EQ(std::distance(fs::directory_iterator(dir / "QuorvellFinal"), fs::directory_iterator{}), c.kept ? 2 : 1);
     EXPECT_EQ(decodeState(readFile(configPath))->st.Days, 9);
   }
