@@ -92,6 +92,15 @@ bool WineApp::launch() {
   return pid_ != 0;
 }
 
+bool WineApp::launchHolding(const std::string& heldFile, int ms) {
+  const auto r = probe("launch-holding " + shellQuote(windowsPath(heldFile)) + " " + std::to_string(ms) + " " +
+                       shellQuote(windowsPath(appData_)) + " " + shellQuote(windowsPath(localAppData_)) + " " +
+                       shellQuote(windowsPath(exe_)));
+  if (r.exitCode != 0 || r.out.rfind("pid=", 0) != 0) return false;
+  pid_ = unsigned(std::stoul(r.out.substr(4)));
+  return pid_ != 0;
+}
+
 std::optional<WindowInfo> findWindowOf(const std::string& windowClass, unsigned pid, int timeoutMs,
                                        bool visibleOnly) {
   const auto r = probe("find " + shellQuote(windowClass) + " " + std::to_string(timeoutMs) + " " +

@@ -58,6 +58,8 @@ class WineApp {
   WineApp& operator=(const WineApp&) = delete;
 
   bool launch();
+  // Launches while a file (Unix path) is held open without sharing, and lets it go `ms` later.
+  bool launchHolding(const std::string& heldFile, int ms);
   unsigned pid() const { return pid_; }
   const std::string& appData() const { return appData_; }
   const std::string& localAppData() const { return localAppData_; }

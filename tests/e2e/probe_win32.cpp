@@ -2,6 +2,9 @@
 // folders and answers questions about their windows, one command per run, one line of output.
 //
 //   probe launch APPDATA LOCALAPPDATA EXE       -> pid=N
+//   probe launch-holding FILE MS APPDATA LOCALAPPDATA EXE -> pid=N: holds FILE open without
+//                                                  sharing, launches EXE as `launch` does, and
+//                                                  lets the file go MS ms later
 //   probe find CLASS TIMEOUT_MS PID visible|any -> hwnd=N pid=N visible=0|1 client=WxH origin=X,Y
 //                                                  window=L,T,R,B title=... (PID 0: any process)
 //   probe close HWND                            -> posts WM_CLOSE
@@ -59,6 +62,23 @@ int launch(const wchar_t* appData, const wchar_t* localAppData, const wchar_t* e
   if (!pid) return 2;
   std::printf("pid=%lu\n", pid);
   return 0;
+}
+
+int launchHolding(const wchar_t* file, DWORD ms, const wchar_t* appData, const wchar_t* localAppData,
+                  const wchar_t* exe) {
+  HANDLE held = CreateFileW(file, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (held == INVALID_HANDLE_VALUE) {
+    std::fprintf(stderr, "CreateFileW failed: %lu\n", GetLastError());
+    return 2;
+  }
+  const DWORD pid = start(appData, localAppData, exe);
+  if (pid) {
+    std::printf("pid=%lu\n", pid);
+    std::fflush(stdout);
+  }
+  Sleep(ms);
+  CloseHandle(held);
+  return pid ? 0 : 2;
 }
 
 struct FindArgs {
@@ -188,6 +208,8 @@ int wmain(int argc, wchar_t** argv) {
   if (argc < 2) return 2;
   const std::wstring cmd = argv[1];
   if (cmd == L"launch" && argc == 5) return launch(argv[2], argv[3], argv[4]);
+  if (cmd == L"launch-holding" && argc == 7)
+    return launchHolding(argv[2], std::wcstoul(argv[3], nullptr, 10), argv[4], argv[5], argv[6]);
   if (cmd == L"find" && argc == 6)
     return find(argv[2], std::wcstoul(argv[3], nullptr, 10), std::wcstoul(argv[4], nullptr, 10),
                 std::wstring(argv[5]) == L"visible");
