@@ -39,12 +39,15 @@ std::expected<std::string, ReadFailure> readFileShared(const std::filesystem::pa
   if (h == INVALID_HANDLE_VALUE) return std::unexpected(why());
   std::string bytes;
   char buf[65536];
-  DWORD n = 0;
-  BOOL ok;
-  while ((ok = ReadFile(h, buf, sizeof buf, &n, nullptr)) && n > 0) bytes.append(buf, n);
-  const ReadFailure failure = ok ? ReadFailure::Failed : why();
+  for (DWORD n = 0;; bytes.append(buf, n)) {
+    if (!ReadFile(h, buf, sizeof buf, &n, nullptr)) {
+      const ReadFailure failure = why();  // a range locked by another program reads as busy
+      CloseHandle(h);
+      return std::unexpected(failure);
+    }
+    if (n == 0) break;
+  }
   CloseHandle(h);
-  if (!ok) return std::unexpected(failure);
   return bytes;
 }
 

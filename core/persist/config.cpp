@@ -48,10 +48,7 @@ Status keepUnloadedFile() {
     if (bytes.error() == ReadFailure::Missing) return {};  // gone meanwhile: nothing to keep
     return fail(strf("%s cannot be read yet; it is not replaced", configPath.c_str()));
   }
-  const LocalTime t = toLocal(nowMs());
-  const std::string kept = configPath + strf(".unreadable-%04d%02d%02d-%02d%02d%02d", t.year, t.month, t.day,
-                                             t.hour, t.minute, t.second);
-  return writeFile(pathOf(kept), *bytes);
+  return writeFile(pathOf(configPath + ".unreadable-" + formatFileStamp(toLocal(nowMs()))), *bytes);
 }
 
 }  // namespace

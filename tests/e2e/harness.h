@@ -73,6 +73,9 @@ class WineApp {
   bool waitExit(int timeoutMs) const;
 
  private:
+  // The pid a probe launch printed.
+  bool takePid(const CommandResult& r);
+
   std::string exe_;
   std::string root_, appData_, localAppData_;
   bool ownsFolders_ = true;
