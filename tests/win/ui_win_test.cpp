@@ -90,5 +90,18 @@ TEST_F(AutoStartWin, TheWorkerRunsInTheBackgroundAndFinishesBeforeItEnds) {
   EXPECT_FALSE(runValue());
 }
 
+TEST_F(AutoStartWin, QuickTogglesLeaveTheRegistryAsTheLastOneSaid) {
+  windowSeam().requestAutoStart = requestAutoStart;
+  st.AutoStart = false;
+  startAutoStartWorker();
+  for (int i = 0; i < 11; ++i) setSettingBool("autostart", i % 2 == 0);  // ends switched on
+  stopAutoStartWorker();
+  EXPECT_TRUE(runValue());
+  startAutoStartWorker();
+  for (int i = 0; i < 11; ++i) setSettingBool("autostart", i % 2 != 0);  // ends switched off
+  stopAutoStartWorker();
+  EXPECT_FALSE(runValue());
+}
+
 }  // namespace
 }  // namespace qv
