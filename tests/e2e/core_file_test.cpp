@@ -7,9 +7,11 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 
 #include "common/clock.h"
 #include "contract/names.h"
+#include "core/persist/codec.h"
 #include "tests/e2e/core_geometry.h"
 #include "tests/e2e/harness.h"
 
@@ -83,6 +85,40 @@ TEST_F(CoreFile, AChangeTheFolderRefusedIsSavedOnceItTakesWritesAgain) {
   EXPECT_EQ(j["days"], 7);
   EXPECT_EQ(j["mode"], "day");
   quit(*w);
+}
+
+TEST_F(CoreFile, TwoCoresSavingIntoOneFolderAlwaysLeaveAWholeFile) {
+  constexpr int kClickingMs = 10000;
+  WineApp second(winBuildDir() + "/core/Quorvell_core.exe", app);
+  ASSERT_TRUE(app.launch());
+  const auto w1 = app.findWindow(kClass);
+  ASSERT_TRUE(second.launch());
+  const auto w2 = second.findWindow(kClass);
+  ASSERT_TRUE(w1 && w2) << "no core windows";
+  // Each core switches between 7 and 30 days as fast as it takes clicks, so both save all along.
+  const auto clicker = [](const WindowInfo& w) {
+    return std::thread([w] {
+      const Point a = centre(logicalToClient(regionOf("day_7"), w.clientW, w.clientH, logicalSize(false)));
+      const Point b = centre(logicalToClient(regionOf("day_30"), w.clientW, w.clientH, logicalSize(false)));
+      probe("clicks " + std::to_string(w.hwnd) + " " + std::to_string(a.X) + " " + std::to_string(a.Y) + " " +
+                std::to_string(b.X) + " " + std::to_string(b.Y) + " " + std::to_string(kClickingMs),
+            kClickingMs / 1000 + 30);
+    });
+  };
+  std::thread c1 = clicker(*w1), c2 = clicker(*w2);
+  int reads = 0, torn = 0;
+  for (const int64_t end = nowMs() + kClickingMs; nowMs() < end; ++reads) {
+    std::ifstream in(statePath(), std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    torn += !text.empty() && !decodeState(text);
+    sleepMs(5);
+  }
+  c1.join();
+  c2.join();
+  EXPECT_EQ(torn, 0) << "of " << reads << " reads";
+  quit(*w1);
+  ASSERT_TRUE(second.postClose(w2->hwnd));
+  EXPECT_TRUE(second.waitExit(10000));
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 //   probe close HWND                            -> posts WM_CLOSE
 //   probe wait PID TIMEOUT_MS                   -> exit 0 when the process ended, 3 on time-out
 //   probe click HWND X Y                        -> button down and up sent at client X,Y
+//   probe clicks HWND X1 Y1 X2 Y2 MS            -> clicks as `click` does, at X1,Y1 and X2,Y2 in
+//                                                  turn, for MS ms
 //   probe kill PID
 //   probe stats PID                             -> working_set_kb=N peak_working_set_kb=N
 //   probe startup APPDATA LOCALAPPDATA EXE CLASS -> ms=N hwnd=N: launches EXE as `launch` does and
@@ -127,6 +129,12 @@ int find(const wchar_t* cls, DWORD timeoutMs, DWORD pid, bool visibleOnly) {
 
 HWND toHwnd(const wchar_t* s) { return reinterpret_cast<HWND>(static_cast<uintptr_t>(_wcstoui64(s, nullptr, 10))); }
 
+void click(HWND w, int x, int y) {
+  const LPARAM pos = MAKELPARAM(x, y);
+  SendMessageW(w, WM_LBUTTONDOWN, MK_LBUTTON, pos);
+  SendMessageW(w, WM_LBUTTONUP, 0, pos);
+}
+
 int waitProcess(DWORD pid, DWORD timeoutMs) {
   HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, pid);
   if (!h) return 0;  // already gone
@@ -216,10 +224,13 @@ int wmain(int argc, wchar_t** argv) {
   if (cmd == L"close" && argc == 3) return PostMessageW(toHwnd(argv[2]), WM_CLOSE, 0, 0) ? 0 : 1;
   if (cmd == L"wait" && argc == 4) return waitProcess(std::wcstoul(argv[2], nullptr, 10), std::wcstoul(argv[3], nullptr, 10));
   if (cmd == L"click" && argc == 5) {
-    HWND w = toHwnd(argv[2]);
-    const LPARAM pos = MAKELPARAM(_wtoi(argv[3]), _wtoi(argv[4]));
-    SendMessageW(w, WM_LBUTTONDOWN, MK_LBUTTON, pos);
-    SendMessageW(w, WM_LBUTTONUP, 0, pos);
+    click(toHwnd(argv[2]), _wtoi(argv[3]), _wtoi(argv[4]));
+    return 0;
+  }
+  if (cmd == L"clicks" && argc == 8) {
+    const DWORD start = GetTickCount(), ms = std::wcstoul(argv[7], nullptr, 10);
+    for (int i = 0; GetTickCount() - start < ms; ++i)
+      click(toHwnd(argv[2]), _wtoi(argv[i % 2 ? 5 : 3]), _wtoi(argv[i % 2 ? 6 : 4]));
     return 0;
   }
   if (cmd == L"kill" && argc == 3) {
