@@ -96,10 +96,12 @@ TEST_F(CoreFile, TwoCoresSavingIntoOneFolderAlwaysLeaveAWholeFile) {
   const auto w2 = second.findWindow(kClass);
   ASSERT_TRUE(w1 && w2) << "no core windows";
   // Each core switches between 7 and 30 days as fast as it takes clicks, so both save all along.
-  const auto clicker = [](const WindowInfo& w) {
-    return std::thread([w] {
-      const Point a = centre(logicalToClient(regionOf("day_7"), w.clientW, w.clientH, logicalSize(false)));
-      const Point b = centre(logicalToClient(regionOf("day_30"), w.clientW, w.clientH, logicalSize(false)));
+  // The regions are drawn here, before the threads: the native drawing is not shared safely.
+  const Rect day7 = regionOf("day_7"), day30 = regionOf("day_30");
+  const auto clicker = [&](const WindowInfo& w) {
+    const Point a = centre(logicalToClient(day7, w.clientW, w.clientH, logicalSize(false)));
+    const Point b = centre(logicalToClient(day30, w.clientW, w.clientH, logicalSize(false)));
+    return std::thread([w, a, b] {
       probe("clicks " + std::to_string(w.hwnd) + " " + std::to_string(a.X) + " " + std::to_string(a.Y) + " " +
                 std::to_string(b.X) + " " + std::to_string(b.Y) + " " + std::to_string(kClickingMs),
             kClickingMs / 1000 + 30);
