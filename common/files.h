@@ -13,6 +13,9 @@ namespace qv {
 // An environment variable as UTF-8; empty when unset.
 std::string envVar(const char* name);
 
+// The running process's id.
+unsigned long processId();
+
 // Renames `from` over `to`, replacing an existing file.
 Status replaceFile(const std::filesystem::path& from, const std::filesystem::path& to);
 
@@ -31,6 +34,12 @@ namespace qv {
 
 // The whole file, or nothing when it cannot be opened or read.
 std::optional<std::string> readFile(const std::filesystem::path& p);
+
+// Why a file could not be read: there is none; another program holds it open without sharing
+// or has locked it (worth trying again shortly); anything else.
+enum class ReadFailure { Missing, Busy, Failed };
+// The whole file, opened so that it shares reading, writing and deleting with other programs.
+std::expected<std::string, ReadFailure> readFileShared(const std::filesystem::path& p);
 
 // Creates or truncates `p` and writes `bytes`; the error names the path.
 Status writeFile(const std::filesystem::path& p, std::string_view bytes);

@@ -33,5 +33,6 @@ std::optional<LocalTime> parseDateTime(std::string_view text);
 std::string formatDate(const LocalTime& t);      // YYYY-MM-DD
 std::string formatTime(const LocalTime& t);      // HH:MM:SS
 std::string formatDateTime(const LocalTime& t);  // YYYY-MM-DD HH:MM:SS
+std::string formatFileStamp(const LocalTime& t);  // YYYYMMDD-HHMMSS, in the names of kept copies
 
 }  // namespace qv

@@ -21,6 +21,17 @@ std::optional<State> SaveQueue::take() {
   return std::exchange(slot_, std::nullopt);
 }
 
+std::optional<State> SaveQueue::takeWithin(std::chrono::milliseconds limit) {
+  std::unique_lock lock(mu_);
+  cv_.wait_for(lock, limit, [&] { return slot_.has_value() || closed_; });
+  return std::exchange(slot_, std::nullopt);
+}
+
+bool SaveQueue::closed() {
+  std::lock_guard lock(mu_);
+  return closed_;
+}
+
 void SaveQueue::close() {
   {
     std::lock_guard lock(mu_);

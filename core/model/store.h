@@ -2,6 +2,7 @@
 // queue and a repaint request to the window.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -17,7 +18,10 @@ class SaveQueue {
   void offer(const State& snapshot);
   // Waits for a snapshot; nothing once the queue is closed and empty.
   std::optional<State> take();
+  // Waits at most `limit`; nothing on time-out too.
+  std::optional<State> takeWithin(std::chrono::milliseconds limit);
   void close();
+  bool closed();
   void reopen();
 
  private:

@@ -352,6 +352,9 @@ std::string encodeState(const State& s) {
 }
 
 Result<DecodedState> decodeState(std::string_view json) {
+  // Windows editors often save a byte-order mark before the text; the core never writes one.
+  constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+  if (json.starts_with(kUtf8Bom)) json.remove_prefix(kUtf8Bom.size());
   DecodedState d;
   std::memset(static_cast<void*>(&d.st), 0, sizeof d.st);  // a zero record, not the defaults
   Reader r(json);

@@ -20,10 +20,10 @@ struct DecodedState {
   std::string versionOverride;
 };
 
-// Keys match without regard to case, an exact spelling beating any other; the later of two
-// equal spellings wins; null leaves a field as it is. A wrong type, a number with a fraction or
-// exponent or outside its field's range, malformed JSON, trailing text, or a top level other
-// than an object or null fails the whole file.
+// One leading UTF-8 byte-order mark is skipped. Keys match without regard to case, an exact
+// spelling beating any other; the later of two equal spellings wins; null leaves a field as it
+// is. A wrong type, a number with a fraction or exponent or outside its field's range, malformed
+// JSON, trailing text, or a top level other than an object or null fails the whole file.
 Result<DecodedState> decodeState(std::string_view json);
 
 }  // namespace qv

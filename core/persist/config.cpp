@@ -1,9 +1,11 @@
 #include "core/persist/config.h"
 
+#include <atomic>
 #include <mutex>
 #include <thread>
 
 #include "common/clock.h"
+#include "common/local_time.h"
 #include "contract/names.h"
 #include "core/extension/extension.h"
 #include "core/model/precise.h"
@@ -19,11 +21,35 @@ namespace {
 constexpr uint32_t kDefaultAccent = 0x00DC5C7D;
 constexpr uint32_t kDefaultHint = 0x00B0C93F;
 
+constexpr std::chrono::milliseconds kBusyReadStep{100};
+
 // The worker and the write on close share one temporary file; one at a time.
 std::mutex writeMutex;
 std::thread worker;
+std::atomic<bool> failing{false};
+// Set by loadState when countdown.json was there but not loaded; guarded by writeMutex.
+bool keepBeforeReplacing = false;
 
-void writeIgnoringErrors(const State& s) { (void)writeConfig(s); }
+std::expected<std::string, ReadFailure> readPatiently(const std::filesystem::path& p) {
+  const auto giveUp = std::chrono::steady_clock::now() + kBusyReadPatience;
+  auto bytes = readFileShared(p);
+  while (!bytes && bytes.error() == ReadFailure::Busy && std::chrono::steady_clock::now() < giveUp) {
+    std::this_thread::sleep_for(kBusyReadStep);
+    bytes = readFileShared(p);
+  }
+  return bytes;
+}
+
+// Copies the file that was not loaded to a name of its own; an error, and nothing copied, while
+// it still cannot be read.
+Status keepUnloadedFile() {
+  const auto bytes = readFileShared(pathOf(configPath));
+  if (!bytes) {
+    if (bytes.error() == ReadFailure::Missing) return {};  // gone meanwhile: nothing to keep
+    return fail(strf("%s cannot be read yet; it is not replaced", configPath.c_str()));
+  }
+  return writeFile(pathOf(configPath + ".unreadable-" + formatFileStamp(toLocal(nowMs()))), *bytes);
+}
 
 }  // namespace
 
@@ -38,8 +64,13 @@ void initConfig() {
 
 void loadState() {
   st = defaultState();
-  const auto bytes = readFile(pathOf(configPath));
-  if (auto decoded = bytes ? decodeState(*bytes) : fail("countdown.json not readable")) {
+  const auto bytes = readPatiently(pathOf(configPath));
+  auto decoded = bytes ? decodeState(*bytes) : fail("countdown.json not readable");
+  {
+    std::lock_guard lock(writeMutex);
+    keepBeforeReplacing = !decoded && (bytes || bytes.error() != ReadFailure::Missing);
+  }
+  if (decoded) {
     st = decoded->st;
     st.Mode = decoded->mode.empty() ? TextRef{} : modeText(decoded->mode);
     st.VersionOverride = decoded->versionOverride.empty() ? TextRef{} : internText(decoded->versionOverride);
@@ -62,22 +93,45 @@ void loadState() {
   }
 }
 
+std::string tempConfigPath() { return configPath + "." + std::to_string(processId()) + ".tmp"; }
+
 Status writeConfig(const State& s) {
   const std::string bytes = encodeState(s);
   const std::filesystem::path target = pathOf(configPath);
-  const std::filesystem::path temp = pathOf(configPath + ".tmp");
+  const std::filesystem::path temp = pathOf(tempConfigPath());
   std::lock_guard lock(writeMutex);
+  if (keepBeforeReplacing) {
+    if (auto kept = keepUnloadedFile(); !kept) return kept;
+    keepBeforeReplacing = false;
+  }
   if (auto written = writeFile(temp, bytes); !written) return written;
   return replaceFile(temp, target);
 }
 
 void saveWorker(const SnapshotWriter& write) {
-  // take() hands over the newest snapshot only: offers replace what is still waiting.
-  while (auto snapshot = saveQueue.take()) write(*snapshot);
+  // The queue hands over the newest snapshot only: offers replace what is still waiting.
+  std::optional<State> unsaved;
+  for (;;) {
+    if (auto next = unsaved ? saveQueue.takeWithin(kSaveRetryInterval) : saveQueue.take()) {
+      unsaved = next;
+    } else if (!unsaved) {
+      return;  // closed, and everything is written
+    }
+    const bool lastTry = saveQueue.closed();
+    if (write(*unsaved)) {
+      unsaved.reset();
+      failing = false;
+    } else {
+      failing = true;
+      if (lastTry) return;
+    }
+  }
 }
 
+bool savesFailing() { return failing; }
+
 void startSaveWorker(SnapshotWriter write) {
-  if (!write) write = writeIgnoringErrors;
+  if (!write) write = writeConfig;
   saveQueue.reopen();
   worker = std::thread([write = std::move(write)] { saveWorker(write); });
 }
@@ -87,7 +141,8 @@ void stopSaveWorker() {
   if (worker.joinable()) worker.join();
 }
 
-void saveStateSync() { writeIgnoringErrors(st); }
+// Every change also went to the worker, which keeps trying what fails.
+void saveStateSync() { (void)writeConfig(st); }
 
 std::string_view appVersion() {
   const std::string_view v = trimSpace(textView(st.VersionOverride));

@@ -2,6 +2,7 @@
 // the save worker.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -18,18 +19,36 @@ inline std::string configPath;
 // folder, ignoring errors.
 void initConfig();
 
+// How long a read held off by another program (open without sharing, or locked) is retried.
+inline constexpr std::chrono::milliseconds kBusyReadPatience{2000};
+
 // st = the defaults, replaced by the file when it is readable, repaired and migrated; then uiTab
-// and the drafts. Never fails: an unreadable file leaves the defaults.
+// and the drafts. Never fails: an unreadable file leaves the defaults, and its bytes are kept
+// beside it (countdown.json.unreadable-YYYYMMDD-HHMMSS, local time) before the first save
+// replaces it.
 void loadState();
 
+// The temporary file of this process: each process has its own, so a rename always installs
+// one whole record even when two cores share the folder.
+std::string tempConfigPath();
+
 // Encodes the record and writes it to configPath through a complete temporary file renamed
-// over it, so the file is always either the old or the new complete record.
+// over it, so the file is always either the old or the new complete record. Fails without
+// touching countdown.json while a file that was not loaded cannot be kept yet.
 Status writeConfig(const State& s);
 
+// How long a record that could not be saved waits before the next try, unless a newer one
+// comes first.
+inline constexpr std::chrono::milliseconds kSaveRetryInterval{3000};
+
 // Writes the snapshots offered to saveQueue, newest only, until the queue is closed and drained.
-// `write` is writeConfig with its error ignored unless a caller substitutes its own.
-using SnapshotWriter = std::function<void(const State&)>;
+// A record that fails stays until it is written or replaced by a newer one, and is tried again
+// every kSaveRetryInterval; once the queue is closed it gets one last try. `write` is
+// writeConfig unless a caller substitutes its own.
+using SnapshotWriter = std::function<Status(const State&)>;
 void saveWorker(const SnapshotWriter& write);
+// Whether the newest record offered is still unsaved because its last write failed.
+bool savesFailing();
 // Runs saveWorker on its own thread (reopening saveQueue); stopSaveWorker closes the queue and
 // waits until the worker has written what was pending and ended.
 void startSaveWorker(SnapshotWriter write = nullptr);

@@ -19,6 +19,7 @@
 #include "core/screens/screens.h"
 #include "core/ui/editor.h"
 #include "core/ui/pointer.h"
+#include "core/ui/system.h"
 #include "core/ui/system_win32.h"
 #include "core/ui/ticker.h"
 #include "core/ui/tray_win32.h"
@@ -303,7 +304,9 @@ void wireSeams() {
   ws.toggleFullscreen = toggleFullscreen;
   ws.trayBalloon = [](std::string_view title, std::string_view text) { trayBalloon(hwnd, title, text); };
   ws.openFolder = openFolderInShell;
-  ws.startAutoStartTask = startAutoStartTask;
+  ws.requestAutoStart = requestAutoStart;
+  ws.runRegistryTool = runRegistryTool;
+  ws.programPath = [] { return fromU16(programPath()); };
 }
 
 int run() {
@@ -313,6 +316,7 @@ int run() {
   loadState();
   startSaveWorker();
   wireSeams();
+  startAutoStartWorker();
 
   hInst = GetModuleHandleW(nullptr);
   cursorArrow = LoadCursorW(nullptr, IDC_ARROW);
@@ -337,8 +341,9 @@ int run() {
   HWND created =
       CreateWindowExW(0, kCoreWindowClassW, kTitle, kMainStyle, x, y, kOuterW, kOuterH, nullptr, nullptr, hInst, nullptr);
   if (!created) {
-    // Nothing is pending yet; the worker only has to end before the process does.
+    // Nothing is pending yet; the workers only have to end before the process does.
     stopSaveWorker();
+    stopAutoStartWorker();
     return 0;
   }
   hwnd = created;
@@ -352,7 +357,7 @@ int run() {
 
   removeTrayIcon(hwnd);
   stopSaveWorker();
-  joinAutoStartTasks();
+  stopAutoStartWorker();
   return 0;
 }
 

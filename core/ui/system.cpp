@@ -1,5 +1,11 @@
 #include "core/ui/system.h"
 
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <utility>
+
 #include "core/canvas/palette.h"
 #include "core/model/countdown.h"
 #include "core/model/shared.h"
@@ -9,6 +15,41 @@
 #include "core/ui/window_seam.h"
 
 namespace qv {
+namespace {
+
+// The autostart worker's one-slot queue and what it reports back to the UI thread.
+struct AutoStartWork {
+  std::mutex mu;
+  std::condition_variable cv;
+  std::optional<bool> waiting;  // the newest request not yet taken
+  uint64_t requests = 0;        // requests made so far; the newest is number `requests`
+  bool stopping = false;
+  bool inEffect = false;                // what the registry holds, as far as the worker knows
+  std::optional<uint64_t> failedRequest;  // the number of the request whose change failed
+  std::thread thread;
+};
+AutoStartWork work;
+
+void autoStartLoop() {
+  std::unique_lock lock(work.mu);
+  for (;;) {
+    work.cv.wait(lock, [] { return work.waiting || work.stopping; });
+    if (!work.waiting) return;
+    const bool v = *std::exchange(work.waiting, std::nullopt);
+    const uint64_t number = work.requests;
+    if (v == work.inEffect) continue;  // toggled and toggled back while waiting
+    lock.unlock();
+    const Status done = setAutoStartRegistry(v);
+    lock.lock();
+    if (done) {
+      work.inEffect = v;
+    } else {
+      work.failedRequest = number;
+    }
+  }
+}
+
+}  // namespace
 
 void setSettingBool(std::string_view key, bool v) {
   if (key == "mintray") {
@@ -24,7 +65,7 @@ void setSettingBool(std::string_view key, bool v) {
     // Only a change runs the registry tool.
     if (v != st.AutoStart) {
       st.AutoStart = v;
-      if (windowSeam().startAutoStartTask) windowSeam().startAutoStartTask(v);
+      if (windowSeam().requestAutoStart) windowSeam().requestAutoStart(v);
     }
   } else if (key == "autotheme") {
     setAutoTheme(st, v);  // stores and repaints by itself
@@ -36,6 +77,55 @@ void setSettingBool(std::string_view key, bool v) {
 
 void openConfigDir() {
   if (windowSeam().openFolder) windowSeam().openFolder(utf8Of(pathOf(configPath).parent_path()));
+}
+
+Status setAutoStartRegistry(bool v) {
+  const WindowSeam& ws = windowSeam();
+  if (!ws.runRegistryTool) return {};
+  const auto exitCode = ws.runRegistryTool(autoStartArguments(v, ws.programPath ? ws.programPath() : ""));
+  if (!exitCode) return std::unexpected(wrapError("registry tool not started", exitCode.error()));
+  if (*exitCode != 0) return fail(strf("registry tool ended with exit code %u", unsigned(*exitCode)));
+  return {};
+}
+
+void startAutoStartWorker() {
+  {
+    std::lock_guard lock(work.mu);
+    work.inEffect = st.AutoStart;
+    work.waiting.reset();
+    work.failedRequest.reset();
+    work.stopping = false;
+  }
+  work.thread = std::thread(autoStartLoop);
+}
+
+void requestAutoStart(bool v) {
+  {
+    std::lock_guard lock(work.mu);
+    work.waiting = v;
+    ++work.requests;
+  }
+  work.cv.notify_one();
+}
+
+void stopAutoStartWorker() {
+  {
+    std::lock_guard lock(work.mu);
+    work.stopping = true;
+  }
+  work.cv.notify_one();
+  if (work.thread.joinable()) work.thread.join();
+}
+
+bool revertFailedAutoStart() {
+  std::lock_guard lock(work.mu);
+  const auto failed = std::exchange(work.failedRequest, std::nullopt);
+  // A newer request is on its way and will report for itself.
+  if (!failed || *failed != work.requests) return false;
+  st.AutoStart = work.inEffect;
+  saveState();
+  requestRepaint();
+  return true;
 }
 
 std::vector<std::string> autoStartArguments(bool v, std::string_view programPath) {

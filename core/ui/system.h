@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/error.h"
+
 namespace qv {
 
 inline constexpr std::string_view kRunKey = "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run";
@@ -17,6 +19,22 @@ void setSettingBool(std::string_view key, bool v);
 
 // Opens the folder of countdown.json in the file manager.
 void openConfigDir();
+
+// Adds (v) or deletes the autostart value with the window seam's registry tool; an error when
+// the tool cannot be started or ends with an exit code other than 0.
+Status setAutoStartRegistry(bool v);
+
+// The registry changes run on one worker that applies only the newest request waiting, so quick
+// toggles end in the state of the last one. At start the registry is taken to hold st.AutoStart;
+// a request for what it already holds runs nothing.
+void startAutoStartWorker();
+// UI thread; never waits for the tool.
+void requestAutoStart(bool v);
+// Applies what is still waiting, then ends the worker.
+void stopAutoStartWorker();
+// UI thread: when the newest request failed, st.AutoStart goes back to what the registry holds,
+// is stored and repainted, and the result is true (the caller shows the notice).
+bool revertFailedAutoStart();
 
 // The registry tool's arguments that add (v) or delete the autostart value. The program path
 // goes into the value wrapped in double quotes: unquoted, a path with spaces in a Run value

@@ -3,19 +3,10 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include <thread>
-#include <vector>
-
 #include "core/ui/system.h"
 #include "common/wide_win32.h"
 
 namespace qv {
-namespace {
-
-// Only the UI thread starts and joins the tasks.
-std::vector<std::thread> autoStartTasks;
-
-}  // namespace
 
 std::wstring programPath() {
   std::wstring path(MAX_PATH, L'\0');
@@ -37,27 +28,24 @@ std::wstring registryToolPath() {
   return std::wstring(dir, n) + L"\\reg.exe";
 }
 
-void setAutoStartRegistry(bool v) {
+Result<uint32_t> runRegistryTool(const std::vector<std::string>& args) {
   const std::wstring tool = registryToolPath();
-  if (tool.empty()) return;
-  const std::string line = windowsCommandLine(fromU16(tool), autoStartArguments(v, fromU16(programPath())));
-  std::wstring cmd = u16(line);
+  if (tool.empty()) return fail("no system folder");
+  std::wstring cmd = u16(windowsCommandLine(fromU16(tool), args));
   STARTUPINFOW si{};
   si.cb = sizeof(si);
   PROCESS_INFORMATION pi{};
   if (!CreateProcessW(tool.c_str(), cmd.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &si,
                       &pi))
-    return;
+    return fail(strf("CreateProcessW: error %lu", GetLastError()));
   WaitForSingleObject(pi.hProcess, INFINITE);
+  DWORD exitCode = 0;
+  const bool known = GetExitCodeProcess(pi.hProcess, &exitCode);
+  const DWORD error = GetLastError();
   CloseHandle(pi.hThread);
   CloseHandle(pi.hProcess);
-}
-
-void startAutoStartTask(bool v) { autoStartTasks.emplace_back([v] { setAutoStartRegistry(v); }); }
-
-void joinAutoStartTasks() {
-  for (std::thread& t : autoStartTasks) t.join();
-  autoStartTasks.clear();
+  if (!known) return fail(strf("GetExitCodeProcess: error %lu", error));
+  return uint32_t(exitCode);
 }
 
 void openFolderInShell(const std::string& utf8Path) {

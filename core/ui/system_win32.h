@@ -2,7 +2,11 @@
 // manager.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
+
+#include "common/error.h"
 
 namespace qv {
 
@@ -11,14 +15,9 @@ std::wstring programPath();
 // The registry tool in the system folder, never looked up through the search path.
 std::wstring registryToolPath();
 
-// Adds (v) or deletes the autostart value with the registry tool, without a console window,
-// and waits for it. The outcome is ignored.
-void setAutoStartRegistry(bool v);
-
-// Runs setAutoStartRegistry on a task of its own; joinAutoStartTasks waits for every task
-// started so far (at the end of the program).
-void startAutoStartTask(bool v);
-void joinAutoStartTasks();
+// Runs the registry tool with the arguments, without a console window, and waits for it: its
+// exit code, or an error when it could not be started.
+Result<uint32_t> runRegistryTool(const std::vector<std::string>& args);
 
 void openFolderInShell(const std::string& utf8Path);
 

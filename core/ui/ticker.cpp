@@ -7,7 +7,9 @@
 #include "core/model/shared.h"
 #include "core/model/store.h"
 #include "core/model/titles.h"
+#include "core/persist/config.h"
 #include "core/screens/screens.h"
+#include "core/ui/system.h"
 #include "core/ui/window_seam.h"
 
 namespace qv {
@@ -15,6 +17,9 @@ namespace {
 
 constexpr std::string_view kReminderTitle = "倒计时提醒";
 constexpr std::string_view kEndTitle = "倒计时结束";
+constexpr std::string_view kSaveFailedTitle = "无法保存";
+constexpr std::string_view kSaveRecoveredTitle = "已恢复保存";
+constexpr std::string_view kAutoStartFailedTitle = "设置未生效";
 
 void repaintArea(Rect r) {
   if (windowSeam().repaintArea) windowSeam().repaintArea(r);
@@ -31,9 +36,23 @@ int64_t reminderThreshold(int64_t level) {
   return 0;
 }
 
+// One notice when saving starts failing and one when it works again, not one per attempt.
+void reportWorkers() {
+  if (savesFailing() != saveFailureShown) {
+    saveFailureShown = !saveFailureShown;
+    if (saveFailureShown) {
+      notify(kSaveFailedTitle, "更改暂时无法保存到 " + configPath + "，稍后会自动重试");
+    } else {
+      notify(kSaveRecoveredTitle, "更改已保存到 " + configPath);
+    }
+  }
+  if (revertFailedAutoStart()) notify(kAutoStartFailedTitle, "开机自动启动的更改没有生效，已恢复原来的设置");
+}
+
 }  // namespace
 
 void timerTick() {
+  reportWorkers();
   const int64_t now = nowMs();
   const int64_t sec = now / 1000;
   if (sec != lastClockSec) {

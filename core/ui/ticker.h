@@ -1,6 +1,7 @@
 // The ticker: run by the window's 200 ms timer, shown or hidden. It keeps the header clock,
 // steps the automatic theme, repaints what changes with each displayed second (only those
-// rectangles, not the whole frame), and sends the early reminder and the end notice.
+// rectangles, not the whole frame), sends the early reminder and the end notice, and turns what
+// the save and autostart workers report into notices.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,7 @@ namespace qv {
 
 inline int64_t lastClockSec = -1;    // Unix second of the header clock (currentClock)
 inline int64_t lastVisibleSec = -1;  // last whole remaining second painted
+inline bool saveFailureShown = false;  // the notice that changes cannot be saved is the latest
 
 inline constexpr int64_t kReminderLevelHour = 1, kReminderLevelDay = 2;
 

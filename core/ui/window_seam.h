@@ -7,7 +7,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "common/error.h"
 #include "draw/basics.h"
 
 namespace qv {
@@ -35,8 +37,13 @@ struct WindowSeam {
   std::function<void(std::string_view title, std::string_view text)> trayBalloon;
   // Opens a folder (UTF-8 path) in the file manager.
   std::function<void(const std::string&)> openFolder;
-  // Starts setAutoStartRegistry(v) on a task of its own and returns at once.
-  std::function<void(bool)> startAutoStartTask;
+  // Hands v to the autostart worker and returns at once.
+  std::function<void(bool)> requestAutoStart;
+  // Runs the system's registry tool with the arguments and waits for it: its exit code, or an
+  // error when it could not be started. Called on the autostart worker.
+  std::function<Result<uint32_t>(const std::vector<std::string>& args)> runRegistryTool;
+  // Full path of the running program file (UTF-8); empty when unknown.
+  std::function<std::string()> programPath;
 };
 
 WindowSeam& windowSeam();

@@ -64,10 +64,8 @@ ConfigRepair recoverCoreConfig() {
   const std::filesystem::path config = coreConfigPath();
   const auto bytes = readFile(config);
   if (!bytes) return {};
-  const LocalTime t = toLocal(nowMs());
   ConfigRepair result;
-  result.backup = withSuffix(config, strf(".crashbak-%04d%02d%02d-%02d%02d%02d", t.year, t.month, t.day, t.hour,
-                                          t.minute, t.second));
+  result.backup = withSuffix(config, ".crashbak-" + formatFileStamp(toLocal(nowMs())));
   (void)writeFile(result.backup, *bytes);
   if (const auto repaired = withRunStateCleared(*bytes))
     result.repaired = replaceThroughSideFile(config, ".recovery", *repaired);

@@ -84,12 +84,21 @@ WineApp::~WineApp() {
   if (ownsFolders_ && !root_.empty()) fs::remove_all(root_, ec);
 }
 
-bool WineApp::launch() {
-  const auto r = probe("launch " + shellQuote(windowsPath(appData_)) + " " +
-                       shellQuote(windowsPath(localAppData_)) + " " + shellQuote(windowsPath(exe_)));
+bool WineApp::takePid(const CommandResult& r) {
   if (r.exitCode != 0 || r.out.rfind("pid=", 0) != 0) return false;
   pid_ = unsigned(std::stoul(r.out.substr(4)));
   return pid_ != 0;
+}
+
+bool WineApp::launch() {
+  return takePid(probe("launch " + shellQuote(windowsPath(appData_)) + " " + shellQuote(windowsPath(localAppData_)) +
+                       " " + shellQuote(windowsPath(exe_))));
+}
+
+bool WineApp::launchHolding(const std::string& heldFile, int ms) {
+  return takePid(probe("launch-holding " + shellQuote(windowsPath(heldFile)) + " " + std::to_string(ms) + " " +
+                       shellQuote(windowsPath(appData_)) + " " + shellQuote(windowsPath(localAppData_)) + " " +
+                       shellQuote(windowsPath(exe_))));
 }
 
 std::optional<WindowInfo> findWindowOf(const std::string& windowClass, unsigned pid, int timeoutMs,

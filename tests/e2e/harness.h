@@ -63,6 +63,8 @@ class WineApp {
   WineApp& operator=(const WineApp&) = delete;
 
   bool launch();
+  // Launches while a file (Unix path) is held open without sharing, and lets it go `ms` later.
+  bool launchHolding(const std::string& heldFile, int ms);
   unsigned pid() const { return pid_; }
   const std::string& appData() const { return appData_; }
   const std::string& localAppData() const { return localAppData_; }
@@ -76,6 +78,9 @@ class WineApp {
   bool waitExit(int timeoutMs) const;
 
  private:
+  // The pid a probe launch printed.
+  bool takePid(const CommandResult& r);
+
   std::string exe_;
   std::string root_, appData_, localAppData_;
   bool ownsFolders_ = true;

@@ -2,11 +2,16 @@
 // folders and answers questions about their windows, one command per run, one line of output.
 //
 //   probe launch APPDATA LOCALAPPDATA EXE       -> pid=N
+//   probe launch-holding FILE MS APPDATA LOCALAPPDATA EXE -> pid=N: holds FILE open without
+//                                                  sharing, launches EXE as `launch` does, and
+//                                                  lets the file go MS ms later
 //   probe find CLASS TIMEOUT_MS PID visible|any -> hwnd=N pid=N visible=0|1 client=WxH origin=X,Y
 //                                                  window=L,T,R,B title=... (PID 0: any process)
 //   probe close HWND                            -> posts WM_CLOSE
 //   probe wait PID TIMEOUT_MS                   -> exit 0 when the process ended, 3 on time-out
 //   probe click HWND X Y                        -> button down and up sent at client X,Y
+//   probe clicks HWND X1 Y1 X2 Y2 MS            -> clicks as `click` does, at X1,Y1 and X2,Y2 in
+//                                                  turn, for MS ms
 //   probe kill PID
 //   probe stats PID                             -> working_set_kb=N peak_working_set_kb=N
 //   probe startup APPDATA LOCALAPPDATA EXE CLASS -> ms=N hwnd=N: launches EXE as `launch` does and
@@ -61,6 +66,23 @@ int launch(const wchar_t* appData, const wchar_t* localAppData, const wchar_t* e
   return 0;
 }
 
+int launchHolding(const wchar_t* file, DWORD ms, const wchar_t* appData, const wchar_t* localAppData,
+                  const wchar_t* exe) {
+  HANDLE held = CreateFileW(file, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (held == INVALID_HANDLE_VALUE) {
+    std::fprintf(stderr, "CreateFileW failed: %lu\n", GetLastError());
+    return 2;
+  }
+  const DWORD pid = start(appData, localAppData, exe);
+  if (pid) {
+    std::printf("pid=%lu\n", pid);
+    std::fflush(stdout);
+  }
+  Sleep(ms);
+  CloseHandle(held);
+  return pid ? 0 : 2;
+}
+
 struct FindArgs {
   const wchar_t* cls;
   DWORD pid;
@@ -113,6 +135,12 @@ int find(const wchar_t* cls, DWORD timeoutMs, DWORD pid, bool visibleOnly) {
 }
 
 HWND toHwnd(const wchar_t* s) { return reinterpret_cast<HWND>(static_cast<uintptr_t>(_wcstoui64(s, nullptr, 10))); }
+
+void click(HWND w, int x, int y) {
+  const LPARAM pos = MAKELPARAM(x, y);
+  SendMessageW(w, WM_LBUTTONDOWN, MK_LBUTTON, pos);
+  SendMessageW(w, WM_LBUTTONUP, 0, pos);
+}
 
 int waitProcess(DWORD pid, DWORD timeoutMs) {
   HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, pid);
@@ -195,16 +223,21 @@ int wmain(int argc, wchar_t** argv) {
   if (argc < 2) return 2;
   const std::wstring cmd = argv[1];
   if (cmd == L"launch" && argc == 5) return launch(argv[2], argv[3], argv[4]);
+  if (cmd == L"launch-holding" && argc == 7)
+    return launchHolding(argv[2], std::wcstoul(argv[3], nullptr, 10), argv[4], argv[5], argv[6]);
   if (cmd == L"find" && argc == 6)
     return find(argv[2], std::wcstoul(argv[3], nullptr, 10), std::wcstoul(argv[4], nullptr, 10),
                 std::wstring(argv[5]) == L"visible");
   if (cmd == L"close" && argc == 3) return PostMessageW(toHwnd(argv[2]), WM_CLOSE, 0, 0) ? 0 : 1;
   if (cmd == L"wait" && argc == 4) return waitProcess(std::wcstoul(argv[2], nullptr, 10), std::wcstoul(argv[3], nullptr, 10));
   if (cmd == L"click" && argc == 5) {
-    HWND w = toHwnd(argv[2]);
-    const LPARAM pos = MAKELPARAM(_wtoi(argv[3]), _wtoi(argv[4]));
-    SendMessageW(w, WM_LBUTTONDOWN, MK_LBUTTON, pos);
-    SendMessageW(w, WM_LBUTTONUP, 0, pos);
+    click(toHwnd(argv[2]), _wtoi(argv[3]), _wtoi(argv[4]));
+    return 0;
+  }
+  if (cmd == L"clicks" && argc == 8) {
+    const DWORD start = GetTickCount(), ms = std::wcstoul(argv[7], nullptr, 10);
+    for (int i = 0; GetTickCount() - start < ms; ++i)
+      click(toHwnd(argv[2]), _wtoi(argv[i % 2 ? 5 : 3]), _wtoi(argv[i % 2 ? 6 : 4]));
     return 0;
   }
   if (cmd == L"kill" && argc == 3) {

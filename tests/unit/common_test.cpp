@@ -69,6 +69,7 @@ TEST(LocalTime, ConvertsBothWaysAcrossDaylightSaving) {
   EXPECT_EQ(*fromLocal(summer), 1783679415000);  // 10:30:15 UTC
   const LocalTime back = toLocal(*w + 999);
   EXPECT_EQ(formatDateTime(back), "2026-01-10 12:30:15");
+  EXPECT_EQ(formatFileStamp(back), "20260110-123015");
   EXPECT_EQ(back.millisecond, 999);
   // Before 1970 the milliseconds still count forward within the second.
   EXPECT_EQ(toLocal(-1).millisecond, 999);

@@ -54,8 +54,8 @@ int main() {
   for (int burst = 0; burst < 10; ++burst) {
     writes = 0;
     qv::startSaveWorker([](const qv::State& s) {
-      (void)qv::writeConfig(s);
       ++writes;
+      return qv::writeConfig(s);
     });
     for (int i = 0; i < 10000; ++i) {
       qv::st.Hours = i;

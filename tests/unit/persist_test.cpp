@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <thread>
 
 #include "core/model/countdown.h"
 #include "core/persist/codec.h"
@@ -171,6 +172,9 @@ TEST(Codec, ReadingRules) {
       {R"({"days":-9223372036854775808})", true, INT64_MIN},
       {R"({"days":9223372036854775807})", true, INT64_MAX},
       {" \r\n\t{ } \n", true},
+      {"\xEF\xBB\xBF{\"days\":3}", true, 3},  // one byte-order mark, as Windows editors save it
+      {"\xEF\xBB\xBF\xEF\xBB\xBF{}", false},
+      {" \xEF\xBB\xBF{}", false},
       {"null", true},
       {"{}", true},
       {R"({"days":9223372036854775808})", false},
@@ -314,6 +318,7 @@ TEST_F(ConfigTest, BurstWhileWritingCausesExactlyOneFurtherWrite) {
     writing = true;
     cv.notify_all();
     cv.wait(lock, [] { return release; });
+    return Status{};
   });
   st.Days = -1;
   saveState();
@@ -338,11 +343,92 @@ TEST_F(ConfigTest, BurstWhileWritingCausesExactlyOneFurtherWrite) {
 
 TEST_F(ConfigTest, FailedWriteKeepsTheOldFile) {
   writeFile(configPath, kFreshFile);
-  fs::create_directory(configPath + ".tmp");  // the temporary file cannot be created
+  fs::create_directory(tempConfigPath());  // the temporary file cannot be created
   st.Days = 5;
   EXPECT_FALSE(writeConfig(st));
   saveStateSync();
   EXPECT_EQ(readFile(configPath), kFreshFile);
+}
+
+TEST_F(ConfigTest, AFileThatWasNotLoadedIsKeptOnceBeforeTheFirstSave) {
+  struct Case {
+    std::string bytes;
+    bool kept;
+  } cases[] = {
+      {R"({"days":"3","theme":4})", true},  // a hand edit with one wrong type
+      {"{\"days\":3", true},
+      {"", true},
+      {R"({"days":3})", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    fs::remove_all(dir / "QuorvellFinal");
+    initConfig();
+    loadFrom(c.bytes);
+    now = test::localMs(2026, 3, 4, 5, 6, 7);
+    st.Days = 8;
+    ASSERT_TRUE(writeConfig(st));
+    st.Days = 9;
+    ASSERT_TRUE(writeConfig(st));
+    const fs::path keptPath = configPath + ".unreadable-20260304-050607";
+    EXPECT_EQ(fs::exists(keptPath), c.kept);
+    if (c.kept) {
+      EXPECT_EQ(readFile(keptPath), c.bytes);
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "QuorvellFinal"), fs::directory_iterator{}), c.kept ? 2 : 1);
+    EXPECT_EQ(decodeState(readFile(configPath))->st.Days, 9);
+  }
+}
+
+TEST_F(ConfigTest, AFailedSaveIsRetriedUntilItWorks) {
+  writeFile(configPath, kFreshFile);
+  loadState();
+  const fs::path blocker = tempConfigPath();
+  fs::create_directory(blocker);  // the temporary file cannot be created
+  startSaveWorker();
+  st.Days = 5;
+  saveState();
+  for (int i = 0; i < 50 && !savesFailing(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_TRUE(savesFailing());
+  st.Days = 6;  // the newest record is the one kept for the retries
+  saveState();
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(readFile(configPath), kFreshFile);
+  fs::remove(blocker);
+  const auto giveUp = std::chrono::steady_clock::now() + kSaveRetryInterval * 2;
+  while (savesFailing() && std::chrono::steady_clock::now() < giveUp)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(savesFailing());
+  EXPECT_EQ(decodeState(readFile(configPath))->st.Days, 6);
+  stopSaveWorker();
+}
+
+TEST_F(ConfigTest, TwoProcessesSavingTogetherAlwaysLeaveAWholeRecord) {
+  // Records of different lengths, so that bytes of one inside the other cannot pass for either.
+  State a = defaultState(), b = defaultState();
+  a.VersionOverride = internText(std::string(30000, 'a'));
+  b.VersionOverride = internText(std::string(20000, 'b'));
+  const std::string wholeA = encodeState(a), wholeB = encodeState(b);
+  ASSERT_TRUE(writeConfig(a));
+  pid_t writers[2];
+  for (int w = 0; w < 2; ++w) {
+    writers[w] = fork();
+    ASSERT_GE(writers[w], 0);
+    if (writers[w] == 0) {
+      for (;;) (void)writeConfig(w ? b : a);
+    }
+  }
+  int reads = 0, torn = 0;
+  for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2); std::chrono::steady_clock::now() < end;
+       ++reads) {
+    const std::string bytes = readFile(configPath);
+    torn += bytes != wholeA && bytes != wholeB;
+  }
+  for (const pid_t w : writers) {
+    kill(w, SIGKILL);
+    waitpid(w, nullptr, 0);
+  }
+  EXPECT_EQ(torn, 0) << "of " << reads << " reads";
 }
 
 TEST_F(ConfigTest, InterruptedWritesNeverTruncateTheFile) {

@@ -41,7 +41,10 @@ class ModelTest : public ::testing::Test {
     static std::vector<State>* written;
     std::vector<State> out;
     written = &out;
-    startSaveWorker([](const State& s) { written->push_back(s); });
+    startSaveWorker([](const State& s) {
+      written->push_back(s);
+      return Status{};
+    });
     op();
     stopSaveWorker();
     return out;

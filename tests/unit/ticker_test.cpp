@@ -1,3 +1,7 @@
+#include <atomic>
+#include <thread>
+#include <utility>
+
 #include "core/model/countdown.h"
 #include "core/model/titles.h"
 #include "core/screens/screens.h"
@@ -208,6 +212,32 @@ TEST_F(TickerTest, PausedRunIsNeverFinished) {
   EXPECT_EQ(runState(), RunState::Paused);
   EXPECT_TRUE(win.balloons.empty());
   EXPECT_FALSE(takeSaved());
+}
+
+TEST_F(TickerTest, OneNoticeWhenSavingFailsAndOneWhenItWorksAgain) {
+  static std::atomic<bool> broken;
+  broken = true;
+  const std::string path = std::exchange(configPath, "C:\\Users\\u\\AppData\\Roaming\\QuorvellFinal\\countdown.json");
+  startSaveWorker([](const State&) { return broken ? Status(fail("disk full")) : Status{}; });
+  const auto settle = [](bool failing) {
+    for (int i = 0; i < 100 && savesFailing() != failing; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  };
+  saveState();
+  settle(true);
+  for (int i = 0; i < 5; ++i) tickAt(now + kTickMs);
+  ASSERT_EQ(win.balloons.size(), 1u);
+  EXPECT_EQ(win.balloons[0].first, "无法保存");
+  EXPECT_EQ(win.balloons[0].second, "更改暂时无法保存到 " + configPath + "，稍后会自动重试");
+
+  broken = false;
+  saveState();
+  settle(false);
+  for (int i = 0; i < 5; ++i) tickAt(now + kTickMs);
+  ASSERT_EQ(win.balloons.size(), 2u);
+  EXPECT_EQ(win.balloons[1].first, "已恢复保存");
+  EXPECT_EQ(win.balloons[1].second, "更改已保存到 " + configPath);
+  stopSaveWorker();
+  configPath = path;
 }
 
 }  // namespace

@@ -49,6 +49,7 @@ class UiTest : public ModelTest {
     pickerHue = pickerSat = pickerVal = 0;
     currentClock.clear();
     lastClockSec = lastVisibleSec = lastAutoThemeCheck = -1;
+    saveFailureShown = false;
     qvCoreShared.ext.compactRequest = qvCoreShared.ext.datePlannerRequest = 0;
     pickerCalls.clear();
     resetHits(hits);
@@ -75,7 +76,7 @@ class UiTest : public ModelTest {
     w.toggleFullscreen = [this] { ++win.fullscreenToggles; };
     w.trayBalloon = [this](std::string_view t, std::string_view x) { win.balloons.emplace_back(t, x); };
     w.openFolder = [this](const std::string& f) { win.openedFolders.push_back(f); };
-    w.startAutoStartTask = [this](bool v) { win.autoStartTasks.push_back(v); };
+    w.requestAutoStart = [this](bool v) { win.autoStartTasks.push_back(v); };
   }
 
   void TearDown() override {

@@ -1,23 +1,81 @@
-// The Windows side of countdown.json: a UTF-8 APPDATA with non-ASCII characters, and a save that
-// replaces an existing file.
+// The Windows side of countdown.json: a UTF-8 APPDATA with non-ASCII characters, a save that
+// replaces an existing file, and files another program holds open without sharing.
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <future>
+#include <thread>
 
 #include "core/model/shared.h"
+#include "core/persist/codec.h"
 #include "core/persist/config.h"
 #include "common/files.h"
 
 namespace qv {
 namespace {
 
-TEST(PersistWin, SaveReplacesTheFileUnderAUnicodeFolder) {
-  const auto dir = std::filesystem::temp_directory_path() / L"qv_\u5012\u8ba1\u65f6";
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  ASSERT_EQ(_wputenv_s(L"APPDATA", dir.c_str()), 0);
-  initConfig();
+namespace fs = std::filesystem;
+
+class PersistWin : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    ASSERT_EQ(_wputenv_s(L"APPDATA", dir.c_str()), 0);
+    initConfig();
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  // The copies kept of files that were not loaded.
+  std::vector<fs::path> keptFiles() const {
+    std::vector<fs::path> out;
+    for (const auto& e : fs::directory_iterator(dir / L"QuorvellFinal"))
+      if (e.path().filename().wstring().starts_with(L"countdown.json.unreadable-")) out.push_back(e.path());
+    return out;
+  }
+
+  const fs::path dir = fs::temp_directory_path() / L"qv_\u5012\u8ba1\u65f6";
+};
+
+// Holds countdown.json open without sharing, as a backup or scanning tool does, until `release`
+// is set; `opened` is ready once the file is held.
+class Holder {
+ public:
+  explicit Holder(const std::string& path) {
+    std::promise<bool> opened;
+    held_ = opened.get_future();
+    thread_ = std::thread([this, path, opened = std::move(opened)]() mutable {
+      HANDLE h = CreateFileW(pathOf(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+      opened.set_value(h != INVALID_HANDLE_VALUE);
+      WaitForSingleObject(release_, INFINITE);
+      if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+    });
+  }
+  ~Holder() {
+    release();
+    thread_.join();
+    CloseHandle(release_);
+  }
+  bool held() { return held_.get(); }
+  void releaseAfter(DWORD ms) {
+    Sleep(ms);
+    release();
+  }
+  void release() { SetEvent(release_); }
+
+ private:
+  HANDLE release_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  std::future<bool> held_;
+  std::thread thread_;
+};
+
+std::string fileText(const fs::path& p) { return readFile(p).value_or("<missing>"); }
+
+TEST_F(PersistWin, SaveReplacesTheFileUnderAUnicodeFolder) {
   EXPECT_EQ(pathOf(configPath), dir / L"QuorvellFinal" / L"countdown.json");
   st = defaultState();
   st.Days = 1;
@@ -27,7 +85,64 @@ TEST(PersistWin, SaveReplacesTheFileUnderAUnicodeFolder) {
   loadState();
   EXPECT_EQ(st.Days, 2);
   EXPECT_FALSE(std::filesystem::exists(pathOf(configPath + ".tmp")));
-  std::filesystem::remove_all(dir);
+  EXPECT_FALSE(std::filesystem::exists(pathOf(tempConfigPath())));
+}
+
+TEST_F(PersistWin, AFileHeldOpenForAMomentAtStartIsStillLoaded) {
+  ASSERT_TRUE(writeFile(pathOf(configPath), R"({"mode":"day","days":3,"theme":4})"));
+  Holder holder(configPath);
+  ASSERT_TRUE(holder.held());
+  std::thread releaser([&] { holder.releaseAfter(800); });
+  loadState();
+  releaser.join();
+  EXPECT_EQ(st.Days, 3);
+  EXPECT_EQ(st.Theme, 4);
+}
+
+TEST_F(PersistWin, AFileHeldOpenPastStartIsReplacedOnlyOnceItsBytesAreKept) {
+  const std::string original = R"({"mode":"day","days":3,"theme":4})";
+  ASSERT_TRUE(writeFile(pathOf(configPath), original));
+  Holder holder(configPath);
+  ASSERT_TRUE(holder.held());
+  loadState();
+  EXPECT_EQ(st.Days, 0);  // the defaults, after trying for a while
+  st.Days = 8;
+  EXPECT_FALSE(writeConfig(st));
+  holder.release();
+  Sleep(100);
+  EXPECT_EQ(fileText(pathOf(configPath)), original);
+  EXPECT_TRUE(keptFiles().empty());
+  ASSERT_TRUE(writeConfig(st));
+  const auto kept = keptFiles();
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(fileText(kept[0]), original);
+  EXPECT_EQ(decodeState(fileText(pathOf(configPath)))->st.Days, 8);
+}
+
+TEST_F(PersistWin, ABomFileLoadsAndAWrongTypedFileIsKeptBeforeItIsReplaced) {
+  const struct {
+    std::string bytes;
+    int64_t days;
+    bool kept;
+  } cases[] = {
+      {"\xEF\xBB\xBF{\r\n  \"mode\": \"day\",\r\n  \"days\": 3\r\n}\r\n", 3, false},
+      {R"({"mode":"day","days":"3","theme":4})", 0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    fs::remove_all(dir / L"QuorvellFinal");
+    initConfig();
+    ASSERT_TRUE(writeFile(pathOf(configPath), c.bytes));
+    loadState();
+    EXPECT_EQ(st.Days, c.days);
+    ASSERT_TRUE(writeConfig(st));
+    ASSERT_TRUE(writeConfig(st));  // at most one copy per start
+    const auto kept = keptFiles();
+    ASSERT_EQ(kept.size(), c.kept ? 1u : 0u);
+    if (c.kept) {
+      EXPECT_EQ(fileText(kept[0]), c.bytes);
+    }
+  }
 }
 
 }  // namespace

@@ -8,12 +8,24 @@
 #include <string>
 #include <vector>
 
+#include "core/model/shared.h"
 #include "core/ui/system.h"
 #include "core/ui/system_win32.h"
+#include "core/ui/window_seam.h"
 #include "common/wide_win32.h"
 
 namespace qv {
 namespace {
+
+// The registry tool of the system behind the seam, as the window wires it.
+class AutoStartWin : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    windowSeam().runRegistryTool = runRegistryTool;
+    windowSeam().programPath = [] { return fromU16(programPath()); };
+  }
+  void TearDown() override { windowSeam() = WindowSeam{}; }
+};
 
 std::vector<std::wstring> parseCommandLine(const std::wstring& line) {
   int n = 0;
@@ -23,7 +35,7 @@ std::vector<std::wstring> parseCommandLine(const std::wstring& line) {
   return out;
 }
 
-TEST(AutoStartWin, QuotedArgumentsSurviveTheSystemParser) {
+TEST_F(AutoStartWin, QuotedArgumentsSurviveTheSystemParser) {
   const std::vector<std::string> args = {
       "", "plain", "two words", "tab\there", "end\\", "C:\\a b\\", "say \"hi\"", "a\\\"b", "a\\\\\"b\\\\",
       "\"C:\\Program Files\\Quorvell\\Quorvell_core.exe\"", "中文 路径\\",
@@ -35,7 +47,7 @@ TEST(AutoStartWin, QuotedArgumentsSurviveTheSystemParser) {
   for (size_t i = 0; i < args.size(); ++i) EXPECT_EQ(parsed[i + 1], u16(args[i])) << args[i];
 }
 
-TEST(AutoStartWin, RegistryToolLivesInTheSystemFolder) {
+TEST_F(AutoStartWin, RegistryToolLivesInTheSystemFolder) {
   wchar_t dir[MAX_PATH];
   ASSERT_GT(GetSystemDirectoryW(dir, MAX_PATH), 0u);
   EXPECT_EQ(registryToolPath(), std::wstring(dir) + L"\\reg.exe");
@@ -52,23 +64,42 @@ std::optional<std::wstring> runValue() {
   return std::wstring(data);
 }
 
-TEST(AutoStartWin, AddStoresTheQuotedProgramPathAndDeleteRemovesIt) {
-  setAutoStartRegistry(true);
+TEST_F(AutoStartWin, AddStoresTheQuotedProgramPathAndDeleteRemovesIt) {
+  ASSERT_TRUE(setAutoStartRegistry(true));
   const auto added = runValue();
   ASSERT_TRUE(added);
   EXPECT_EQ(*added, L"\"" + programPath() + L"\"");
   EXPECT_NE(programPath().find(L"ui_win_test"), std::wstring::npos);
 
-  setAutoStartRegistry(false);
+  ASSERT_TRUE(setAutoStartRegistry(false));
+  EXPECT_FALSE(runValue());
+  // The tool's own failure reaches the caller: there is no value left to delete.
+  EXPECT_FALSE(setAutoStartRegistry(false));
+}
+
+TEST_F(AutoStartWin, TheWorkerRunsInTheBackgroundAndFinishesBeforeItEnds) {
+  st.AutoStart = false;
+  startAutoStartWorker();
+  requestAutoStart(true);
+  stopAutoStartWorker();
+  EXPECT_TRUE(runValue());
+  st.AutoStart = true;
+  startAutoStartWorker();
+  requestAutoStart(false);
+  stopAutoStartWorker();
   EXPECT_FALSE(runValue());
 }
 
-TEST(AutoStartWin, TasksRunInTheBackgroundAndAreJoinedAtTheEnd) {
-  startAutoStartTask(true);
-  joinAutoStartTasks();
+TEST_F(AutoStartWin, QuickTogglesLeaveTheRegistryAsTheLastOneSaid) {
+  windowSeam().requestAutoStart = requestAutoStart;
+  st.AutoStart = false;
+  startAutoStartWorker();
+  for (int i = 0; i < 11; ++i) setSettingBool("autostart", i % 2 == 0);  // ends switched on
+  stopAutoStartWorker();
   EXPECT_TRUE(runValue());
-  startAutoStartTask(false);
-  joinAutoStartTasks();
+  startAutoStartWorker();
+  for (int i = 0; i < 11; ++i) setSettingBool("autostart", i % 2 != 0);  // ends switched off
+  stopAutoStartWorker();
   EXPECT_FALSE(runValue());
 }
 

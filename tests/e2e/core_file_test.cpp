@@ -1,0 +1,127 @@
+// countdown.json as a busy Windows machine treats it: held open by another program while the
+// core starts, and a folder that takes no writes for a while.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <thread>
+
+#include "common/clock.h"
+#include "contract/names.h"
+#include "core/persist/codec.h"
+#include "tests/e2e/core_geometry.h"
+#include "tests/e2e/harness.h"
+
+namespace qv::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+const std::string kClass(kCoreWindowClass);
+
+class CoreFile : public ::testing::Test {
+ protected:
+  std::string statePath() const { return app.appData() + "/QuorvellFinal/countdown.json"; }
+
+  json stored() const {
+    std::ifstream in(statePath(), std::ios::binary);
+    return json::parse(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), nullptr,
+                       false);
+  }
+
+  // "days" of countdown.json; -1 while there is no whole file.
+  int64_t storedDays() const {
+    const json j = stored();
+    return j.is_object() ? j.value("days", int64_t(-1)) : -1;
+  }
+
+  void quit(const WindowInfo& w) {
+    ASSERT_TRUE(app.postClose(w.hwnd));
+    ASSERT_TRUE(app.waitExit(10000)) << "the core did not end after WM_CLOSE";
+  }
+
+  WineApp app{winBuildDir() + "/core/Quorvell_core.exe"};
+};
+
+TEST_F(CoreFile, AFileHeldOpenWhileTheCoreStartsKeepsItsCountdown) {
+  fs::create_directories(fs::path(statePath()).parent_path());
+  std::ofstream(statePath(), std::ios::binary) << R"({"mode":"day","days":3,"total_ms":259200000,"theme":4,)"
+                                                  R"("settings_version":2})";
+  // Held for well under the time the core keeps trying, but past its first read.
+  ASSERT_TRUE(app.launchHolding(statePath(), 1500));
+  const auto w = app.findWindow(kClass);
+  ASSERT_TRUE(w) << "no core window appeared";
+  quit(*w);
+  // The close stores what the core holds: the countdown from the file, not the defaults.
+  const json j = stored();
+  ASSERT_TRUE(j.is_object());
+  EXPECT_EQ(j["mode"], "day");
+  EXPECT_EQ(j["days"], 3);
+  EXPECT_EQ(j["theme"], 4);
+}
+
+TEST_F(CoreFile, AChangeTheFolderRefusedIsSavedOnceItTakesWritesAgain) {
+  ASSERT_TRUE(app.launch());
+  const auto w = app.findWindow(kClass);
+  ASSERT_TRUE(w) << "no core window appeared";
+  // A folder where this core writes its temporary file: every save fails, as without write access.
+  const fs::path blocker = statePath() + "." + std::to_string(app.pid()) + ".tmp";
+  fs::create_directories(blocker);
+  const Point p = centre(logicalToClient(regionOf("day_7"), w->clientW, w->clientH, logicalSize(false)));
+  ASSERT_EQ(probe("click " + std::to_string(w->hwnd) + " " + std::to_string(p.X) + " " + std::to_string(p.Y)).exitCode,
+            0);
+  sleepMs(1500);
+  EXPECT_NE(storedDays(), 7) << "saved through a folder that takes no writes";
+
+  fs::remove(blocker);
+  // No further input: the core tries again by itself.
+  for (const int64_t end = nowMs() + 8000; nowMs() < end && storedDays() != 7;) sleepMs(200);
+  const json j = stored();
+  ASSERT_TRUE(j.is_object()) << "the refused change was never saved";
+  EXPECT_EQ(j["days"], 7);
+  EXPECT_EQ(j["mode"], "day");
+  quit(*w);
+}
+
+TEST_F(CoreFile, TwoCoresSavingIntoOneFolderAlwaysLeaveAWholeFile) {
+  constexpr int kClickingMs = 10000;
+  WineApp second(winBuildDir() + "/core/Quorvell_core.exe", app);
+  ASSERT_TRUE(app.launch());
+  const auto w1 = app.findWindow(kClass);
+  ASSERT_TRUE(second.launch());
+  const auto w2 = second.findWindow(kClass);
+  ASSERT_TRUE(w1 && w2) << "no core windows";
+  // Each core switches between 7 and 30 days as fast as it takes clicks, so both save all along.
+  // The regions are drawn here, before the threads: the native drawing is not shared safely.
+  const Rect day7 = regionOf("day_7"), day30 = regionOf("day_30");
+  const auto clicker = [&](const WindowInfo& w) {
+    const Point a = centre(logicalToClient(day7, w.clientW, w.clientH, logicalSize(false)));
+    const Point b = centre(logicalToClient(day30, w.clientW, w.clientH, logicalSize(false)));
+    return std::thread([w, a, b] {
+      probe("clicks " + std::to_string(w.hwnd) + " " + std::to_string(a.X) + " " + std::to_string(a.Y) + " " +
+                std::to_string(b.X) + " " + std::to_string(b.Y) + " " + std::to_string(kClickingMs),
+            kClickingMs / 1000 + 30);
+    });
+  };
+  std::thread c1 = clicker(*w1), c2 = clicker(*w2);
+  int reads = 0, torn = 0;
+  for (const int64_t end = nowMs() + kClickingMs; nowMs() < end; ++reads) {
+    std::ifstream in(statePath(), std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    torn += !text.empty() && !decodeState(text);
+    sleepMs(5);
+  }
+  c1.join();
+  c2.join();
+  EXPECT_EQ(torn, 0) << "of " << reads << " reads";
+  quit(*w1);
+  ASSERT_TRUE(second.postClose(w2->hwnd));
+  EXPECT_TRUE(second.waitExit(10000));
+}
+
+}  // namespace
+}  // namespace qv::e2e

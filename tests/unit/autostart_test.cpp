@@ -1,0 +1,108 @@
+// The autostart switch against a fake registry tool behind the window seam: a tool that cannot
+// start, one that fails, and toggles racing the worker.
+#include <mutex>
+#include <random>
+#include <thread>
+
+#include "core/ui/system.h"
+#include "ui_test_support.h"
+
+namespace qv {
+namespace {
+
+using test::repaints;
+
+constexpr std::string_view kProgram = "C:\\Q\\Quorvell_core.exe";
+
+enum class Tool { Works, CannotStart, Fails };
+
+class AutoStartTest : public test::UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    WindowSeam& w = windowSeam();
+    w.programPath = [] { return std::string(kProgram); };
+    w.runRegistryTool = [this](const std::vector<std::string>& args) -> Result<uint32_t> {
+      std::lock_guard lock(mu);
+      calls.push_back(args);
+      if (tool == Tool::CannotStart) return fail("CreateProcessW: error 2");
+      if (tool == Tool::Fails) return 1u;
+      registry = args.front() == "add";
+      return 0u;
+    };
+  }
+
+  std::mutex mu;
+  Tool tool = Tool::Works;
+  bool registry = false;
+  std::vector<std::vector<std::string>> calls;
+};
+
+TEST_F(AutoStartTest, TheToolMustStartAndEndWithExitCodeZero) {
+  const std::pair<Tool, bool> cases[] = {{Tool::Works, true}, {Tool::CannotStart, false}, {Tool::Fails, false}};
+  for (const auto& [t, ok] : cases) {
+    tool = t;
+    calls.clear();
+    EXPECT_EQ(bool(setAutoStartRegistry(true)), ok) << int(t);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0], autoStartArguments(true, kProgram));
+  }
+}
+
+TEST_F(AutoStartTest, AChangeThatDidNotTakeEffectPutsTheSwitchBackWithANotice) {
+  const std::pair<Tool, bool> cases[] = {{Tool::Works, true}, {Tool::CannotStart, false}, {Tool::Fails, false}};
+  for (const auto& [t, took] : cases) {
+    SCOPED_TRACE(int(t));
+    tool = t;
+    win.balloons.clear();
+    st.AutoStart = false;
+    windowSeam().requestAutoStart = requestAutoStart;
+    startAutoStartWorker();
+    setSettingBool("autostart", true);
+    stopAutoStartWorker();
+    (void)takeSaved();
+    repaints = 0;
+    st.ShowClock = false;  // the clock's own repaints aside
+    timerTick();
+    EXPECT_EQ(st.AutoStart, took);
+    const auto saved = takeSaved();
+    EXPECT_EQ(saved.has_value(), !took);
+    if (saved) {
+      EXPECT_FALSE(saved->AutoStart);
+    }
+    EXPECT_EQ(repaints, took ? 0 : 1);
+    ASSERT_EQ(win.balloons.size(), took ? 0u : 1u);
+    if (!took) {
+      EXPECT_EQ(win.balloons[0].first, "设置未生效");
+    }
+  }
+}
+
+TEST_F(AutoStartTest, QuickTogglesEndInTheStateOfTheLastOne) {
+  // The tool takes a different while each time, as separate processes do.
+  windowSeam().runRegistryTool = [toolRandom = std::mt19937(11), real = windowSeam().runRegistryTool](
+                                     const std::vector<std::string>& args) mutable {
+    std::this_thread::sleep_for(std::chrono::microseconds(toolRandom() % 3000));
+    return real(args);
+  };
+  std::mt19937 random(7);
+  windowSeam().requestAutoStart = requestAutoStart;
+  for (int trial = 0; trial < 20; ++trial) {
+    st.AutoStart = registry = false;
+    calls.clear();
+    startAutoStartWorker();
+    const int toggles = 10 + trial % 2;  // the last one switches off, then on
+    for (int i = 0; i < toggles; ++i) {
+      setSettingBool("autostart", i % 2 == 0);
+      std::this_thread::sleep_for(std::chrono::microseconds(random() % 1000));
+    }
+    stopAutoStartWorker();
+    timerTick();
+    EXPECT_EQ(registry, toggles % 2 == 1) << "trial " << trial;
+    EXPECT_EQ(st.AutoStart, registry) << "trial " << trial;
+  }
+  EXPECT_TRUE(win.balloons.empty());
+}
+
+}  // namespace
+}  // namespace qv
