@@ -26,8 +26,8 @@ void themeChanged() {
 Palette palette(const State& st) {
   if (st.Theme == 0) return kLightPalette;
   if (st.Theme == 4) {
-    ThemeAccents custom{st.CustomAccent, mixColor(st.CustomAccent, kCustomSoftTarget, kCustomSoftWeight), st.CustomHint};
-    return withAccents(kDarkBasePalette, custom);
+    const Color soft = mixColor(st.CustomAccent, kCustomSoftTarget, kCustomSoftWeight);
+    return withAccents(kDarkBasePalette, {st.CustomAccent, soft, st.CustomHint});
   }
   // Any other number draws as theme 1.
   const bool preset = st.Theme > 0 && st.Theme < int64_t(std::size(kPresetAccents));

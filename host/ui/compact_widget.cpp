@@ -177,8 +177,8 @@ void paintCompact(Painter& p, Rect client, const CoreState& s, int64_t rem, Comp
   }
   if (pressed == CompactButton::Reset) {
     const Rect r = l.reset;
-    p.fillRound({r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1}, mixColor(pal.accentSoft, pal.accent, kResetPressedMix),
-                pal.accent, kButtonRadius - 1);
+    const Color held = mixColor(pal.accentSoft, pal.accent, kResetPressedMix);
+    p.fillRound({r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1}, held, pal.accent, kButtonRadius - 1);
   } else {
     p.fillRound(l.reset, pal.accentSoft, pal.line, kButtonRadius);
   }

@@ -19,6 +19,7 @@
 #include "host/ui/compact_widget.h"
 #include "tests/e2e/core_geometry.h"
 #include "tests/e2e/harness.h"
+#include "tests/e2e/host_fixture.h"
 
 namespace qv::e2e {
 namespace {
@@ -29,7 +30,7 @@ using nlohmann::json;
 constexpr char kCoreClass[] = "QuorvellCanvasV112";
 constexpr char kWidgetClass[] = "Quorvell1400CompactClean";
 constexpr char kVeilClass[] = "Quorvell1400FinishVeilClean";
-constexpr int kWaitMs = 8000;
+constexpr int kWaitMs = kHostWaitMs;
 constexpr uint32_t kTopMost = 0x8, kToolWindow = 0x80;
 constexpr int kParkedAt = -32000;
 
@@ -38,14 +39,6 @@ std::string hostExe() { return winBuildDir() + "/host/Quorvell.exe"; }
 bool xdo(const std::string& args) { return run("xdotool " + args).exitCode == 0; }
 
 Rect windowRect(const WindowInfo& w) { return {w.left, w.top, w.right, w.bottom}; }
-
-std::optional<json> readJson(const fs::path& p) {
-  const auto text = readFile(p);
-  if (!text) return std::nullopt;
-  json j = json::parse(*text, nullptr, false);
-  if (j.is_discarded()) return std::nullopt;
-  return j;
-}
 
 class HostCompact : public ::testing::Test {
  protected:
@@ -108,17 +101,13 @@ class HostCompact : public ::testing::Test {
   }
 
   void clickWidget(Rect button) {
-    ASSERT_TRUE(clickAt(widget.originX + (button.Left + button.Right) / 2, widget.originY + (button.Top + button.Bottom) / 2));
+    const Point c{(button.Left + button.Right) / 2, (button.Top + button.Bottom) / 2};
+    ASSERT_TRUE(clickAt(widget.originX + c.X, widget.originY + c.Y));
     sleepMs(300);
   }
 
   std::optional<json> waitConfig(const std::function<bool(const json&)>& ok) const {
-    const int64_t end = nowMs() + kWaitMs;
-    do {
-      if (const auto j = readJson(configPath()); j && ok(*j)) return j;
-      sleepMs(100);
-    } while (nowMs() < end);
-    return std::nullopt;
+    return waitJson(configPath(), ok);
   }
 
   void closeCoreAndHost() {
@@ -174,9 +163,7 @@ TEST_F(HostCompact, StandsInForTheCoreWindowAndDrivesTheCountdown) {
   EXPECT_TRUE(waitConfig([](const json& j) { return j["started"] == false; })) << "reset did not reset the core";
 
   clickWidget(host::compactLayout(host::kCompactClient).close);
-  const int64_t end = nowMs() + kWaitMs;
-  while (findWindowOf(kWidgetClass, host->pid(), 0) && nowMs() < end) sleepMs(100);
-  EXPECT_FALSE(findWindowOf(kWidgetClass, host->pid(), 0)) << "the widget stayed after its close button";
+  EXPECT_TRUE(waitHidden(kWidgetClass, host->pid())) << "the widget stayed after its close button";
   refreshCore();
   EXPECT_EQ(windowRect(core), coreBefore) << "the core window did not come back where it was";
   closeCoreAndHost();
@@ -199,7 +186,8 @@ TEST_F(HostCompact, ADropNearTheRightEdgeSnapsAndIsReusedAfterARestart) {
   ASSERT_TRUE(xdo("mousedown 1"));
   sleepMs(300);
   for (int step = 1; step <= 4; ++step) {
-    ASSERT_TRUE(xdo("mousemove " + std::to_string(grab.X + dx * step / 4) + " " + std::to_string(grab.Y + dy * step / 4)));
+    const Point at{grab.X + dx * step / 4, grab.Y + dy * step / 4};
+    ASSERT_TRUE(xdo("mousemove " + std::to_string(at.X) + " " + std::to_string(at.Y)));
     sleepMs(100);
   }
   sleepMs(200);
@@ -231,15 +219,7 @@ TEST_F(HostCompact, ADropNearTheRightEdgeSnapsAndIsReusedAfterARestart) {
 TEST_F(HostCompact, TheFinishOverlayCoversTheWidget) {
   constexpr int64_t kLeadMs = 20'000;
   const int64_t endAt = nowMs() + kLeadMs;
-  State s = defaultState();
-  s.Mode = modeText(kModeHour);
-  s.Hours = 1;
-  s.TotalMs = kHourMs;
-  s.Started = s.Running = true;
-  s.EndAt = endAt;
-  s.StartAt = endAt - kHourMs;
-  s.PausedRemaining = kHourMs;
-  seed(s);
+  seed(hourCountdownEndingAt(endAt));
   start();
   openWidget();
   ASSERT_GT(endAt - nowMs(), 1000) << "the host took too long to start for this test";

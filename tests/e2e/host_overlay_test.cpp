@@ -19,6 +19,7 @@
 #include "host/ui/date_planner.h"
 #include "tests/e2e/core_geometry.h"
 #include "tests/e2e/harness.h"
+#include "tests/e2e/host_fixture.h"
 
 namespace qv::e2e {
 namespace {
@@ -31,7 +32,7 @@ constexpr char kVeilClass[] = "Quorvell1400FinishVeilClean";
 constexpr char kCardClass[] = "Quorvell1400FinishCardClean";
 constexpr char kHintClass[] = "Quorvell1400ResetHintClean";
 constexpr char kPlannerClass[] = "Quorvell1400DatePlanner";
-constexpr int kWaitMs = 8000;
+constexpr int kWaitMs = kHostWaitMs;
 
 std::string hostExe() { return winBuildDir() + "/host/Quorvell.exe"; }
 
@@ -54,24 +55,6 @@ void clickScreen(Point p) {
 Rect onScreen(const WindowInfo& w, Rect logical) {
   const Rect c = logicalToClient(logical, w.clientW, w.clientH, logicalSize(false));
   return {w.originX + c.Left, w.originY + c.Top, w.originX + c.Right, w.originY + c.Bottom};
-}
-
-// Polls until no visible window of the class belongs to the process.
-bool waitHidden(const std::string& cls, unsigned pid) {
-  const int64_t end = nowMs() + kWaitMs;
-  while (findWindowOf(cls, pid, 0)) {
-    if (nowMs() > end) return false;
-    sleepMs(100);
-  }
-  return true;
-}
-
-std::optional<json> readJson(const fs::path& p) {
-  const auto text = readFile(p);
-  if (!text) return std::nullopt;
-  json j = json::parse(*text, nullptr, false);
-  if (j.is_discarded()) return std::nullopt;
-  return j;
 }
 
 class HostOverlay : public ::testing::Test {
@@ -105,12 +88,7 @@ class HostOverlay : public ::testing::Test {
 
   // Polls countdown.json until `ok` holds.
   std::optional<json> waitConfig(const std::function<bool(const json&)>& ok) const {
-    const int64_t end = nowMs() + kWaitMs;
-    do {
-      if (const auto j = readJson(configPath()); j && ok(*j)) return j;
-      sleepMs(100);
-    } while (nowMs() < end);
-    return std::nullopt;
+    return waitJson(configPath(), ok);
   }
 
   void closeCoreAndHost() {
@@ -128,16 +106,8 @@ TEST_F(HostOverlay, FinishCoversTheCoreAndTheHintPointsAtResetUntilItIsPressed) 
   // An hour countdown that ends a few seconds after the host has started.
   constexpr int64_t kLeadMs = 20'000;
   const int64_t endAt = nowMs() + kLeadMs;
-  State s = defaultState();
-  s.Mode = modeText(kModeHour);
-  s.Hours = 1;
-  s.TotalMs = kHourMs;
-  s.Started = s.Running = true;
-  s.EndAt = endAt;
-  s.StartAt = endAt - kHourMs;
-  s.PausedRemaining = kHourMs;
   fs::create_directories(configPath().parent_path());
-  ASSERT_TRUE(writeFile(configPath(), encodeState(s)));
+  ASSERT_TRUE(writeFile(configPath(), encodeState(hourCountdownEndingAt(endAt))));
   start();
   sleepMs(1500);
   refreshCore();
