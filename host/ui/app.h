@@ -18,6 +18,20 @@ inline constexpr int64_t kTickIntervalMs = 100;
 inline constexpr int64_t kStartupGuardMs = 1500;  // the core window is shown again while this lasts
 inline constexpr int64_t kModeWatchDelayMs = 1000;  // tab changes count from here on
 
+// A press over a button holds it (true: capture the mouse); the release acts on it only when it
+// ends over the same button. Shared by the widget's and the planner's buttons.
+template <class Button>
+bool holdButton(Button& held, Button under) {
+  held = under;
+  return under != Button::None;
+}
+template <class Button>
+Button releaseButton(Button& held, Button under) {
+  const Button was = held;
+  held = Button::None;
+  return under == was ? was : Button::None;
+}
+
 enum class CompactButton : uint8_t { None, Close, Start, Pause, Reset };
 
 // What of the widget a tick redraws: all of it, or only what one more second changes.

@@ -90,16 +90,9 @@ CompactButton compactButtonAt(Point p) {
   return CompactButton::None;
 }
 
-bool pressCompact(CompactState& s, Point p) {
-  s.pressedButton = compactButtonAt(p);
-  return s.pressedButton != CompactButton::None;
-}
+bool pressCompact(CompactState& s, Point p) { return holdButton(s.pressedButton, compactButtonAt(p)); }
 
-CompactButton releaseCompact(CompactState& s, Point p) {
-  const CompactButton held = s.pressedButton;
-  s.pressedButton = CompactButton::None;
-  return compactButtonAt(p) == held ? held : CompactButton::None;
-}
+CompactButton releaseCompact(CompactState& s, Point p) { return releaseButton(s.pressedButton, compactButtonAt(p)); }
 
 std::string_view compactCoreCommand(CompactButton b, const CoreState& s) {
   switch (b) {

@@ -54,14 +54,11 @@ PlannerButton datePlannerButtonAt(Rect client, Point p) {
 }
 
 bool pressDatePlanner(DatePlannerState& s, Rect client, Point p) {
-  s.pressed = datePlannerButtonAt(client, p);
-  return s.pressed != PlannerButton::None;
+  return holdButton(s.pressed, datePlannerButtonAt(client, p));
 }
 
 PlannerButton releaseDatePlanner(DatePlannerState& s, Rect client, Point p) {
-  const PlannerButton held = s.pressed;
-  s.pressed = PlannerButton::None;
-  return datePlannerButtonAt(client, p) == held ? held : PlannerButton::None;
+  return releaseButton(s.pressed, datePlannerButtonAt(client, p));
 }
 
 // [SECTION] Paint
