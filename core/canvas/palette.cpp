@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "core/canvas/effects.h"
+#include "core/model/seam.h"
 
 namespace qv {
 
@@ -10,15 +10,11 @@ int64_t lastAutoThemeCheck = -1;
 
 namespace {
 
-void fire(const std::function<void()>& hook) {
-  if (hook) hook();
-}
-
 void themeChanged() {
-  const CanvasEffects& fx = canvasEffects();
-  fire(fx.recolorWindow);
-  fire(fx.store);
-  fire(fx.repaint);
+  const Seam& s = seam();
+  s.recolorWindow();
+  s.store();
+  s.repaint();
 }
 
 }  // namespace
@@ -50,9 +46,8 @@ void setTheme(State& st, int64_t idx) {
 
 void applyAutoTheme(State& st) {
   if (!st.AutoTheme) return;
-  const auto& light = canvasEffects().systemUsesLight;
   int64_t want = 0;
-  if (!(light && light())) want = st.AutoDarkTheme >= 1 && st.AutoDarkTheme <= 4 ? st.AutoDarkTheme : 1;
+  if (!seam().systemUsesLight()) want = st.AutoDarkTheme >= 1 && st.AutoDarkTheme <= 4 ? st.AutoDarkTheme : 1;
   if (want == st.Theme) return;
   st.Theme = want;
   themeChanged();
@@ -61,8 +56,8 @@ void applyAutoTheme(State& st) {
 void setAutoTheme(State& st, bool v) {
   st.AutoTheme = v;
   if (v) applyAutoTheme(st);
-  fire(canvasEffects().store);
-  fire(canvasEffects().repaint);
+  seam().store();
+  seam().repaint();
 }
 
 void autoThemeTick(State& st, int64_t nowMs) {

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "common/clock.h"
+#include "core/model/seam.h"
 #include "core/model/shared.h"
 #include "core/model/store.h"
 #include "core/model/text_store.h"
@@ -16,7 +17,7 @@ constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
 
 void storeAndRepaint() {
   saveState();
-  requestRepaint();
+  seam().repaint();
 }
 
 bool isPrecise() { return textIs(st.Mode, kModePrecise); }
@@ -102,7 +103,7 @@ void setHourLive(int64_t v, bool persist) {
   hourDraft = v;
   chooseLength(kModeHour, v, kHourMs, st.Hours, st.Days);
   if (persist) saveState();
-  requestRepaint();
+  seam().repaint();
 }
 
 void startCountdown() {
@@ -143,7 +144,7 @@ void resumeCountdown() {
 }
 
 void resetCountdown() {
-  if (endInteractionHook) endInteractionHook();
+  seam().endInteraction();
   const State old = st;
   State s;
   s.Mode = old.Mode;

@@ -38,9 +38,6 @@ uint32_t keepAwakeFlags();
 // Issues the keep-awake request (a no-op off Windows).
 void applyKeepAwake();
 
-// Filled in by the window: commits an open inline edit and ends any drag, as a reset must.
-inline void (*endInteractionHook)() = nullptr;
-
 // Arithmetic on instants and durations read from a file that may hold anything.
 int64_t satAdd(int64_t a, int64_t b);
 int64_t satSub(int64_t a, int64_t b);

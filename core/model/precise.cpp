@@ -3,6 +3,7 @@
 #include "common/clock.h"
 #include "common/local_time.h"
 #include "core/model/countdown.h"
+#include "core/model/seam.h"
 #include "core/model/shared.h"
 #include "core/model/store.h"
 #include "core/model/text_store.h"
@@ -34,7 +35,7 @@ void applyPrecise() {
   st.Days = st.Hours = 0;
   st.PreviewRemaining = st.TotalMs = *target - t;
   saveState();
-  requestRepaint();
+  seam().repaint();
 }
 
 void clearPrecise() {
@@ -47,7 +48,7 @@ void clearPrecise() {
     st.EndAt = st.StartAt = st.PausedRemaining = 0;
   }
   saveState();
-  requestRepaint();
+  seam().repaint();
 }
 
 void setPreciseDrafts(int64_t unixMs) {
@@ -61,7 +62,7 @@ void setPreciseDrafts(int64_t unixMs) {
 void quickPrecise(int64_t d) {
   setPreciseDrafts(satAdd(nowMs(), d));
   if (d != 0) applyPrecise();
-  requestRepaint();
+  seam().repaint();
 }
 
 void quickTomorrow() { quickPrecise(0); }

@@ -47,8 +47,4 @@ void SaveQueue::reopen() {
 
 void saveState() { saveQueue.offer(st); }
 
-void requestRepaint() {
-  if (repaintHook) repaintHook();
-}
-
 }  // namespace qv

@@ -1,5 +1,5 @@
-// What follows every change of the state record: a store request to the save worker's one-slot
-// queue and a repaint request to the window.
+// The store request that follows every change of the state record: the save worker's one-slot
+// queue.
 #pragma once
 
 #include <chrono>
@@ -35,9 +35,5 @@ inline SaveQueue saveQueue;
 
 // Offers a by-value copy of st to saveQueue.
 void saveState();
-
-// Filled in by the window; nothing happens before there is one.
-inline void (*repaintHook)() = nullptr;
-void requestRepaint();
 
 }  // namespace qv

@@ -3,8 +3,7 @@
 #include <cmath>
 
 #include "common/error.h"
-#include "core/canvas/effects.h"
-#include "core/model/countdown.h"
+#include "core/model/seam.h"
 #include "core/model/shared.h"
 #include "core/model/store.h"
 
@@ -84,13 +83,13 @@ std::string colorHex(Color c) {
 }
 
 void openPicker(int64_t target) {
-  if (endInteractionHook) endInteractionHook();
+  seam().endInteraction();
   settingsOpen = true;
   pickerOpen = true;
   pickerTarget = target;
   const Hsv hsv = colorToHSV(target == 2 ? st.CustomHint : st.CustomAccent);
   pickerHue = hsv.h, pickerSat = hsv.s, pickerVal = hsv.v;
-  requestRepaint();
+  seam().repaint();
 }
 
 void applyPicker() {
@@ -103,9 +102,9 @@ void applyPicker() {
   st.AutoDarkTheme = kCustomTheme;
   st.AutoTheme = false;
   pickerOpen = false;
-  if (const auto& recolor = canvasEffects().recolorWindow) recolor();
+  seam().recolorWindow();
   saveState();
-  requestRepaint();
+  seam().repaint();
 }
 
 void drawPicker(Canvas& c, bool wide) {

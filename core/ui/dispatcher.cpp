@@ -8,6 +8,7 @@
 #include "core/extension/extension.h"
 #include "core/model/countdown.h"
 #include "core/model/precise.h"
+#include "core/model/seam.h"
 #include "core/model/shared.h"
 #include "core/model/store.h"
 #include "core/model/text_store.h"
@@ -15,7 +16,6 @@
 #include "core/ui/editor.h"
 #include "core/screens/screens.h"
 #include "core/ui/system.h"
-#include "core/ui/window_seam.h"
 
 namespace qv {
 namespace {
@@ -26,7 +26,7 @@ constexpr int64_t kVersionClicksToReveal = 5;
 void showTab(std::string_view word) {
   if (st.Started) return;
   uiTab = modeText(word);
-  requestRepaint();
+  seam().repaint();
 }
 
 void versionSecret() {
@@ -34,7 +34,7 @@ void versionSecret() {
   if (versionClicks < kVersionClicksToReveal || st.VersionLocked) return;
   versionEditorShown = true;
   versionDraft = appVersion();
-  requestRepaint();
+  seam().repaint();
 }
 
 void versionSave() {
@@ -44,22 +44,18 @@ void versionSave() {
   st.VersionLocked = true;
   versionEditorShown = false;
   saveState();
-  requestRepaint();
+  seam().repaint();
 }
 
 void closeSettings() {
   settingsOpen = false;
   pickerOpen = false;
-  requestRepaint();
+  seam().repaint();
 }
 
 void closePicker() {
   pickerOpen = false;
-  requestRepaint();
-}
-
-void callWindow(const std::function<void()>& f) {
-  if (f) f();
+  seam().repaint();
 }
 
 struct Command {
@@ -91,7 +87,7 @@ constexpr Command kCommands[] = {
     {"theme_3", [] { setTheme(st, 3); }},
     {"topmost", toggleTopMost},
     {"compact", raiseCompactRequest},
-    {"fullscreen", [] { callWindow(windowSeam().toggleFullscreen); }},
+    {"fullscreen", [] { seam().toggleFullscreen(); }},
     {"settings", toggleSettings},
     {"settings_back", closeSettings},
     {"custom_accent", [] { openPicker(1); }},
@@ -141,9 +137,9 @@ void invoke(std::string_view id) {
 
 void toggleTopMost() {
   st.TopMost = !st.TopMost;
-  callWindow(windowSeam().applyTopMost);
+  seam().applyTopMost();
   saveState();
-  requestRepaint();
+  seam().repaint();
 }
 
 void toggleSettings() {
@@ -151,7 +147,7 @@ void toggleSettings() {
   settingsOpen = !settingsOpen;
   pickerOpen = false;
   versionEditorShown = false;
-  requestRepaint();
+  seam().repaint();
 }
 
 }  // namespace qv

@@ -5,10 +5,9 @@
 
 #include "common/error.h"
 #include "core/model/countdown.h"
+#include "core/model/seam.h"
 #include "core/model/shared.h"
-#include "core/model/store.h"
 #include "core/model/text_store.h"
-#include "core/ui/window_seam.h"
 
 namespace qv {
 
@@ -41,10 +40,9 @@ void startEditor(std::string_view field, Rect box) {
   finishEditor(true);
   activeField = field;
   activeFieldRect = box;
-  const WindowSeam& w = windowSeam();
-  if (w.setEditorPosition) w.setEditorPosition(box);
-  if (w.showEditor) w.showEditor(fieldValue(field));
-  requestRepaint();
+  seam().setEditorPosition(box);
+  seam().showEditor(fieldValue(field));
+  seam().repaint();
 }
 
 namespace {
@@ -72,18 +70,17 @@ void commitField(std::string_view field, std::string_view text) {
 }  // namespace
 
 void finishEditor(bool commit) {
-  const WindowSeam& w = windowSeam();
-  if (activeField.empty() || !w.getEditorText) return;
-  const std::optional<std::string> raw = w.getEditorText();
+  if (activeField.empty()) return;
+  const std::optional<std::string> raw = seam().getEditorText();
   if (!raw) return;
   const std::string text(trimSpace(*raw));
   const std::string field = std::move(activeField);
   // Cleared before hiding: hiding the focused control reports its lost focus, which closes
   // the editor again and must find it closed.
   activeField.clear();
-  if (w.hideEditor) w.hideEditor();
+  seam().hideEditor();
   if (commit) commitField(field, text);
-  requestRepaint();
+  seam().repaint();
 }
 
 }  // namespace qv

@@ -10,8 +10,8 @@
 #include "contract/names.h"
 #include "core/canvas/canvas_size.h"
 #include "core/canvas/canvas_win32.h"
-#include "core/canvas/effects.h"
 #include "core/model/countdown.h"
+#include "core/model/seam.h"
 #include "core/model/shared.h"
 #include "core/model/store.h"
 #include "core/model/text_store.h"
@@ -24,7 +24,6 @@
 #include "core/ui/ticker.h"
 #include "core/ui/tray_win32.h"
 #include "common/wide_win32.h"
-#include "core/ui/window_seam.h"
 
 namespace qv {
 namespace {
@@ -269,44 +268,42 @@ LRESULT CALLBACK wndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
 
 // ---- Wiring ----
 
-void wireSeams() {
-  repaintHook = redraw;
-  endInteractionHook = [] {
-    finishEditor(true);
-    cancelDrag();
+void wireSeam() {
+  Seam& s = seam();
+  s.repaint = redraw;
+  s.repaintArea = [](Rect r) {
+    if (hwnd) invalidateLogical(hwnd, r, logicalSize(fullscreen));
   };
-
-  CanvasEffects& fx = canvasEffects();
-  fx.store = saveState;
-  fx.repaint = redraw;
-  fx.recolorWindow = [] {
+  s.recolorWindow = [] {
     updateEditorTheme(st, editor);
     applyWindowChrome(hwnd, st);
   };
-  fx.systemUsesLight = readWindowsLight;
-
-  WindowSeam& ws = windowSeam();
-  ws.captureMouse = [] { SetCapture(hwnd); };
-  ws.releaseMouse = [] { ReleaseCapture(); };
-  ws.cursorLogical = [] {
+  s.endInteraction = [] {
+    finishEditor(true);
+    cancelDrag();
+  };
+  s.captureMouse = [] { SetCapture(hwnd); };
+  s.releaseMouse = [] { ReleaseCapture(); };
+  s.cursorLogical = [] {
     POINT pt{};
     GetCursorPos(&pt);
     return screenPointToLogical(hwnd, pt, logicalSize(fullscreen));
   };
-  ws.setEditorPosition = setEditorPosition;
-  ws.showEditor = showEditor;
-  ws.getEditorText = getEditorText;
-  ws.hideEditor = hideEditor;
-  ws.repaintArea = [](Rect r) {
-    if (hwnd) invalidateLogical(hwnd, r, logicalSize(fullscreen));
-  };
-  ws.applyTopMost = applyTopMost;
-  ws.toggleFullscreen = toggleFullscreen;
-  ws.trayBalloon = [](std::string_view title, std::string_view text) { trayBalloon(hwnd, title, text); };
-  ws.openFolder = openFolderInShell;
-  ws.requestAutoStart = requestAutoStart;
-  ws.runRegistryTool = runRegistryTool;
-  ws.programPath = [] { return fromU16(programPath()); };
+  s.setEditorPosition = setEditorPosition;
+  s.showEditor = showEditor;
+  s.getEditorText = getEditorText;
+  s.hideEditor = hideEditor;
+  s.applyTopMost = applyTopMost;
+  s.toggleFullscreen = toggleFullscreen;
+  s.trayBalloon = [](std::string_view title, std::string_view text) { trayBalloon(hwnd, title, text); };
+
+  s.systemUsesLight = readWindowsLight;
+  s.openFolder = openFolderInShell;
+  s.runRegistryTool = runRegistryTool;
+  s.programPath = [] { return fromU16(programPath()); };
+
+  s.store = saveState;
+  s.requestAutoStart = requestAutoStart;
 }
 
 int run() {
@@ -315,7 +312,7 @@ int run() {
   initConfig();
   loadState();
   startSaveWorker();
-  wireSeams();
+  wireSeam();
   startAutoStartWorker();
 
   hInst = GetModuleHandleW(nullptr);

@@ -5,25 +5,17 @@
 #include <utility>
 
 #include "core/model/countdown.h"
+#include "core/model/seam.h"
 #include "core/model/shared.h"
 #include "core/model/store.h"
 #include "core/ui/dispatcher.h"
 #include "core/ui/editor.h"
-#include "core/ui/window_seam.h"
 #include "draw/hits.h"
 
 namespace qv {
 namespace {
 
 constexpr std::string_view kEditPrefix = "edit_";
-
-void capture() {
-  if (windowSeam().captureMouse) windowSeam().captureMouse();
-}
-
-void release() {
-  if (windowSeam().releaseMouse) windowSeam().releaseMouse();
-}
 
 const HitRecord* firstHitWithId(std::string_view id) {
   for (int64_t i = 0; i < hits.len; ++i)
@@ -47,11 +39,11 @@ void beginHit(std::string_view id, int32_t x, int32_t y) {
     dragKind = id;
   } else {
     pressedID = id;
-    capture();
-    requestRepaint();
+    seam().captureMouse();
+    seam().repaint();
     return;
   }
-  capture();
+  seam().captureMouse();
   updateDrag(x, y);
 }
 
@@ -65,10 +57,10 @@ void updateDrag(int32_t x, int32_t y) {
     const int32_t left = fullscreen ? kPickerSvLeftWide : kPickerSvLeft;
     pickerSat = std::clamp(double(x - left) / kPickerSvWidth, 0.0, 1.0);
     pickerVal = std::clamp(1.0 - double(y - kPickerDragTop) / kPickerDragHeight, 0.0, 1.0);
-    requestRepaint();
+    seam().repaint();
   } else if (dragKind == "picker_hue") {
     pickerHue = std::clamp(double(y - kPickerDragTop) * 360.0 / kPickerDragHeight, 0.0, 359.9);
-    requestRepaint();
+    seam().repaint();
   }
 }
 
@@ -76,13 +68,13 @@ void endDrag() {
   // The hour follows the pointer unsaved; the drag stores it once.
   if (dragKind == "hour") saveState();
   cancelDrag();
-  requestRepaint();
+  seam().repaint();
 }
 
 void cancelDrag() {
   dragKind.clear();
   dragValue = -1;
-  release();
+  seam().releaseMouse();
 }
 
 int64_t hourValueAt(int32_t x) {
@@ -93,13 +85,13 @@ int64_t hourValueAt(int32_t x) {
 }
 
 void wheelAdjust(int32_t delta) {
-  const Point p = windowSeam().cursorLogical ? windowSeam().cursorLogical() : Point{};
+  const Point p = seam().cursorLogical();
   const std::string_view id = hitAt(hits, p.X, p.Y);
   const int64_t step = delta < 0 ? -1 : 1;
   // The time drafts stop at their limits; they do not wrap.
   const auto nudge = [step](int64_t& draft, int64_t hi) {
     draft = std::clamp<int64_t>(draft + step, 0, hi);
-    requestRepaint();
+    seam().repaint();
   };
   if (id == "edit_hh") {
     nudge(hhDraft, 23);
@@ -122,7 +114,7 @@ CursorChoice onMouseMove(Point p) {
   const std::string_view id = hitAt(hits, p.X, p.Y);
   if (id != hoverID) {
     hoverID = id;
-    requestRepaint();
+    seam().repaint();
   }
   return id.empty() ? CursorChoice::Arrow : CursorChoice::Hand;
 }
@@ -136,11 +128,11 @@ void onButtonUp(Point p) {
   }
   const std::string_view id = hitAt(hits, p.X, p.Y);
   const std::string pressed = std::exchange(pressedID, std::string());
-  release();
+  seam().releaseMouse();
   if (!pressed.empty() && pressed == id) {
     invoke(id);
   } else {
-    requestRepaint();
+    seam().repaint();
   }
 }
 

@@ -8,11 +8,11 @@
 
 #include "core/canvas/palette.h"
 #include "core/model/countdown.h"
+#include "core/model/seam.h"
 #include "core/model/shared.h"
 #include "core/model/store.h"
 #include "core/persist/config.h"
 #include "common/files.h"
-#include "core/ui/window_seam.h"
 
 namespace qv {
 namespace {
@@ -65,24 +65,22 @@ void setSettingBool(std::string_view key, bool v) {
     // Only a change runs the registry tool.
     if (v != st.AutoStart) {
       st.AutoStart = v;
-      if (windowSeam().requestAutoStart) windowSeam().requestAutoStart(v);
+      seam().requestAutoStart(v);
     }
   } else if (key == "autotheme") {
     setAutoTheme(st, v);  // stores and repaints by itself
     return;
   }
   saveState();
-  requestRepaint();
+  seam().repaint();
 }
 
 void openConfigDir() {
-  if (windowSeam().openFolder) windowSeam().openFolder(utf8Of(pathOf(configPath).parent_path()));
+  seam().openFolder(utf8Of(pathOf(configPath).parent_path()));
 }
 
 Status setAutoStartRegistry(bool v) {
-  const WindowSeam& ws = windowSeam();
-  if (!ws.runRegistryTool) return {};
-  const auto exitCode = ws.runRegistryTool(autoStartArguments(v, ws.programPath ? ws.programPath() : ""));
+  const auto exitCode = seam().runRegistryTool(autoStartArguments(v, seam().programPath()));
   if (!exitCode) return std::unexpected(wrapError("registry tool not started", exitCode.error()));
   if (*exitCode != 0) return fail(strf("registry tool ended with exit code %u", unsigned(*exitCode)));
   return {};
@@ -124,7 +122,7 @@ bool revertFailedAutoStart() {
   if (!failed || *failed != work.requests) return false;
   st.AutoStart = work.inEffect;
   saveState();
-  requestRepaint();
+  seam().repaint();
   return true;
 }
 

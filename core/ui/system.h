@@ -20,7 +20,7 @@ void setSettingBool(std::string_view key, bool v);
 // Opens the folder of countdown.json in the file manager.
 void openConfigDir();
 
-// Adds (v) or deletes the autostart value with the window seam's registry tool; an error when
+// Adds (v) or deletes the autostart value with the seam's registry tool; an error when
 // the tool cannot be started or ends with an exit code other than 0.
 Status setAutoStartRegistry(bool v);
 

@@ -4,13 +4,13 @@
 #include "common/local_time.h"
 #include "core/canvas/palette.h"
 #include "core/model/countdown.h"
+#include "core/model/seam.h"
 #include "core/model/shared.h"
 #include "core/model/store.h"
 #include "core/model/titles.h"
 #include "core/persist/config.h"
 #include "core/screens/screens.h"
 #include "core/ui/system.h"
-#include "core/ui/window_seam.h"
 
 namespace qv {
 namespace {
@@ -20,14 +20,6 @@ constexpr std::string_view kEndTitle = "倒计时结束";
 constexpr std::string_view kSaveFailedTitle = "无法保存";
 constexpr std::string_view kSaveRecoveredTitle = "已恢复保存";
 constexpr std::string_view kAutoStartFailedTitle = "设置未生效";
-
-void repaintArea(Rect r) {
-  if (windowSeam().repaintArea) windowSeam().repaintArea(r);
-}
-
-void notify(std::string_view title, std::string_view text) {
-  if (windowSeam().trayBalloon) windowSeam().trayBalloon(title, text);
-}
 
 // The early reminder's threshold of a level, 0 for levels without one.
 int64_t reminderThreshold(int64_t level) {
@@ -41,12 +33,13 @@ void reportWorkers() {
   if (savesFailing() != saveFailureShown) {
     saveFailureShown = !saveFailureShown;
     if (saveFailureShown) {
-      notify(kSaveFailedTitle, "更改暂时无法保存到 " + configPath + "，稍后会自动重试");
+      seam().trayBalloon(kSaveFailedTitle, "更改暂时无法保存到 " + configPath + "，稍后会自动重试");
     } else {
-      notify(kSaveRecoveredTitle, "更改已保存到 " + configPath);
+      seam().trayBalloon(kSaveRecoveredTitle, "更改已保存到 " + configPath);
     }
   }
-  if (revertFailedAutoStart()) notify(kAutoStartFailedTitle, "开机自动启动的更改没有生效，已恢复原来的设置");
+  if (revertFailedAutoStart())
+    seam().trayBalloon(kAutoStartFailedTitle, "开机自动启动的更改没有生效，已恢复原来的设置");
 }
 
 }  // namespace
@@ -58,7 +51,7 @@ void timerTick() {
   if (sec != lastClockSec) {
     lastClockSec = sec;
     currentClock = formatDateTime(toLocal(now));
-    if (st.ShowClock) repaintArea(clockLineRect(fullscreen));
+    if (st.ShowClock) seam().repaintArea(clockLineRect(fullscreen));
   }
   autoThemeTick(st, now);
 
@@ -66,14 +59,14 @@ void timerTick() {
   const int64_t visible = remainingSeconds();
   if (visible != lastVisibleSec) {
     lastVisibleSec = visible;
-    for (const Rect& r : countdownSecondRects(fullscreen)) repaintArea(r);
+    for (const Rect& r : countdownSecondRects(fullscreen)) seam().repaintArea(r);
   }
 
   const int64_t r = remaining();
   const int64_t threshold = reminderThreshold(st.Reminder);
   if (!st.ReminderSent && r > 0 && threshold > 0 && r <= threshold) {
     const std::string lead = st.Reminder == kReminderLevelHour ? "距离目标还有不到 1 小时" : "距离目标还有不到 1 天";
-    notify(kReminderTitle, lead + " · " + autoTitle());
+    seam().trayBalloon(kReminderTitle, lead + " · " + autoTitle());
     st.ReminderSent = true;
     saveState();
   }
@@ -83,8 +76,8 @@ void timerTick() {
   st.PausedRemaining = 0;
   applyKeepAwake();
   saveState();
-  if (st.Reminder != 0) notify(kEndTitle, autoTitle());
-  requestRepaint();
+  if (st.Reminder != 0) seam().trayBalloon(kEndTitle, autoTitle());
+  seam().repaint();
 }
 
 }  // namespace qv

@@ -1,4 +1,4 @@
-// The autostart switch against a fake registry tool behind the window seam: a tool that cannot
+// The autostart switch against a fake registry tool behind the seam: a tool that cannot
 // start, one that fails, and toggles racing the worker.
 #include <mutex>
 #include <random>
@@ -20,7 +20,7 @@ class AutoStartTest : public test::UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
-    WindowSeam& w = windowSeam();
+    Seam& w = seam();
     w.programPath = [] { return std::string(kProgram); };
     w.runRegistryTool = [this](const std::vector<std::string>& args) -> Result<uint32_t> {
       std::lock_guard lock(mu);
@@ -56,7 +56,7 @@ TEST_F(AutoStartTest, AChangeThatDidNotTakeEffectPutsTheSwitchBackWithANotice) {
     tool = t;
     win.balloons.clear();
     st.AutoStart = false;
-    windowSeam().requestAutoStart = requestAutoStart;
+    seam().requestAutoStart = requestAutoStart;
     startAutoStartWorker();
     setSettingBool("autostart", true);
     stopAutoStartWorker();
@@ -80,13 +80,13 @@ TEST_F(AutoStartTest, AChangeThatDidNotTakeEffectPutsTheSwitchBackWithANotice) {
 
 TEST_F(AutoStartTest, QuickTogglesEndInTheStateOfTheLastOne) {
   // The tool takes a different while each time, as separate processes do.
-  windowSeam().runRegistryTool = [toolRandom = std::mt19937(11), real = windowSeam().runRegistryTool](
+  seam().runRegistryTool = [toolRandom = std::mt19937(11), real = seam().runRegistryTool](
                                      const std::vector<std::string>& args) mutable {
     std::this_thread::sleep_for(std::chrono::microseconds(toolRandom() % 3000));
     return real(args);
   };
   std::mt19937 random(7);
-  windowSeam().requestAutoStart = requestAutoStart;
+  seam().requestAutoStart = requestAutoStart;
   for (int trial = 0; trial < 20; ++trial) {
     st.AutoStart = registry = false;
     calls.clear();

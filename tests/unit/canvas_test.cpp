@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/canvas/canvas_size.h"
-#include "core/canvas/effects.h"
+#include "core/model/seam.h"
 #include "core/canvas/palette.h"
 #include "draw/fonts.h"
 
@@ -116,14 +116,14 @@ TEST(MixColor, EndsAndTruncation) {
 class Themes : public testing::Test {
  protected:
   void SetUp() override {
-    CanvasEffects& fx = canvasEffects();
-    fx.store = [this] { ++stores; };
-    fx.repaint = [this] { ++repaints; };
-    fx.recolorWindow = [this] { ++recolors; };
-    fx.systemUsesLight = [this] { ++reads; return light; };
+    Seam& s = seam();
+    s.store = [this] { ++stores; };
+    s.repaint = [this] { ++repaints; };
+    s.recolorWindow = [this] { ++recolors; };
+    s.systemUsesLight = [this] { ++reads; return light; };
     lastAutoThemeCheck = -1;
   }
-  void TearDown() override { canvasEffects() = CanvasEffects{}; }
+  void TearDown() override { seam() = Seam{}; }
 
   State st;
   bool light = false;

@@ -109,7 +109,7 @@ TEST_F(UiTest, ClosedEditorOrMissingControlCommitsNothing) {
   finishEditor(true);
   EXPECT_EQ(repaints, r);
 
-  windowSeam().getEditorText = nullptr;
+  seam().getEditorText = Seam().getEditorText;
   startEditor("day", kBox);
   win.editorText = "40";
   finishEditor(true);

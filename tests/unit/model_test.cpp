@@ -4,6 +4,7 @@
 #include "core/extension/extension.h"
 #include "core/model/countdown.h"
 #include "core/model/precise.h"
+#include "core/model/seam.h"
 #include "core/model/titles.h"
 #include "test_support.h"
 
@@ -281,7 +282,7 @@ TEST_F(ModelTest, PreciseDeadlinePassedAtStartChangesNothing) {
 
 TEST_F(ModelTest, ResetKeepsPreferencesAndRestoresThePlan) {
   static int interactionsEnded = 0;
-  endInteractionHook = [] { ++interactionsEnded; };
+  seam().endInteraction = [] { ++interactionsEnded; };
   uiTab = modeText(kModeHour);
   setHourLive(5, true);
   st.Reminder = 2;
@@ -296,7 +297,6 @@ TEST_F(ModelTest, ResetKeepsPreferencesAndRestoresThePlan) {
   now += kHourMs;
   uiTab = modeText(kModeDay);
   const auto saves = savesDuring([] { resetCountdown(); });
-  endInteractionHook = nullptr;
   EXPECT_EQ(interactionsEnded, 1);
   EXPECT_EQ(runState(), RunState::Idle);
   EXPECT_EQ(st.PreviewRemaining, 5 * kHourMs);
@@ -523,6 +523,36 @@ TEST_F(ModelTest, TitlesFollowTabBeforeStartAndModeAfter) {
     EXPECT_EQ(autoTitle(), c.autoT);
     EXPECT_EQ(planText(), c.plan);
   }
+}
+
+// ---- The seam ----
+
+// With nothing behind it every member can be called: the actions do nothing and the queries
+// answer as if there were no window and no system.
+TEST(Seam, DefaultsCanBeCalledAndAnswerAsWithoutAWindow) {
+  const Seam s;
+  s.repaint();
+  s.repaintArea({1, 2, 3, 4});
+  s.recolorWindow();
+  s.endInteraction();
+  s.captureMouse();
+  s.releaseMouse();
+  s.setEditorPosition({1, 2, 3, 4});
+  s.showEditor("12");
+  s.hideEditor();
+  s.applyTopMost();
+  s.toggleFullscreen();
+  s.trayBalloon("title", "text");
+  s.openFolder("C:\\Q");
+  s.store();
+  s.requestAutoStart(true);
+  EXPECT_EQ(s.cursorLogical(), Point{});
+  EXPECT_EQ(s.getEditorText(), std::nullopt);
+  EXPECT_FALSE(s.systemUsesLight());
+  const Result<uint32_t> exitCode = s.runRegistryTool({"add"});
+  ASSERT_TRUE(exitCode);
+  EXPECT_EQ(*exitCode, 0u);
+  EXPECT_EQ(s.programPath(), "");
 }
 
 }  // namespace

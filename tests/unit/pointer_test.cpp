@@ -141,7 +141,7 @@ TEST_F(UiTest, PickerDragsUseTheirOwnGeometry) {
 }
 
 TEST_F(UiTest, ResetEndsADragWithoutStoringIt) {
-  endInteractionHook = [] {
+  seam().endInteraction = [] {
     finishEditor(true);
     cancelDrag();
   };
@@ -151,7 +151,6 @@ TEST_F(UiTest, ResetEndsADragWithoutStoringIt) {
   EXPECT_TRUE(dragKind.empty());
   EXPECT_EQ(dragValue, -1);
   EXPECT_EQ(win.releases, 1);
-  endInteractionHook = nullptr;
 }
 
 TEST_F(UiTest, WheelStepsTheFieldUnderThePointerOncePerMessage) {

@@ -8,7 +8,7 @@
 
 #include "common/clock.h"
 #include "common/local_time.h"
-#include "core/canvas/effects.h"
+#include "core/model/seam.h"
 #include "core/model/shared.h"
 #include "core/model/store.h"
 #include "core/model/text_store.h"
@@ -340,8 +340,8 @@ TEST(Hsv, RoundTripLosesAtMostOneStepPerChannel) {
 TEST_F(ScreenTest, OpenAndApplyTheHintColour) {
   static int repaints, recolors;
   repaints = recolors = 0;
-  repaintHook = [] { ++repaints; };
-  canvasEffects().recolorWindow = [] { ++recolors; };
+  seam().repaint = [] { ++repaints; };
+  seam().recolorWindow = [] { ++recolors; };
   st.CustomHint = 0x00FF0000;
   st.CustomAccent = 0x00123456;
   st.AutoTheme = true;
@@ -370,8 +370,7 @@ TEST_F(ScreenTest, OpenAndApplyTheHintColour) {
   ASSERT_TRUE(saved);
   EXPECT_EQ(saved->CustomHint, 0x00FF00u);
   EXPECT_EQ(saved->Theme, 4);
-  repaintHook = nullptr;
-  canvasEffects().recolorWindow = nullptr;
+  seam() = Seam{};
 }
 
 TEST_F(ScreenTest, PickerFieldBarAndMarkers) {

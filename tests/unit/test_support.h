@@ -9,6 +9,7 @@
 
 #include "common/clock.h"
 #include "common/local_time.h"
+#include "core/model/seam.h"
 #include "core/model/shared.h"
 #include "core/model/store.h"
 #include "core/model/text_store.h"
@@ -31,10 +32,10 @@ class ModelTest : public ::testing::Test {
     setDateDraft("");
     dayDraft = hourDraft = hhDraft = mmDraft = ssDraft = 0;
     repaints = 0;
-    repaintHook = [] { ++repaints; };
+    seam().repaint = [] { ++repaints; };
     now = localMs(2026, 1, 10, 10, 15, 42, 700);
   }
-  void TearDown() override { repaintHook = nullptr; }
+  void TearDown() override { seam() = Seam{}; }
 
   // Runs `op` with a save worker attached and returns the snapshots it wrote.
   std::vector<State> savesDuring(const std::function<void()>& op) {

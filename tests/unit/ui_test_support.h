@@ -11,7 +11,6 @@
 #include "core/ui/editor.h"
 #include "core/ui/pointer.h"
 #include "core/ui/ticker.h"
-#include "core/ui/window_seam.h"
 #include "draw/hits.h"
 #include "test_support.h"
 
@@ -56,7 +55,7 @@ class UiTest : public ModelTest {
     saveQueue.reopen();
     (void)takeSaved();
 
-    WindowSeam& w = windowSeam();
+    Seam& w = seam();
     w.captureMouse = [this] { ++win.captures; };
     w.releaseMouse = [this] { ++win.releases; };
     w.cursorLogical = [this] { return win.cursor; };
@@ -77,11 +76,6 @@ class UiTest : public ModelTest {
     w.trayBalloon = [this](std::string_view t, std::string_view x) { win.balloons.emplace_back(t, x); };
     w.openFolder = [this](const std::string& f) { win.openedFolders.push_back(f); };
     w.requestAutoStart = [this](bool v) { win.autoStartTasks.push_back(v); };
-  }
-
-  void TearDown() override {
-    windowSeam() = WindowSeam{};
-    ModelTest::TearDown();
   }
 
   // The newest snapshot offered since the last call, or nothing when none was.

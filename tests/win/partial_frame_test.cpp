@@ -16,7 +16,7 @@
 #include "core/model/text_store.h"
 #include "core/screens/screens.h"
 #include "core/ui/ticker.h"
-#include "core/ui/window_seam.h"
+#include "core/model/seam.h"
 #include "draw/area_painter.h"
 #include "draw/hits.h"
 
@@ -112,7 +112,7 @@ class PartialFrameTest : public testing::Test {
     lastClockSec = lastVisibleSec = -1;
   }
   void TearDown() override {
-    windowSeam() = WindowSeam{};
+    seam() = Seam{};
     windowBack.release();
     fullscreen = false;
   }
@@ -134,7 +134,7 @@ TEST_F(PartialFrameTest, ASecondRepaintedOverTheFrameBeforeEqualsAWholeFrame) {
     HWND w = CreateWindowExW(0, kClass, L"", WS_POPUP, 0, 0, k.w, k.h, nullptr, nullptr, GetModuleHandleW(nullptr),
                              nullptr);
     ASSERT_NE(w, nullptr);
-    windowSeam().repaintArea = [w](Rect r) { invalidateLogical(w, r, logicalSize(fullscreen)); };
+    seam().repaintArea = [w](Rect r) { invalidateLogical(w, r, logicalSize(fullscreen)); };
     timerTick();
     ShowWindow(w, SW_SHOWNOACTIVATE);
     UpdateWindow(w);

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "core/model/seam.h"
 #include "core/model/shared.h"
 #include "core/ui/system.h"
 #include "core/ui/system_win32.h"
-#include "core/ui/window_seam.h"
 #include "common/wide_win32.h"
 
 namespace qv {
@@ -21,10 +21,10 @@ namespace {
 class AutoStartWin : public ::testing::Test {
  protected:
   void SetUp() override {
-    windowSeam().runRegistryTool = runRegistryTool;
-    windowSeam().programPath = [] { return fromU16(programPath()); };
+    seam().runRegistryTool = runRegistryTool;
+    seam().programPath = [] { return fromU16(programPath()); };
   }
-  void TearDown() override { windowSeam() = WindowSeam{}; }
+  void TearDown() override { seam() = Seam{}; }
 };
 
 std::vector<std::wstring> parseCommandLine(const std::wstring& line) {
@@ -91,7 +91,7 @@ TEST_F(AutoStartWin, TheWorkerRunsInTheBackgroundAndFinishesBeforeItEnds) {
 }
 
 TEST_F(AutoStartWin, QuickTogglesLeaveTheRegistryAsTheLastOneSaid) {
-  windowSeam().requestAutoStart = requestAutoStart;
+  seam().requestAutoStart = requestAutoStart;
   st.AutoStart = false;
   startAutoStartWorker();
   for (int i = 0; i < 11; ++i) setSettingBool("autostart", i % 2 == 0);  // ends switched on
