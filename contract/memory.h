@@ -18,6 +18,10 @@ struct TextRef {
 };
 static_assert(sizeof(TextRef) == 16 && offsetof(TextRef, len) == 8);
 
+// The custom theme's colours (0x00BBGGRR) until the user picks others; a stored 0 reads as these.
+inline constexpr uint32_t kDefaultCustomAccent = 0x00DC5C7D;
+inline constexpr uint32_t kDefaultCustomHint = 0x00B0C93F;
+
 // The one state record of the core.
 struct State {
   TextRef Mode;
@@ -40,8 +44,8 @@ struct State {
   bool CloseToTray = false;
   bool ShowClock = true;
   bool KeepAwake = false;
-  uint32_t CustomAccent = 0x00DC5C7D;
-  uint32_t CustomHint = 0x00B0C93F;
+  uint32_t CustomAccent = kDefaultCustomAccent;
+  uint32_t CustomHint = kDefaultCustomHint;
   int64_t SettingsVersion = 2;
   TextRef VersionOverride;
   bool VersionLocked = false;
