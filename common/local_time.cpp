@@ -83,7 +83,7 @@ std::optional<LocalTime> parseDateTime(std::string_view s) {
   if (s.size() != 19 || s[10] != ' ' || s[13] != ':' || s[16] != ':') return std::nullopt;
   auto t = parseDate(s.substr(0, 10));
   const auto h = digits(s, 11, 2), mi = digits(s, 14, 2), se = digits(s, 17, 2);
-  if (!t || !h || !mi || !se || *h > 23 || *mi > 59 || *se > 59) return std::nullopt;
+  if (!t || !h || !mi || !se || *h > kLastHour || *mi > kLastMinute || *se > kLastSecond) return std::nullopt;
   t->hour = *h;
   t->minute = *mi;
   t->second = *se;

@@ -15,6 +15,9 @@ struct LocalTime {
   int millisecond = 0;                  // filled by toLocal
 };
 
+// The largest hour, minute and second of a time of day.
+inline constexpr int kLastHour = 23, kLastMinute = 59, kLastSecond = 59;
+
 // The local time of an instant (Unix milliseconds).
 LocalTime toLocal(int64_t unixMs);
 // The instant of a local time (milliseconds ignored). A time in a daylight-saving gap or

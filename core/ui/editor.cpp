@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "common/error.h"
+#include "common/local_time.h"
 #include "core/model/countdown.h"
 #include "core/model/shared.h"
 #include "core/model/store.h"
@@ -59,11 +60,11 @@ void commitField(std::string_view field, std::string_view text) {
     // Taken as typed; applying the deadline is what checks it.
     if (!text.empty()) setDateDraft(text);
   } else if (field == "hh") {
-    if (n) hhDraft = std::clamp<int64_t>(*n, 0, 23);
+    if (n) hhDraft = std::clamp<int64_t>(*n, 0, kLastHour);
   } else if (field == "mm") {
-    if (n) mmDraft = std::clamp<int64_t>(*n, 0, 59);
+    if (n) mmDraft = std::clamp<int64_t>(*n, 0, kLastMinute);
   } else if (field == "ss") {
-    if (n) ssDraft = std::clamp<int64_t>(*n, 0, 59);
+    if (n) ssDraft = std::clamp<int64_t>(*n, 0, kLastSecond);
   } else if (field == "version") {
     versionDraft = text;
   }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "common/local_time.h"
 #include "core/model/countdown.h"
 #include "core/model/shared.h"
 #include "core/model/store.h"
@@ -102,11 +103,11 @@ void wheelAdjust(int32_t delta) {
     requestRepaint();
   };
   if (id == "edit_hh") {
-    nudge(hhDraft, 23);
+    nudge(hhDraft, kLastHour);
   } else if (id == "edit_mm") {
-    nudge(mmDraft, 59);
+    nudge(mmDraft, kLastMinute);
   } else if (id == "edit_ss") {
-    nudge(ssDraft, 59);
+    nudge(ssDraft, kLastSecond);
   } else if (id == "edit_day") {
     if (!st.Started) setDay(dayDraft + step);
   } else if (id == "edit_hour" || id == "hour_slider") {
