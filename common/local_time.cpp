@@ -91,6 +91,8 @@ std::optional<LocalTime> parseDateTime(std::string_view s) {
 }
 
 std::string formatDate(const LocalTime& t) { return strf("%04d-%02d-%02d", t.year, t.month, t.day); }
+std::string twoDigits(int64_t v) { return strf("%02lld", static_cast<long long>(v)); }
+
 std::string formatTime(const LocalTime& t) { return strf("%02d:%02d:%02d", t.hour, t.minute, t.second); }
 std::string formatDateTime(const LocalTime& t) { return formatDate(t) + " " + formatTime(t); }
 std::string formatFileStamp(const LocalTime& t) {

@@ -37,5 +37,7 @@ std::string formatDate(const LocalTime& t);      // YYYY-MM-DD
 std::string formatTime(const LocalTime& t);      // HH:MM:SS
 std::string formatDateTime(const LocalTime& t);  // YYYY-MM-DD HH:MM:SS
 std::string formatFileStamp(const LocalTime& t);  // YYYYMMDD-HHMMSS, in the names of kept copies
+// v in decimal with at least two digits (7 reads "07"), as the parts of a time are shown.
+std::string twoDigits(int64_t v);
 
 }  // namespace qv

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/error.h"
+#include "common/local_time.h"
 #include "core/extension/extension.h"
 #include "core/model/countdown.h"
 #include "core/model/shared.h"
@@ -107,8 +108,6 @@ constexpr std::array<QuickTarget, 6> kQuickTargets{{
 }};
 constexpr std::string_view kWheelHint = "滚轮可微调时 / 分 / 秒 · 点击应用精确时间，再点击开始计时";
 constexpr std::string_view kFrozenHint = "预览已冻结 · 点击应用精确时间，再点击开始计时";
-
-std::string twoDigits(int64_t v) { return strf("%02lld", static_cast<long long>(v)); }
 
 std::string_view modeName(std::string_view mode) {
   if (mode == kModeDay) return "按天";

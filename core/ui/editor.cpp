@@ -30,9 +30,9 @@ std::string fieldValue(std::string_view field) {
   if (field == "day") return std::to_string(dayDraft);
   if (field == "hour") return std::to_string(hourDraft);
   if (field == "date") return std::string(dateDraft.view());
-  if (field == "hh") return strf("%02lld", static_cast<long long>(hhDraft));
-  if (field == "mm") return strf("%02lld", static_cast<long long>(mmDraft));
-  if (field == "ss") return strf("%02lld", static_cast<long long>(ssDraft));
+  if (field == "hh") return twoDigits(hhDraft);
+  if (field == "mm") return twoDigits(mmDraft);
+  if (field == "ss") return twoDigits(ssDraft);
   if (field == "version") return versionDraft;
   return {};
 }
