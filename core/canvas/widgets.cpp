@@ -67,16 +67,23 @@ void drawTab(Canvas& c, std::string_view id, std::string_view label, Rect r, boo
   c.dc.fillRound({cx - half, r.Bottom - 5, cx + half, r.Bottom - 2}, p.hint, p.hint, 2);
 }
 
-void drawInput(Canvas& c, std::string_view id, std::string_view label, std::string_view value, Rect r, bool enabled) {
+std::string editId(std::string_view field) { return std::string(kEditPrefix) + std::string(field); }
+
+std::optional<std::string_view> editedField(std::string_view id) {
+  if (!id.starts_with(kEditPrefix)) return std::nullopt;
+  return id.substr(kEditPrefix.size());
+}
+
+void drawInput(Canvas& c, std::string_view field, std::string_view label, std::string_view value, Rect r,
+               bool enabled) {
   const Palette& p = c.p;
   if (!label.empty())
     c.dc.drawText(label, {r.Left, r.Top - 24, r.Right, r.Top - 5}, FontId::Caption, p.muted,
                   textflags::kLineCenterTop);
   c.dc.fillRound(r, p.edit, p.line, kInputRadius);
-  const std::string_view field = id.starts_with(kEditPrefix) ? id.substr(kEditPrefix.size()) : id;
   // While the inline editor edits this field, its control shows the value.
   if (field != c.activeField) c.dc.drawText(value, r, FontId::Input, p.text, textflags::kLineCentered);
-  addHit(c, id, r, enabled);
+  addHit(c, editId(field), r, enabled);
 }
 
 void drawThemeDot(Canvas& c, std::string_view id, Color color, int32_t cx, int32_t cy, bool active) {

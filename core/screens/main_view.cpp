@@ -167,7 +167,7 @@ void drawSelectedModule(Canvas& c, bool wide) {
 void drawDayModule(Canvas& c, bool wide) {
   const DayLayout& l = wide ? kDayWide : kDayNormal;
   const bool editable = !st.Started;
-  drawInput(c, "edit_day", "自定义天数", std::to_string(dayDraft), l.input, editable);
+  drawInput(c, "day", "自定义天数", std::to_string(dayDraft), l.input, editable);
   const std::string_view mode = textView(st.Mode);
   for (size_t i = 0; i < kDayPresets.size(); ++i) {
     const int64_t v = kDayPresets[i];
@@ -188,7 +188,7 @@ void drawHourModule(Canvas& c, bool wide) {
   const HourLayout& l = wide ? kHourWide : kHourNormal;
   const bool editable = !st.Started;
   drawButton(c, "hour_minus", "\u2212", l.minus, "ghost", editable, false);
-  drawInput(c, "edit_hour", "倒计时小时", std::to_string(hourDraft), l.input, editable);
+  drawInput(c, "hour", "倒计时小时", std::to_string(hourDraft), l.input, editable);
   drawButton(c, "hour_plus", "+", l.plus, "ghost", editable, false);
   drawHourTrack(c, wide);
   c.dc.drawText("拖动滑轨按整小时吸附 · 也可使用 ±、滚轮或直接输入", l.hint, FontId::Small, c.p.hint, l.hintFlags);
@@ -217,10 +217,10 @@ void drawPreciseModule(Canvas& c, bool wide) {
   const PreciseLayout& l = wide ? kPreciseWide : kPreciseNormal;
   const Palette& p = c.p;
   const bool editable = !st.Started;
-  drawInput(c, "edit_date", "目标日期", textView(dateDraft), l.date, editable);
-  drawInput(c, "edit_hh", "时", twoDigits(hhDraft), l.hh, editable);
-  drawInput(c, "edit_mm", "分", twoDigits(mmDraft), l.mm, editable);
-  drawInput(c, "edit_ss", "秒", twoDigits(ssDraft), l.ss, editable);
+  drawInput(c, "date", "目标日期", textView(dateDraft), l.date, editable);
+  drawInput(c, "hh", "时", twoDigits(hhDraft), l.hh, editable);
+  drawInput(c, "mm", "分", twoDigits(mmDraft), l.mm, editable);
+  drawInput(c, "ss", "秒", twoDigits(ssDraft), l.ss, editable);
   drawButton(c, "precise_apply", "应用精确时间", l.apply, "soft", editable, false);
   drawButton(c, "precise_clear", "清空", l.clear, "ghost", editable, false);
   c.dc.drawText("快捷目标", l.caption, FontId::Caption, p.muted, l.captionFlags);

@@ -66,7 +66,7 @@ void dataCard(Canvas& c) {
   // Clicks on the label are counted; the editor drawn after it takes the pointer where they overlap.
   addHit(c, "version_secret", {78, 690, 298, 735}, true);
   if (versionEditorShown && !st.VersionLocked) {
-    drawInput(c, "edit_version", "", versionDraft, {288, 688, 428, 722}, true);
+    drawInput(c, "version", "", versionDraft, {288, 688, 428, 722}, true);
     drawButton(c, "version_save", "保存一次", {438, 688, 533, 722}, "soft", true, false);
   }
 }

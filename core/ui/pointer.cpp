@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "common/local_time.h"
+#include "core/canvas/widgets.h"
 #include "core/model/countdown.h"
 #include "core/model/shared.h"
 #include "core/model/store.h"
@@ -15,8 +16,6 @@
 
 namespace qv {
 namespace {
-
-constexpr std::string_view kEditPrefix = "edit_";
 
 void capture() {
   if (windowSeam().captureMouse) windowSeam().captureMouse();
@@ -36,9 +35,8 @@ const HitRecord* firstHitWithId(std::string_view id) {
 
 void beginHit(std::string_view id, int32_t x, int32_t y) {
   if (id.empty()) return;
-  if (id.size() >= kEditPrefix.size() && id.starts_with(kEditPrefix)) {
-    if (const HitRecord* h = firstHitWithId(id))
-      startEditor(id.substr(kEditPrefix.size()), Rect{h->Left, h->Top, h->Right, h->Bottom});
+  if (const std::optional<std::string_view> field = editedField(id)) {
+    if (const HitRecord* h = firstHitWithId(id)) startEditor(*field, Rect{h->Left, h->Top, h->Right, h->Bottom});
     return;
   }
   if (id == "hour_slider") {
@@ -102,15 +100,16 @@ void wheelAdjust(int32_t delta) {
     draft = std::clamp<int64_t>(draft + step, 0, hi);
     requestRepaint();
   };
-  if (id == "edit_hh") {
+  const std::optional<std::string_view> field = editedField(id);
+  if (field == "hh") {
     nudge(hhDraft, kLastHour);
-  } else if (id == "edit_mm") {
+  } else if (field == "mm") {
     nudge(mmDraft, kLastMinute);
-  } else if (id == "edit_ss") {
+  } else if (field == "ss") {
     nudge(ssDraft, kLastSecond);
-  } else if (id == "edit_day") {
+  } else if (field == "day") {
     if (!st.Started) setDay(dayDraft + step);
-  } else if (id == "edit_hour" || id == "hour_slider") {
+  } else if (field == "hour" || id == "hour_slider") {
     setHourLive(hourDraft + step, true);
   }
 }

@@ -78,7 +78,7 @@ TEST_F(WidgetTest, RegionsInDrawingOrderWithFlags) {
   Canvas c = canvas();
   drawButton(c, "start", "开始", {0, 0, 100, 40}, "primary", false, false);
   drawTab(c, "tab_day", "按天", {0, 50, 100, 90}, true, true);
-  drawInput(c, "edit_days", "天数", "3", {0, 100, 100, 140}, false);
+  drawInput(c, "days", "天数", "3", {0, 100, 100, 140}, false);
   drawThemeDot(c, "theme_2", rgb(1, 2, 3), 200, 20, false);
   drawIconButton(c, "settings", {300, 0, 340, 40}, false, "gear");
   addHit(c, "hour_track", {0, 200, 500, 220}, true);
@@ -148,12 +148,12 @@ TEST_F(WidgetTest, TabBarWidthCountsCodePoints) {
 
 TEST_F(WidgetTest, InputBeingEditedShowsNoValue) {
   Canvas c = canvas({}, "days");
-  drawInput(c, "edit_days", "天数", "12", {0, 50, 100, 90}, true);
+  drawInput(c, "days", "天数", "12", {0, 50, 100, 90}, true);
   ASSERT_EQ(dc.calls.size(), 2u);
   EXPECT_EQ(dc.calls[0].text, "天数");
   EXPECT_EQ(dc.calls[0].r, (Rect{0, 26, 100, 45}));
   EXPECT_EQ(dc.calls[1].kind, K::Round);
-  drawInput(c, "edit_hh", "", "07", {0, 50, 100, 90}, true);
+  drawInput(c, "hh", "", "07", {0, 50, 100, 90}, true);
   EXPECT_EQ(dc.calls.back().text, "07");
   EXPECT_EQ(dc.calls.back().font, FontId::Input);
 }
