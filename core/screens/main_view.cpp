@@ -200,14 +200,14 @@ void drawHourTrack(Canvas& c, bool wide) {
   const int32_t w = R - L;
   // The grab area is larger than the bar and takes in the tick labels.
   addHit(c, "hour_slider", {L - kGrabSide, T - kGrabSide, R + kGrabSide, B + kGrabBelow}, !st.Started);
-  const int64_t v = std::clamp<int64_t>(hourDraft, 0, 24);
+  const int64_t v = std::clamp<int64_t>(hourDraft, 0, kMaxHours);
   c.dc.fillRound({L, T, R, B}, p.track, p.track, kTrackRadius);
-  const int32_t pos = L + int32_t(double(v) * w / 24.0);
+  const int32_t pos = L + int32_t(double(v) * w / double(kMaxHours));
   if (v > 0) c.dc.fillRound({L, T, pos, B}, p.accent, p.accent, kTrackRadius);
   c.dc.drawGlyph(Glyph::Knob, FontId::Glyph20, {pos - kKnobHalf, B - kKnobAbove, pos + kKnobHalf, B + kKnobBelow},
                  p.accent);
   for (int64_t t : kTicks) {
-    const int32_t x = L + int32_t(double(t) * w / 24.0);
+    const int32_t x = L + int32_t(double(t) * w / double(kMaxHours));
     c.dc.drawText(std::to_string(t), {x - kTickHalf, B + kTickTop, x + kTickHalf, B + kTickBottom}, FontId::Caption,
                   p.muted2, kLineCenterTop);
   }

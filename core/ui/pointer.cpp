@@ -9,6 +9,7 @@
 #include "core/model/countdown.h"
 #include "core/model/shared.h"
 #include "core/model/store.h"
+#include "core/screens/screens.h"
 #include "core/ui/dispatcher.h"
 #include "core/ui/editor.h"
 #include "core/ui/window_seam.h"
@@ -85,8 +86,8 @@ void cancelDrag() {
 }
 
 int64_t hourValueAt(int32_t x) {
-  const int32_t lo = fullscreen ? kHourTrackLeftWide : kHourTrackLeft;
-  const int32_t hi = fullscreen ? kHourTrackRightWide : kHourTrackRight;
+  const Rect track = hourTrackRect(fullscreen);
+  const int32_t lo = track.Left, hi = track.Right;
   const double v = double(std::clamp(x, lo, hi) - lo) * double(kMaxHours) / double(hi - lo);
   return std::clamp<int64_t>(std::lround(v), 0, kMaxHours);
 }

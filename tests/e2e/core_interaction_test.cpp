@@ -280,14 +280,15 @@ TEST_F(CoreUi, HourBoxClampsTypedValueAndSliderFollowsTheDrag) {
   // Drag the knob from the track's start to its middle.
   const Rect track = regionOf("hour_slider", hours);
   const int32_t y = (track.Top + track.Bottom) / 2;
-  const int32_t target = (kHourTrackLeft + kHourTrackRight) / 2;
+  const Rect bar = hourTrackRect(false);
+  const int32_t target = (bar.Left + bar.Right) / 2;
   fullscreen = false;
   const int64_t expected = hourValueAt(target);
   ASSERT_EQ(hourValueAt(target - 3), expected);  // a pixel of rounding cannot change the hour
   ASSERT_EQ(hourValueAt(target + 3), expected);
-  moveTo(logicalToScreen(win, {kHourTrackLeft + 2, y}));
+  moveTo(logicalToScreen(win, {bar.Left + 2, y}));
   ASSERT_TRUE(xdo("mousedown 1"));
-  for (int32_t x = kHourTrackLeft + 40; x < target; x += 40) moveTo(logicalToScreen(win, {x, y}));
+  for (int32_t x = bar.Left + 40; x < target; x += 40) moveTo(logicalToScreen(win, {x, y}));
   moveTo(logicalToScreen(win, {target, y}));
   ASSERT_TRUE(xdo("mouseup 1"));
   j = waitState([&](const json& s) { return s["hours"] == expected; }, "hours from the drag");

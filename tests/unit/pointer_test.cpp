@@ -1,4 +1,8 @@
+#include <algorithm>
+
 #include "core/model/countdown.h"
+#include "core/screens/screens.h"
+#include "draw/recording_painter.h"
 #include "ui_test_support.h"
 
 namespace qv {
@@ -77,6 +81,25 @@ TEST_F(UiTest, HourValueFollowsTheTrackOfTheView) {
   for (const auto& c : cases) {
     fullscreen = c.wide;
     EXPECT_EQ(hourValueAt(c.x), c.hours) << c.wide << " " << c.x;
+  }
+}
+
+// The drag reads the track the module draws: in both views the pointer picks each hour within 10
+// units either side of the knob drawn for it (an hour is at least 23 units wide).
+TEST_F(UiTest, TheDrawnKnobLiesOnItsOwnHour) {
+  for (const bool wide : {false, true}) {
+    fullscreen = wide;
+    for (int64_t h = 0; h <= kMaxHours; ++h) {
+      hourDraft = h;
+      RecordingPainter dc;
+      Canvas c{dc, palette(st), hits, internText, {}, {}, wide};
+      drawHourTrack(c, wide);
+      const auto knob =
+          std::ranges::find_if(dc.calls, [](const DrawCall& d) { return d.kind == DrawCall::Kind::GlyphIcon; });
+      ASSERT_NE(knob, dc.calls.end());
+      const int32_t x = (knob->r.Left + knob->r.Right) / 2;
+      for (const int32_t dx : {-10, 0, 10}) EXPECT_EQ(hourValueAt(x + dx), h) << wide << " " << h << " " << dx;
+    }
   }
 }
 
