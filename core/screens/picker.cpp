@@ -24,9 +24,7 @@ uint8_t channelByte(double unit) {
 Color currentColor() { return hsvToColor(pickerHue, pickerSat, pickerVal); }
 
 // Geometry: the field and hue bar share one height; X moves with the canvas width.
-constexpr int32_t kNormalX = 75, kWideX = 150;
-constexpr int32_t kFieldTop = 350, kFieldBottom = 670, kFieldH = kFieldBottom - kFieldTop;
-constexpr int32_t kFieldW = 600;
+constexpr int32_t kFieldBottom = kPickerFieldTop + kPickerFieldHeight;
 constexpr int32_t kCols = 40, kRows = 24, kCellW = 15;
 constexpr int32_t kHueBands = 60, kHueStep = 6;
 constexpr int32_t kHueLeft = 625, kHueRight = 655;  // bar, from X
@@ -110,7 +108,7 @@ void applyPicker() {
 
 void drawPicker(Canvas& c, bool wide) {
   const Palette& p = c.p;
-  const int32_t X = wide ? kWideX : kNormalX;
+  const int32_t X = pickerLeft(wide);
   const Color current = currentColor();
 
   c.dc.drawText(pickerTarget == 1 ? "编辑自定义主题色" : "编辑提示强调色", {X, 238, 760, 286}, FontId::Title, p.text,
@@ -120,25 +118,25 @@ void drawPicker(Canvas& c, bool wide) {
 
   // Each cell overlaps its right and lower neighbours by one unit so that no seams show.
   for (int32_t iy = 0; iy < kRows; ++iy) {
-    const int32_t top = kFieldTop + iy * kFieldH / kRows;
-    const int32_t bottom = kFieldTop + 1 + (iy + 1) * kFieldH / kRows;
+    const int32_t top = kPickerFieldTop + iy * kPickerFieldHeight / kRows;
+    const int32_t bottom = kPickerFieldTop + 1 + (iy + 1) * kPickerFieldHeight / kRows;
     const double val = 1 - (iy + 0.5) / kRows;
     for (int32_t ix = 0; ix < kCols; ++ix)
       c.dc.fillCell({X + kCellW * ix, top, X + kCellW * (ix + 1) + 1, bottom},
                     hsvToColor(pickerHue, (ix + 0.5) / kCols, val));
   }
   for (int32_t i = 0; i < kHueBands; ++i)
-    c.dc.fillCell({X + kHueLeft, kFieldTop + i * kFieldH / kHueBands, X + kHueRight,
-                   kFieldTop + 1 + (i + 1) * kFieldH / kHueBands},
+    c.dc.fillCell({X + kHueLeft, kPickerFieldTop + i * kPickerFieldHeight / kHueBands, X + kHueRight,
+                   kPickerFieldTop + 1 + (i + 1) * kPickerFieldHeight / kHueBands},
                   hsvToColor(kHueStep * i, 1, 1));
 
-  c.dc.drawCircle(X + int32_t(kFieldW * pickerSat), kFieldBottom - int32_t(kFieldH * pickerVal), kFieldMarkRadius,
-                  current, p.text);
-  const int32_t hueY = int32_t(pickerHue / 360 * kFieldH) + kFieldTop;
+  c.dc.drawCircle(X + int32_t(kPickerFieldWidth * pickerSat), kFieldBottom - int32_t(kPickerFieldHeight * pickerVal),
+                  kFieldMarkRadius, current, p.text);
+  const int32_t hueY = int32_t(pickerHue / 360 * kPickerFieldHeight) + kPickerFieldTop;
   c.dc.drawLine(X + kHueMarkLeft, hueY, X + kHueMarkRight, hueY, p.text, 2);
 
-  addHit(c, "picker_sv", {X, kFieldTop, X + kFieldW, kFieldBottom}, true);
-  addHit(c, "picker_hue", {X + kHueHitLeft, kFieldTop, X + kHueHitRight, kFieldBottom}, true);
+  addHit(c, "picker_sv", {X, kPickerFieldTop, X + kPickerFieldWidth, kFieldBottom}, true);
+  addHit(c, "picker_hue", {X + kHueHitLeft, kPickerFieldTop, X + kHueHitRight, kFieldBottom}, true);
 
   c.dc.fillRound({X + 700, 350, X + 990, 575}, p.card, p.line, kCardRadius);
   c.dc.drawText("当前颜色", {X + 722, 372, X + 968, 402}, FontId::Bold, p.text, textflags::kLineTop);

@@ -9,6 +9,7 @@
 #include "core/model/countdown.h"
 #include "core/model/shared.h"
 #include "core/model/store.h"
+#include "core/screens/picker.h"
 #include "core/screens/screens.h"
 #include "core/ui/dispatcher.h"
 #include "core/ui/editor.h"
@@ -62,8 +63,7 @@ void updateDrag(int32_t x, int32_t y) {
     dragValue = v;
     setHourLive(v, false);
   } else if (dragKind == "picker_sv") {
-    const int32_t left = fullscreen ? kPickerSvLeftWide : kPickerSvLeft;
-    pickerSat = std::clamp(double(x - left) / kPickerSvWidth, 0.0, 1.0);
+    pickerSat = std::clamp(double(x - pickerLeft(fullscreen)) / kPickerFieldWidth, 0.0, 1.0);
     pickerVal = std::clamp(1.0 - double(y - kPickerDragTop) / kPickerDragHeight, 0.0, 1.0);
     requestRepaint();
   } else if (dragKind == "picker_hue") {

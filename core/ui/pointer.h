@@ -16,11 +16,6 @@ inline std::string pressedID;  // region pressed and not yet released
 inline std::string dragKind;   // "hour", "picker_sv", "picker_hue", or empty
 inline int64_t dragValue = -1; // last hour applied during an hour drag
 
-// Drag geometry. The picker drags use their own top and height, which differ from the
-// picker's drawn areas (y 350, height 320) by design.
-inline constexpr int32_t kPickerSvLeft = 75, kPickerSvLeftWide = 150, kPickerSvWidth = 600;
-inline constexpr int32_t kPickerDragTop = 335, kPickerDragHeight = 315;
-
 void beginHit(std::string_view id, int32_t x, int32_t y);
 void updateDrag(int32_t x, int32_t y);
 // Ends a drag at release; an hour drag stores the state once, here.
