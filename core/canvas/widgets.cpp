@@ -27,19 +27,19 @@ size_t codePoints(std::string_view s) {
 
 void addHit(Canvas& c, std::string_view id, Rect r, bool enabled) { appendHit(c.hits, c.intern(id), r, enabled); }
 
-void drawButton(Canvas& c, std::string_view id, std::string_view label, Rect r, std::string_view kind, bool enabled,
+void drawButton(Canvas& c, std::string_view id, std::string_view label, Rect r, ButtonLook look, bool enabled,
                 bool active) {
   addHit(c, id, r, enabled);
   const Palette& p = c.p;
   const bool hovered = id == c.pointer.hoverID;
   const bool pressed = id == c.pointer.pressedID;
   Color fill = p.card, border = p.line, ink = p.text;
-  if (kind == "ghost") {
-    fill = p.panel;
-  } else if (kind == "primary") {
-    fill = p.accent, border = p.accent, ink = kWhite;
-  } else if (kind == "soft") {
-    fill = p.accentSoft, border = p.accent;
+  switch (look) {
+    case ButtonLook::Ghost:
+    case ButtonLook::GhostAccentHover: fill = p.panel; break;
+    case ButtonLook::Primary: fill = p.accent, border = p.accent, ink = kWhite; break;
+    case ButtonLook::Soft: fill = p.accentSoft, border = p.accent; break;
+    case ButtonLook::Card: break;
   }
   if (active) fill = p.accentSoft, border = p.accent, ink = p.text;
   if (hovered && enabled) border = p.hint;
@@ -49,8 +49,7 @@ void drawButton(Canvas& c, std::string_view id, std::string_view label, Rect r, 
     border = mixColor(p.line, p.bg, kDisabledBlend);
     ink = p.muted2;
   }
-  // The fullscreen button marks hover with the accent instead of the hint colour.
-  if (id == "fullscreen" && c.pointer.hoverID == "fullscreen") border = p.accent;
+  if (look == ButtonLook::GhostAccentHover && hovered) border = p.accent;
   c.dc.fillRound(r, fill, border, kButtonRadius);
   c.dc.drawText(label, r, FontId::Small, ink, textflags::kLineCentered);
 }

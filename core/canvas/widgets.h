@@ -35,8 +35,11 @@ struct Canvas {
 
 void addHit(Canvas& c, std::string_view id, Rect r, bool enabled);
 
-// kind: "ghost", "primary", "soft", anything else the plain card look.
-void drawButton(Canvas& c, std::string_view id, std::string_view label, Rect r, std::string_view kind, bool enabled,
+// How a button is filled and edged when it is neither active nor disabled. GhostAccentHover is
+// the ghost look edged with the accent instead of the hint colour while hovered.
+enum class ButtonLook { Card, Ghost, Primary, Soft, GhostAccentHover };
+
+void drawButton(Canvas& c, std::string_view id, std::string_view label, Rect r, ButtonLook look, bool enabled,
                 bool active);
 void drawTab(Canvas& c, std::string_view id, std::string_view label, Rect r, bool active, bool enabled);
 // An input box for the inline editor's field; its region is editId(field).

@@ -105,7 +105,7 @@ void drawHeader(Canvas& c) {
   }
   drawIconButton(c, "topmost", l.topmost, st.TopMost, "pin");
   drawIconButton(c, "compact", l.compact, false, "compact");
-  drawButton(c, "fullscreen", l.fullscreenLabel, l.fullscreen, "ghost", true, c.wide);
+  drawButton(c, "fullscreen", l.fullscreenLabel, l.fullscreen, ButtonLook::GhostAccentHover, true, c.wide);
   drawIconButton(c, "settings", l.settings, settingsOpen, "gear");
 
   const PillLook pill = statusPill(p);

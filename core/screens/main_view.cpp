@@ -175,11 +175,11 @@ void drawDayModule(Canvas& c, bool wide) {
     // The 0-day preset stands for "no mode chosen yet".
     const bool active = (mode == kModeDay && st.Days == v) || (v == 0 && noModeChosen());
     drawButton(c, "day_" + std::to_string(v), strf("%lld天", static_cast<long long>(v)),
-               {x, l.presetTop, x + l.presetWidth, l.presetBottom}, "ghost", editable, active);
+               {x, l.presetTop, x + l.presetWidth, l.presetBottom}, ButtonLook::Ghost, editable, active);
   }
   // The host opens its planner from here, so it stays usable while a countdown runs.
   const ExtensionBlock& ext = qvCoreShared.ext;
-  drawButton(c, blockText(ext.datePlannerId), blockText(ext.datePlannerLabel), l.planner, "ghost", true, false);
+  drawButton(c, blockText(ext.datePlannerId), blockText(ext.datePlannerLabel), l.planner, ButtonLook::Ghost, true, false);
 }
 
 Rect hourTrackRect(bool wide) { return wide ? kTrackWide : kTrackNormal; }
@@ -187,9 +187,9 @@ Rect hourTrackRect(bool wide) { return wide ? kTrackWide : kTrackNormal; }
 void drawHourModule(Canvas& c, bool wide) {
   const HourLayout& l = wide ? kHourWide : kHourNormal;
   const bool editable = !st.Started;
-  drawButton(c, "hour_minus", "\u2212", l.minus, "ghost", editable, false);
+  drawButton(c, "hour_minus", "\u2212", l.minus, ButtonLook::Ghost, editable, false);
   drawInput(c, "hour", "倒计时小时", std::to_string(hourDraft), l.input, editable);
-  drawButton(c, "hour_plus", "+", l.plus, "ghost", editable, false);
+  drawButton(c, "hour_plus", "+", l.plus, ButtonLook::Ghost, editable, false);
   drawHourTrack(c, wide);
   c.dc.drawText("拖动滑轨按整小时吸附 · 也可使用 ±、滚轮或直接输入", l.hint, FontId::Small, c.p.hint, l.hintFlags);
 }
@@ -221,12 +221,12 @@ void drawPreciseModule(Canvas& c, bool wide) {
   drawInput(c, "hh", "时", twoDigits(hhDraft), l.hh, editable);
   drawInput(c, "mm", "分", twoDigits(mmDraft), l.mm, editable);
   drawInput(c, "ss", "秒", twoDigits(ssDraft), l.ss, editable);
-  drawButton(c, "precise_apply", "应用精确时间", l.apply, "soft", editable, false);
-  drawButton(c, "precise_clear", "清空", l.clear, "ghost", editable, false);
+  drawButton(c, "precise_apply", "应用精确时间", l.apply, ButtonLook::Soft, editable, false);
+  drawButton(c, "precise_clear", "清空", l.clear, ButtonLook::Ghost, editable, false);
   c.dc.drawText("快捷目标", l.caption, FontId::Caption, p.muted, l.captionFlags);
   int32_t x = l.quickLeft;
   for (const QuickTarget& q : kQuickTargets) {
-    drawButton(c, q.id, q.label, {x, l.quickTop, x + q.width, l.quickBottom}, "ghost", editable, false);
+    drawButton(c, q.id, q.label, {x, l.quickTop, x + q.width, l.quickBottom}, ButtonLook::Ghost, editable, false);
     x += q.width + l.quickGap;
   }
   // An applied target freezes the preview until the start; the wide dock always shows the wheel hint.

@@ -142,8 +142,8 @@ void drawPicker(Canvas& c, bool wide) {
   c.dc.drawText("当前颜色", {X + 722, 372, X + 968, 402}, FontId::Bold, p.text, textflags::kLineTop);
   c.dc.drawCircle(X + 758, 458, kPreviewRadius, current, current);
   c.dc.drawText(colorHex(current), {X + 805, 433, X + 968, 483}, FontId::Title, p.text, textflags::kLineLeftMiddle);
-  drawButton(c, "picker_apply", "应用颜色", {X + 722, 517, X + 848, 557}, "primary", true, false);
-  drawButton(c, "picker_cancel", "取消", {X + 862, 517, X + 968, 557}, "ghost", true, false);
+  drawButton(c, "picker_apply", "应用颜色", {X + 722, 517, X + 848, 557}, ButtonLook::Primary, true, false);
+  drawButton(c, "picker_cancel", "取消", {X + 862, 517, X + 968, 557}, ButtonLook::Ghost, true, false);
 }
 
 }  // namespace qv

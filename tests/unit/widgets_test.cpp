@@ -76,7 +76,7 @@ class WidgetTest : public testing::Test {
 
 TEST_F(WidgetTest, RegionsInDrawingOrderWithFlags) {
   Canvas c = canvas();
-  drawButton(c, "start", "开始", {0, 0, 100, 40}, "primary", false, false);
+  drawButton(c, "start", "开始", {0, 0, 100, 40}, ButtonLook::Primary, false, false);
   drawTab(c, "tab_day", "按天", {0, 50, 100, 90}, true, true);
   drawInput(c, "days", "天数", "3", {0, 100, 100, 140}, false);
   drawThemeDot(c, "theme_2", rgb(1, 2, 3), 200, 20, false);
@@ -97,26 +97,26 @@ TEST_F(WidgetTest, ButtonLooks) {
   const Palette p = palette(st);
   struct Case {
     const char* name;
-    std::string_view kind;
+    ButtonLook look;
     bool enabled, active;
     PointerState ptr;
     Color fill, border, ink;
   };
   const Case cases[] = {
-      {"plain", "other", true, false, {}, p.card, p.line, p.text},
-      {"ghost", "ghost", true, false, {}, p.panel, p.line, p.text},
-      {"primary", "primary", true, false, {}, p.accent, p.accent, rgb(255, 255, 255)},
-      {"soft", "soft", true, false, {}, p.accentSoft, p.accent, p.text},
-      {"active primary", "primary", true, true, {}, p.accentSoft, p.accent, p.text},
-      {"hovered and pressed", "other", true, false, {"b", "b"}, mixColor(p.card, p.bg, 0.18), p.hint, p.text},
-      {"disabled primary, hovered", "primary", false, true, {"b", "b"}, mixColor(p.card, p.bg, 0.35),
+      {"plain", ButtonLook::Card, true, false, {}, p.card, p.line, p.text},
+      {"ghost", ButtonLook::Ghost, true, false, {}, p.panel, p.line, p.text},
+      {"primary", ButtonLook::Primary, true, false, {}, p.accent, p.accent, rgb(255, 255, 255)},
+      {"soft", ButtonLook::Soft, true, false, {}, p.accentSoft, p.accent, p.text},
+      {"active primary", ButtonLook::Primary, true, true, {}, p.accentSoft, p.accent, p.text},
+      {"hovered and pressed", ButtonLook::Card, true, false, {"b", "b"}, mixColor(p.card, p.bg, 0.18), p.hint, p.text},
+      {"disabled primary, hovered", ButtonLook::Primary, false, true, {"b", "b"}, mixColor(p.card, p.bg, 0.35),
        mixColor(p.line, p.bg, 0.35), p.muted2},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     dc.calls.clear();
     Canvas c = canvas(k.ptr);
-    drawButton(c, "b", "label", {0, 0, 80, 30}, k.kind, k.enabled, k.active);
+    drawButton(c, "b", "label", {0, 0, 80, 30}, k.look, k.enabled, k.active);
     ASSERT_EQ(dc.calls.size(), 2u);
     EXPECT_EQ(dc.calls[0].kind, K::Round);
     EXPECT_EQ(dc.calls[0].color, k.fill);
@@ -128,7 +128,7 @@ TEST_F(WidgetTest, ButtonLooks) {
   }
   dc.calls.clear();
   Canvas c = canvas({"fullscreen", ""});
-  drawButton(c, "fullscreen", "全屏", {0, 0, 80, 30}, "ghost", true, false);
+  drawButton(c, "fullscreen", "全屏", {0, 0, 80, 30}, ButtonLook::GhostAccentHover, true, false);
   EXPECT_EQ(dc.calls[0].border, p.accent);
 }
 
