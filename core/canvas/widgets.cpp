@@ -95,7 +95,7 @@ void drawThemeDot(Canvas& c, std::string_view id, Color color, int32_t cx, int32
     c.dc.drawGlyph(Glyph::Dot, FontId::Glyph16, box, color);
 }
 
-void drawIconButton(Canvas& c, std::string_view id, Rect r, bool active, std::string_view which) {
+void drawIconButton(Canvas& c, std::string_view id, Rect r, bool active, IconKind icon) {
   addHit(c, id, r, true);
   const Palette& p = c.p;
   const bool hovered = id == c.pointer.hoverID;
@@ -104,12 +104,11 @@ void drawIconButton(Canvas& c, std::string_view id, Rect r, bool active, std::st
   Color ink = p.text;
   if (active) ink = p.accent, border = p.accent;
   c.dc.fillRound(r, fill, border, kIconButtonRadius);
-  if (id == "compact")
-    c.dc.drawGlyph(Glyph::Compact, FontId::Glyph20, r, ink);
-  else if (which == "pin")
-    c.dc.drawGlyph(Glyph::Pin, FontId::Icon, r, ink);
-  else
-    c.dc.drawGlyph(Glyph::Gear, FontId::Icon, r, ink);
+  switch (icon) {
+    case IconKind::Compact: c.dc.drawGlyph(Glyph::Compact, FontId::Glyph20, r, ink); break;
+    case IconKind::Pin: c.dc.drawGlyph(Glyph::Pin, FontId::Icon, r, ink); break;
+    case IconKind::Gear: c.dc.drawGlyph(Glyph::Gear, FontId::Icon, r, ink); break;
+  }
 }
 
 }  // namespace qv

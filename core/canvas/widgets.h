@@ -49,7 +49,7 @@ void drawInput(Canvas& c, std::string_view field, std::string_view label, std::s
 std::string editId(std::string_view field);
 std::optional<std::string_view> editedField(std::string_view id);
 void drawThemeDot(Canvas& c, std::string_view id, Color color, int32_t cx, int32_t cy, bool active);
-// which: "pin" for the pin glyph, anything else the gear; id "compact" draws the compact glyph.
-void drawIconButton(Canvas& c, std::string_view id, Rect r, bool active, std::string_view which);
+enum class IconKind { Pin, Gear, Compact };
+void drawIconButton(Canvas& c, std::string_view id, Rect r, bool active, IconKind icon);
 
 }  // namespace qv

@@ -103,10 +103,10 @@ void drawHeader(Canvas& c) {
     const ThemeDot& dot = kThemeDots[i];
     drawThemeDot(c, dot.id, dot.color, l.firstDot.X + kDotStep * int32_t(i), l.firstDot.Y, st.Theme == dot.theme);
   }
-  drawIconButton(c, "topmost", l.topmost, st.TopMost, "pin");
-  drawIconButton(c, "compact", l.compact, false, "compact");
+  drawIconButton(c, "topmost", l.topmost, st.TopMost, IconKind::Pin);
+  drawIconButton(c, "compact", l.compact, false, IconKind::Compact);
   drawButton(c, "fullscreen", l.fullscreenLabel, l.fullscreen, ButtonLook::GhostAccentHover, true, c.wide);
-  drawIconButton(c, "settings", l.settings, settingsOpen, "gear");
+  drawIconButton(c, "settings", l.settings, settingsOpen, IconKind::Gear);
 
   const PillLook pill = statusPill(p);
   c.dc.fillRound(l.pill, p.card, p.line, kPillRadius);

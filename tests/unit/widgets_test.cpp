@@ -80,7 +80,7 @@ TEST_F(WidgetTest, RegionsInDrawingOrderWithFlags) {
   drawTab(c, "tab_day", "按天", {0, 50, 100, 90}, true, true);
   drawInput(c, "days", "天数", "3", {0, 100, 100, 140}, false);
   drawThemeDot(c, "theme_2", rgb(1, 2, 3), 200, 20, false);
-  drawIconButton(c, "settings", {300, 0, 340, 40}, false, "gear");
+  drawIconButton(c, "settings", {300, 0, 340, 40}, false, IconKind::Gear);
   addHit(c, "hour_track", {0, 200, 500, 220}, true);
   ASSERT_EQ(hits.len, 6);
   const char* ids[] = {"start", "tab_day", "edit_days", "theme_2", "settings", "hour_track"};
@@ -177,9 +177,9 @@ TEST_F(WidgetTest, ThemeDotGlyphs) {
 
 TEST_F(WidgetTest, IconButtonGlyphAndColours) {
   Canvas c = canvas({"pin", ""});
-  drawIconButton(c, "compact", {0, 0, 40, 40}, false, "pin");
-  drawIconButton(c, "pin", {0, 0, 40, 40}, true, "pin");
-  drawIconButton(c, "settings", {0, 0, 40, 40}, false, "anything");
+  drawIconButton(c, "compact", {0, 0, 40, 40}, false, IconKind::Compact);
+  drawIconButton(c, "pin", {0, 0, 40, 40}, true, IconKind::Pin);
+  drawIconButton(c, "settings", {0, 0, 40, 40}, false, IconKind::Gear);
   ASSERT_EQ(dc.calls.size(), 6u);
   EXPECT_EQ(dc.calls[1].glyph, Glyph::Compact);
   EXPECT_EQ(dc.calls[2].color, c.p.card2);  // hovered
