@@ -42,10 +42,12 @@ void beginHit(std::string_view id, int32_t x, int32_t y) {
     return;
   }
   if (id == "hour_slider") {
-    dragKind = "hour";
+    dragKind = DragKind::Hour;
     dragValue = -1;
-  } else if (id == "picker_sv" || id == "picker_hue") {
-    dragKind = id;
+  } else if (id == "picker_sv") {
+    dragKind = DragKind::PickerField;
+  } else if (id == "picker_hue") {
+    dragKind = DragKind::PickerHue;
   } else {
     pressedID = id;
     capture();
@@ -57,16 +59,16 @@ void beginHit(std::string_view id, int32_t x, int32_t y) {
 }
 
 void updateDrag(int32_t x, int32_t y) {
-  if (dragKind == "hour") {
+  if (dragKind == DragKind::Hour) {
     const int64_t v = hourValueAt(x);
     if (v == dragValue) return;
     dragValue = v;
     setHourLive(v, false);
-  } else if (dragKind == "picker_sv") {
+  } else if (dragKind == DragKind::PickerField) {
     pickerSat = std::clamp(double(x - pickerLeft(fullscreen)) / kPickerFieldWidth, 0.0, 1.0);
     pickerVal = std::clamp(1.0 - double(y - kPickerDragTop) / kPickerDragHeight, 0.0, 1.0);
     requestRepaint();
-  } else if (dragKind == "picker_hue") {
+  } else if (dragKind == DragKind::PickerHue) {
     pickerHue = std::clamp(double(y - kPickerDragTop) * 360.0 / kPickerDragHeight, 0.0, 359.9);
     requestRepaint();
   }
@@ -74,13 +76,13 @@ void updateDrag(int32_t x, int32_t y) {
 
 void endDrag() {
   // The hour follows the pointer unsaved; the drag stores it once.
-  if (dragKind == "hour") saveState();
+  if (dragKind == DragKind::Hour) saveState();
   cancelDrag();
   requestRepaint();
 }
 
 void cancelDrag() {
-  dragKind.clear();
+  dragKind = DragKind::None;
   dragValue = -1;
   release();
 }
@@ -116,7 +118,7 @@ void wheelAdjust(int32_t delta) {
 }
 
 CursorChoice onMouseMove(Point p) {
-  if (!dragKind.empty()) {
+  if (dragKind != DragKind::None) {
     updateDrag(p.X, p.Y);
     return CursorChoice::Keep;
   }
@@ -131,7 +133,7 @@ CursorChoice onMouseMove(Point p) {
 void onButtonDown(Point p) { beginHit(hitAt(hits, p.X, p.Y), p.X, p.Y); }
 
 void onButtonUp(Point p) {
-  if (!dragKind.empty()) {
+  if (dragKind != DragKind::None) {
     endDrag();
     return;
   }

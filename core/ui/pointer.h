@@ -13,7 +13,8 @@ namespace qv {
 
 inline std::string hoverID;    // enabled region under the pointer
 inline std::string pressedID;  // region pressed and not yet released
-inline std::string dragKind;   // "hour", "picker_sv", "picker_hue", or empty
+enum class DragKind { None, Hour, PickerField, PickerHue };
+inline DragKind dragKind = DragKind::None;
 inline int64_t dragValue = -1; // last hour applied during an hour drag
 
 void beginHit(std::string_view id, int32_t x, int32_t y);

@@ -107,7 +107,7 @@ TEST_F(UiTest, HourDragAppliesEachWholeHourAndStoresOnceAtRelease) {
   const Rect slider{480, 400, 1085, 440};
   region("hour_slider", slider);
   onButtonDown({500, 420});
-  EXPECT_EQ(dragKind, "hour");
+  EXPECT_EQ(dragKind, DragKind::Hour);
   EXPECT_EQ(textView(st.Mode), kModeNone);
   EXPECT_EQ(hourDraft, 0);
   std::vector<int64_t> seen;
@@ -121,7 +121,7 @@ TEST_F(UiTest, HourDragAppliesEachWholeHourAndStoresOnceAtRelease) {
   EXPECT_EQ(repaints, 25);  // one per applied value, the press's own 0 included
 
   onButtonUp({2000, 2000});
-  EXPECT_TRUE(dragKind.empty());
+  EXPECT_EQ(dragKind, DragKind::None);
   EXPECT_EQ(win.releases, 1);
   const auto saved = takeSaved();
   ASSERT_TRUE(saved);
@@ -145,7 +145,7 @@ TEST_F(UiTest, PickerDragsUseTheirOwnGeometry) {
   EXPECT_FALSE(takeSaved());
 
   onButtonDown({720, 350});
-  EXPECT_EQ(dragKind, "picker_hue");
+  EXPECT_EQ(dragKind, DragKind::PickerHue);
   EXPECT_DOUBLE_EQ(pickerHue, 15.0 * 360.0 / 315.0);
   onMouseMove({720, 650});
   EXPECT_DOUBLE_EQ(pickerHue, 359.9);
@@ -171,7 +171,7 @@ TEST_F(UiTest, ResetEndsADragWithoutStoringIt) {
   region("hour_slider", {480, 400, 1085, 440});
   onButtonDown({800, 420});
   resetCountdown();
-  EXPECT_TRUE(dragKind.empty());
+  EXPECT_EQ(dragKind, DragKind::None);
   EXPECT_EQ(dragValue, -1);
   EXPECT_EQ(win.releases, 1);
   endInteractionHook = nullptr;
