@@ -81,19 +81,19 @@ std::string colorHex(Color c) {
   return strf("#%02X%02X%02X", ch.r, ch.g, ch.b);
 }
 
-void openPicker(int64_t target) {
+void openPicker(PickerTarget target) {
   if (endInteractionHook) endInteractionHook();
   settingsOpen = true;
   pickerOpen = true;
   pickerTarget = target;
-  const Hsv hsv = colorToHSV(target == 2 ? st.CustomHint : st.CustomAccent);
+  const Hsv hsv = colorToHSV(target == PickerTarget::Hint ? st.CustomHint : st.CustomAccent);
   pickerHue = hsv.h, pickerSat = hsv.s, pickerVal = hsv.v;
   requestRepaint();
 }
 
 void applyPicker() {
   const Color color = currentColor();
-  if (pickerTarget == 1)
+  if (pickerTarget == PickerTarget::Accent)
     st.CustomAccent = color;
   else
     st.CustomHint = color;
@@ -111,8 +111,8 @@ void drawPicker(Canvas& c, bool wide) {
   const int32_t X = pickerLeft(wide);
   const Color current = currentColor();
 
-  c.dc.drawText(pickerTarget == 1 ? "编辑自定义主题色" : "编辑提示强调色", {X, 238, 760, 286}, FontId::Title, p.text,
-                textflags::kLineTop);
+  const std::string_view title = pickerTarget == PickerTarget::Accent ? "编辑自定义主题色" : "编辑提示强调色";
+  c.dc.drawText(title, {X, 238, 760, 286}, FontId::Title, p.text, textflags::kLineTop);
   c.dc.drawText("拖动色盘选择饱和度与亮度，右侧色相条选择色相。", {X, 296, 940, 324}, FontId::Normal, p.muted,
                 textflags::kLineTop);
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/canvas/widgets.h"
+#include "core/model/shared.h"
 
 namespace qv {
 
@@ -28,8 +29,8 @@ inline constexpr int32_t pickerLeft(bool wide) { return wide ? kPickerLeftWide :
 inline constexpr int32_t kPickerFieldTop = 350, kPickerFieldHeight = 320;
 inline constexpr int32_t kPickerDragTop = 335, kPickerDragHeight = 315;
 
-// target 1 edits CustomAccent, 2 CustomHint. Opens the settings page too.
-void openPicker(int64_t target);
+// Opens the picker on the target's colour, and the settings page too.
+void openPicker(PickerTarget target);
 // Stores the current colour, switches to the custom theme and closes the picker.
 void applyPicker();
 
