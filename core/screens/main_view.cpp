@@ -179,7 +179,8 @@ void drawDayModule(Canvas& c, bool wide) {
   }
   // The host opens its planner from here, so it stays usable while a countdown runs.
   const ExtensionBlock& ext = qvCoreShared.ext;
-  drawButton(c, blockText(ext.datePlannerId), blockText(ext.datePlannerLabel), l.planner, ButtonLook::Ghost, true, false);
+  drawButton(c, blockText(ext.datePlannerId), blockText(ext.datePlannerLabel), l.planner, ButtonLook::Ghost, true,
+             false);
 }
 
 Rect hourTrackRect(bool wide) { return wide ? kTrackWide : kTrackNormal; }

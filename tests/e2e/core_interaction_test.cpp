@@ -123,7 +123,9 @@ class CoreUi : public ::testing::Test {
     ASSERT_TRUE(app.waitExit(10000)) << "the core did not end after WM_CLOSE";
   }
 
-  std::string statePath() const { return (std::filesystem::path(app.appData()) / kCoreDataFolder / kCoreConfigFile).string(); }
+  std::string statePath() const {
+    return (std::filesystem::path(app.appData()) / kCoreDataFolder / kCoreConfigFile).string();
+  }
 
   std::string stateText() const {
     std::ifstream in(statePath(), std::ios::binary);
@@ -452,7 +454,8 @@ TEST_F(CoreUi, TheTrayBringsBackAWindowParkedOffScreen) {
   moveTo(*icon);
   ASSERT_TRUE(xdo("click 1"));
   std::optional<WindowInfo> back;
-  for (int i = 0; i < 30 && (!back || back->originX < 0); ++i, sleepMs(100)) back = app.findWindow(kCoreWindowClass, 1000);
+  for (int i = 0; i < 30 && (!back || back->originX < 0); ++i, sleepMs(100))
+    back = app.findWindow(kCoreWindowClass, 1000);
   ASSERT_TRUE(back);
   EXPECT_GE(back->originX, 0);
   EXPECT_GE(back->originY, 0);

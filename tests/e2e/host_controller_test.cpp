@@ -33,7 +33,8 @@ TEST(HostController, ASwitchOfTheCoresTabClearsTheChosenDuration) {
   // The host clears the core's memory; the core stores it when it closes.
   ASSERT_TRUE(host.postClose(core->hwnd));
   EXPECT_TRUE(host.waitExit(10000)) << "the host did not end with its core";
-  const json stored = json::parse(readFile(std::filesystem::path(host.appData()) / kCoreDataFolder / kCoreConfigFile).value_or(""), nullptr, false);
+  const std::filesystem::path config = std::filesystem::path(host.appData()) / kCoreDataFolder / kCoreConfigFile;
+  const json stored = json::parse(readFile(config).value_or(""), nullptr, false);
   ASSERT_TRUE(stored.is_object());
   EXPECT_EQ(stored["mode"], "hour");
   EXPECT_EQ(stored["days"], 0);

@@ -93,7 +93,8 @@ TEST_F(HostStart, ACoreStartedOnItsOwnIsAttachedNotDuplicated) {
   sleepMs(3000);
   EXPECT_FALSE(host.waitExit(0)) << "the host ended instead of attaching";
   EXPECT_EQ(coreWindowCount(), 1);
-  EXPECT_FALSE(fs::exists(fs::path(host.localAppData()) / kHostDataFolder)) << "the host installed a core it did not need";
+  EXPECT_FALSE(fs::exists(fs::path(host.localAppData()) / kHostDataFolder))
+      << "the host installed a core it did not need";
   ASSERT_TRUE(host.postClose(core->hwnd));
   EXPECT_TRUE(ownCore.waitExit(10000));
   EXPECT_TRUE(host.waitExit(10000)) << "the host did not end with the core it attached to";
