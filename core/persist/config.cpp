@@ -75,7 +75,7 @@ void loadState() {
     if (st.SettingsVersion == 0) st.MinimizeToTray = st.ShowClock = true;
     if (st.CustomAccent == 0) st.CustomAccent = kDefaultCustomAccent;
     if (st.CustomHint == 0) st.CustomHint = kDefaultCustomHint;
-    if (st.AutoDarkTheme < 1 || st.AutoDarkTheme > 4) st.AutoDarkTheme = 1;
+    if (st.AutoDarkTheme < kThemeIndigo || st.AutoDarkTheme > kThemeCustom) st.AutoDarkTheme = kThemeIndigo;
   }
   st.SettingsVersion = 2;
   const std::string_view mode = textView(st.Mode);

@@ -57,10 +57,10 @@ struct ThemeDot {
 };
 // Dots 1 to 3 wear their themes' accents.
 constexpr std::array<ThemeDot, 4> kThemeDots{{
-    {"theme_0", 0, rgb(255, 255, 255)},
-    {"theme_1", 1, rgb(102, 108, 232)},
-    {"theme_2", 2, rgb(47, 186, 173)},
-    {"theme_3", 3, rgb(221, 84, 128)},
+    {"theme_0", kThemeLight, rgb(255, 255, 255)},
+    {"theme_1", kThemeIndigo, rgb(102, 108, 232)},
+    {"theme_2", kThemeTeal, rgb(47, 186, 173)},
+    {"theme_3", kThemeRose, rgb(221, 84, 128)},
 }};
 constexpr int32_t kDotStep = 28;
 

@@ -12,8 +12,6 @@ namespace qv {
 
 namespace {
 
-constexpr int64_t kCustomTheme = 4;
-
 // The low 8 bits of the truncated channel; a value no integer can hold reads as 0.
 uint8_t channelByte(double unit) {
   const double t = std::trunc(unit * 255);
@@ -97,8 +95,8 @@ void applyPicker() {
     st.CustomAccent = color;
   else
     st.CustomHint = color;
-  st.Theme = kCustomTheme;
-  st.AutoDarkTheme = kCustomTheme;
+  st.Theme = kThemeCustom;
+  st.AutoDarkTheme = kThemeCustom;
   st.AutoTheme = false;
   pickerOpen = false;
   if (const auto& recolor = canvasEffects().recolorWindow) recolor();
