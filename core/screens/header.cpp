@@ -55,12 +55,12 @@ struct ThemeDot {
   int64_t theme;
   Color color;
 };
-// Dots 1 to 3 wear their themes' accents.
+// The dark presets' dots wear their themes' accents.
 constexpr std::array<ThemeDot, 4> kThemeDots{{
     {"theme_0", kThemeLight, rgb(255, 255, 255)},
-    {"theme_1", kThemeIndigo, rgb(102, 108, 232)},
-    {"theme_2", kThemeTeal, rgb(47, 186, 173)},
-    {"theme_3", kThemeRose, rgb(221, 84, 128)},
+    {"theme_1", kThemeIndigo, kPresetAccents[kThemeIndigo].accent},
+    {"theme_2", kThemeTeal, kPresetAccents[kThemeTeal].accent},
+    {"theme_3", kThemeRose, kPresetAccents[kThemeRose].accent},
 }};
 constexpr int32_t kDotStep = 28;
 
