@@ -83,7 +83,7 @@ std::optional<LocalTime> parseDateTime(std::string_view s) {
   if (s.size() != 19 || s[10] != ' ' || s[13] != ':' || s[16] != ':') return std::nullopt;
   auto t = parseDate(s.substr(0, 10));
   const auto h = digits(s, 11, 2), mi = digits(s, 14, 2), se = digits(s, 17, 2);
-  if (!t || !h || !mi || !se || *h > 23 || *mi > 59 || *se > 59) return std::nullopt;
+  if (!t || !h || !mi || !se || *h > kLastHour || *mi > kLastMinute || *se > kLastSecond) return std::nullopt;
   t->hour = *h;
   t->minute = *mi;
   t->second = *se;
@@ -91,6 +91,8 @@ std::optional<LocalTime> parseDateTime(std::string_view s) {
 }
 
 std::string formatDate(const LocalTime& t) { return strf("%04d-%02d-%02d", t.year, t.month, t.day); }
+std::string twoDigits(int64_t v) { return strf("%02lld", static_cast<long long>(v)); }
+
 std::string formatTime(const LocalTime& t) { return strf("%02d:%02d:%02d", t.hour, t.minute, t.second); }
 std::string formatDateTime(const LocalTime& t) { return formatDate(t) + " " + formatTime(t); }
 std::string formatFileStamp(const LocalTime& t) {

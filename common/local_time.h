@@ -15,6 +15,9 @@ struct LocalTime {
   int millisecond = 0;                  // filled by toLocal
 };
 
+// The largest hour, minute and second of a time of day.
+inline constexpr int kLastHour = 23, kLastMinute = 59, kLastSecond = 59;
+
 // The local time of an instant (Unix milliseconds).
 LocalTime toLocal(int64_t unixMs);
 // The instant of a local time (milliseconds ignored). A time in a daylight-saving gap or
@@ -34,5 +37,7 @@ std::string formatDate(const LocalTime& t);      // YYYY-MM-DD
 std::string formatTime(const LocalTime& t);      // HH:MM:SS
 std::string formatDateTime(const LocalTime& t);  // YYYY-MM-DD HH:MM:SS
 std::string formatFileStamp(const LocalTime& t);  // YYYYMMDD-HHMMSS, in the names of kept copies
+// v in decimal with at least two digits (7 reads "07"), as the parts of a time are shown.
+std::string twoDigits(int64_t v);
 
 }  // namespace qv

@@ -18,6 +18,14 @@ struct TextRef {
 };
 static_assert(sizeof(TextRef) == 16 && offsetof(TextRef, len) == 8);
 
+// The custom theme's colours (0x00BBGGRR) until the user picks others; a stored 0 reads as these.
+inline constexpr uint32_t kDefaultCustomAccent = 0x00DC5C7D;
+inline constexpr uint32_t kDefaultCustomHint = 0x00B0C93F;
+
+// The numbers State.Theme and State.AutoDarkTheme hold: the light preset, the three dark presets
+// and the custom colours.
+enum ThemeNumber : int64_t { kThemeLight = 0, kThemeIndigo = 1, kThemeTeal = 2, kThemeRose = 3, kThemeCustom = 4 };
+
 // The one state record of the core.
 struct State {
   TextRef Mode;
@@ -34,19 +42,19 @@ struct State {
   int64_t Reminder = 0;
   bool AutoStart = false;
   bool ReminderSent = false;
-  int64_t Theme = 0;
+  int64_t Theme = kThemeLight;
   bool TopMost = false;
   bool MinimizeToTray = true;
   bool CloseToTray = false;
   bool ShowClock = true;
   bool KeepAwake = false;
-  uint32_t CustomAccent = 0x00DC5C7D;
-  uint32_t CustomHint = 0x00B0C93F;
+  uint32_t CustomAccent = kDefaultCustomAccent;
+  uint32_t CustomHint = kDefaultCustomHint;
   int64_t SettingsVersion = 2;
   TextRef VersionOverride;
   bool VersionLocked = false;
   bool AutoTheme = false;
-  int64_t AutoDarkTheme = 1;
+  int64_t AutoDarkTheme = kThemeIndigo;
 };
 static_assert(sizeof(State) == 168 && alignof(State) == 8);
 static_assert(offsetof(State, Mode) == 0 && offsetof(State, Days) == 16 && offsetof(State, Hours) == 24);

@@ -20,14 +20,14 @@ void themeChanged() {
 }  // namespace
 
 Palette palette(const State& st) {
-  if (st.Theme == 0) return kLightPalette;
-  if (st.Theme == 4) {
+  if (st.Theme == kThemeLight) return kLightPalette;
+  if (st.Theme == kThemeCustom) {
     const Color soft = mixColor(st.CustomAccent, kCustomSoftTarget, kCustomSoftWeight);
     return withAccents(kDarkBasePalette, {st.CustomAccent, soft, st.CustomHint});
   }
-  // Any other number draws as theme 1.
-  const bool preset = st.Theme > 0 && st.Theme < int64_t(std::size(kPresetAccents));
-  return withAccents(kDarkBasePalette, kPresetAccents[preset ? st.Theme : 1]);
+  // Any other number draws as the first dark preset.
+  const bool preset = st.Theme > kThemeLight && st.Theme < int64_t(std::size(kPresetAccents));
+  return withAccents(kDarkBasePalette, kPresetAccents[preset ? st.Theme : kThemeIndigo]);
 }
 
 Color mixColor(Color a, Color b, double t) {
@@ -37,17 +37,18 @@ Color mixColor(Color a, Color b, double t) {
 }
 
 void setTheme(State& st, int64_t idx) {
-  if (uint64_t(idx) > 3) return;
+  if (uint64_t(idx) > kThemeRose) return;
   st.Theme = idx;
   st.AutoTheme = false;
-  if (idx > 0) st.AutoDarkTheme = idx;
+  if (idx > kThemeLight) st.AutoDarkTheme = idx;
   themeChanged();
 }
 
 void applyAutoTheme(State& st) {
   if (!st.AutoTheme) return;
-  int64_t want = 0;
-  if (!seam().systemUsesLight()) want = st.AutoDarkTheme >= 1 && st.AutoDarkTheme <= 4 ? st.AutoDarkTheme : 1;
+  int64_t want = kThemeLight;
+  if (!seam().systemUsesLight())
+    want = st.AutoDarkTheme >= kThemeIndigo && st.AutoDarkTheme <= kThemeCustom ? st.AutoDarkTheme : kThemeIndigo;
   if (want == st.Theme) return;
   st.Theme = want;
   themeChanged();

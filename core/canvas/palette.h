@@ -10,13 +10,13 @@
 namespace qv {
 
 
-// Pure function of Theme, CustomAccent and CustomHint. Themes outside 0..4 draw as theme 1.
+// Pure function of Theme, CustomAccent and CustomHint. Unknown theme numbers draw as kThemeIndigo.
 Palette palette(const State& st);
 
 // Channel by channel: trunc(b * t + a * (1 - t)), low 8 bits kept.
 Color mixColor(Color a, Color b, double t);
 
-// Only 0..3 are accepted; a preset ends automatic mode and a dark preset becomes its dark theme.
+// Only the presets are accepted; a preset ends automatic mode and a dark preset becomes its dark theme.
 void setTheme(State& st, int64_t idx);
 void setAutoTheme(State& st, bool v);
 // Follows the system setting while automatic mode is on; no effect when nothing changes.

@@ -29,7 +29,7 @@ bool readWindowsLight() {
 
 void applyWindowChrome(HWND hwnd, const State& st) {
   if (!hwnd) return;
-  setDwordAttribute(hwnd, kUseImmersiveDarkMode, st.Theme != 0 ? 1 : 0);
+  setDwordAttribute(hwnd, kUseImmersiveDarkMode, st.Theme != kThemeLight ? 1 : 0);
   const Palette p = palette(st);
   setDwordAttribute(hwnd, kCaptionColor, p.bg);
   setDwordAttribute(hwnd, kTextColor, p.text);

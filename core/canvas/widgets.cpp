@@ -27,19 +27,19 @@ size_t codePoints(std::string_view s) {
 
 void addHit(Canvas& c, std::string_view id, Rect r, bool enabled) { appendHit(c.hits, c.intern(id), r, enabled); }
 
-void drawButton(Canvas& c, std::string_view id, std::string_view label, Rect r, std::string_view kind, bool enabled,
+void drawButton(Canvas& c, std::string_view id, std::string_view label, Rect r, ButtonLook look, bool enabled,
                 bool active) {
   addHit(c, id, r, enabled);
   const Palette& p = c.p;
   const bool hovered = id == c.pointer.hoverID;
   const bool pressed = id == c.pointer.pressedID;
   Color fill = p.card, border = p.line, ink = p.text;
-  if (kind == "ghost") {
-    fill = p.panel;
-  } else if (kind == "primary") {
-    fill = p.accent, border = p.accent, ink = kWhite;
-  } else if (kind == "soft") {
-    fill = p.accentSoft, border = p.accent;
+  switch (look) {
+    case ButtonLook::Ghost:
+    case ButtonLook::GhostAccentHover: fill = p.panel; break;
+    case ButtonLook::Primary: fill = p.accent, border = p.accent, ink = kWhite; break;
+    case ButtonLook::Soft: fill = p.accentSoft, border = p.accent; break;
+    case ButtonLook::Card: break;
   }
   if (active) fill = p.accentSoft, border = p.accent, ink = p.text;
   if (hovered && enabled) border = p.hint;
@@ -49,8 +49,7 @@ void drawButton(Canvas& c, std::string_view id, std::string_view label, Rect r, 
     border = mixColor(p.line, p.bg, kDisabledBlend);
     ink = p.muted2;
   }
-  // The fullscreen button marks hover with the accent instead of the hint colour.
-  if (id == "fullscreen" && c.pointer.hoverID == "fullscreen") border = p.accent;
+  if (look == ButtonLook::GhostAccentHover && hovered) border = p.accent;
   c.dc.fillRound(r, fill, border, kButtonRadius);
   c.dc.drawText(label, r, FontId::Small, ink, textflags::kLineCentered);
 }
@@ -67,16 +66,23 @@ void drawTab(Canvas& c, std::string_view id, std::string_view label, Rect r, boo
   c.dc.fillRound({cx - half, r.Bottom - 5, cx + half, r.Bottom - 2}, p.hint, p.hint, 2);
 }
 
-void drawInput(Canvas& c, std::string_view id, std::string_view label, std::string_view value, Rect r, bool enabled) {
+std::string editId(std::string_view field) { return std::string(kEditPrefix) + std::string(field); }
+
+std::optional<std::string_view> editedField(std::string_view id) {
+  if (!id.starts_with(kEditPrefix)) return std::nullopt;
+  return id.substr(kEditPrefix.size());
+}
+
+void drawInput(Canvas& c, std::string_view field, std::string_view label, std::string_view value, Rect r,
+               bool enabled) {
   const Palette& p = c.p;
   if (!label.empty())
     c.dc.drawText(label, {r.Left, r.Top - 24, r.Right, r.Top - 5}, FontId::Caption, p.muted,
                   textflags::kLineCenterTop);
   c.dc.fillRound(r, p.edit, p.line, kInputRadius);
-  const std::string_view field = id.starts_with(kEditPrefix) ? id.substr(kEditPrefix.size()) : id;
   // While the inline editor edits this field, its control shows the value.
   if (field != c.activeField) c.dc.drawText(value, r, FontId::Input, p.text, textflags::kLineCentered);
-  addHit(c, id, r, enabled);
+  addHit(c, editId(field), r, enabled);
 }
 
 void drawThemeDot(Canvas& c, std::string_view id, Color color, int32_t cx, int32_t cy, bool active) {
@@ -89,7 +95,7 @@ void drawThemeDot(Canvas& c, std::string_view id, Color color, int32_t cx, int32
     c.dc.drawGlyph(Glyph::Dot, FontId::Glyph16, box, color);
 }
 
-void drawIconButton(Canvas& c, std::string_view id, Rect r, bool active, std::string_view which) {
+void drawIconButton(Canvas& c, std::string_view id, Rect r, bool active, IconKind icon) {
   addHit(c, id, r, true);
   const Palette& p = c.p;
   const bool hovered = id == c.pointer.hoverID;
@@ -98,12 +104,11 @@ void drawIconButton(Canvas& c, std::string_view id, Rect r, bool active, std::st
   Color ink = p.text;
   if (active) ink = p.accent, border = p.accent;
   c.dc.fillRound(r, fill, border, kIconButtonRadius);
-  if (id == "compact")
-    c.dc.drawGlyph(Glyph::Compact, FontId::Glyph20, r, ink);
-  else if (which == "pin")
-    c.dc.drawGlyph(Glyph::Pin, FontId::Icon, r, ink);
-  else
-    c.dc.drawGlyph(Glyph::Gear, FontId::Icon, r, ink);
+  switch (icon) {
+    case IconKind::Compact: c.dc.drawGlyph(Glyph::Compact, FontId::Glyph20, r, ink); break;
+    case IconKind::Pin: c.dc.drawGlyph(Glyph::Pin, FontId::Icon, r, ink); break;
+    case IconKind::Gear: c.dc.drawGlyph(Glyph::Gear, FontId::Icon, r, ink); break;
+  }
 }
 
 }  // namespace qv

@@ -2,6 +2,8 @@
 // registers its clickable region in the frame's hit list.
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "contract/memory.h"
@@ -33,13 +35,21 @@ struct Canvas {
 
 void addHit(Canvas& c, std::string_view id, Rect r, bool enabled);
 
-// kind: "ghost", "primary", "soft", anything else the plain card look.
-void drawButton(Canvas& c, std::string_view id, std::string_view label, Rect r, std::string_view kind, bool enabled,
+// How a button is filled and edged when it is neither active nor disabled. GhostAccentHover is
+// the ghost look edged with the accent instead of the hint colour while hovered.
+enum class ButtonLook { Card, Ghost, Primary, Soft, GhostAccentHover };
+
+void drawButton(Canvas& c, std::string_view id, std::string_view label, Rect r, ButtonLook look, bool enabled,
                 bool active);
 void drawTab(Canvas& c, std::string_view id, std::string_view label, Rect r, bool active, bool enabled);
-void drawInput(Canvas& c, std::string_view id, std::string_view label, std::string_view value, Rect r, bool enabled);
+// An input box for the inline editor's field; its region is editId(field).
+void drawInput(Canvas& c, std::string_view field, std::string_view label, std::string_view value, Rect r,
+               bool enabled);
+// The region id of an input box, and the field of a region id (nothing when it is no input box).
+std::string editId(std::string_view field);
+std::optional<std::string_view> editedField(std::string_view id);
 void drawThemeDot(Canvas& c, std::string_view id, Color color, int32_t cx, int32_t cy, bool active);
-// which: "pin" for the pin glyph, anything else the gear; id "compact" draws the compact glyph.
-void drawIconButton(Canvas& c, std::string_view id, Rect r, bool active, std::string_view which);
+enum class IconKind { Pin, Gear, Compact };
+void drawIconButton(Canvas& c, std::string_view id, Rect r, bool active, IconKind icon);
 
 }  // namespace qv

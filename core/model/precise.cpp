@@ -13,7 +13,8 @@ namespace qv {
 Result<int64_t> parsePreciseDraft() {
   auto date = parseDate(dateDraft.view());
   if (!date) return fail(strf("invalid date %s", std::string(dateDraft.view()).c_str()));
-  if (hhDraft < 0 || hhDraft > 23 || mmDraft < 0 || mmDraft > 59 || ssDraft < 0 || ssDraft > 59) {
+  if (hhDraft < 0 || hhDraft > kLastHour || mmDraft < 0 || mmDraft > kLastMinute || ssDraft < 0 ||
+      ssDraft > kLastSecond) {
     return fail("invalid");
   }
   date->hour = int(hhDraft);

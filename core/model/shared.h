@@ -35,7 +35,9 @@ inline int64_t versionClicks = 0;
 inline bool versionEditorShown = false;
 inline bool settingsOpen = false;
 inline bool pickerOpen = false;
-inline int64_t pickerTarget = 0;  // 1 accent, 2 hint
+// The custom colour the colour picker edits.
+enum class PickerTarget { Accent = 1, Hint = 2 };
+inline PickerTarget pickerTarget = PickerTarget::Accent;
 inline double pickerHue = 0, pickerSat = 0, pickerVal = 0;
 // Local wall-clock text of the header, YYYY-MM-DD HH:MM:SS, kept by the ticker.
 inline std::string currentClock;

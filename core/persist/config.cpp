@@ -18,9 +18,6 @@
 namespace qv {
 namespace {
 
-constexpr uint32_t kDefaultAccent = 0x00DC5C7D;
-constexpr uint32_t kDefaultHint = 0x00B0C93F;
-
 constexpr std::chrono::milliseconds kBusyReadStep{100};
 
 // The worker and the write on close share one temporary file; one at a time.
@@ -76,9 +73,9 @@ void loadState() {
     st.VersionOverride = decoded->versionOverride.empty() ? TextRef{} : internText(decoded->versionOverride);
     // Files from before settings were versioned had these two switched on.
     if (st.SettingsVersion == 0) st.MinimizeToTray = st.ShowClock = true;
-    if (st.CustomAccent == 0) st.CustomAccent = kDefaultAccent;
-    if (st.CustomHint == 0) st.CustomHint = kDefaultHint;
-    if (st.AutoDarkTheme < 1 || st.AutoDarkTheme > 4) st.AutoDarkTheme = 1;
+    if (st.CustomAccent == 0) st.CustomAccent = kDefaultCustomAccent;
+    if (st.CustomHint == 0) st.CustomHint = kDefaultCustomHint;
+    if (st.AutoDarkTheme < kThemeIndigo || st.AutoDarkTheme > kThemeCustom) st.AutoDarkTheme = kThemeIndigo;
   }
   st.SettingsVersion = 2;
   const std::string_view mode = textView(st.Mode);

@@ -30,8 +30,9 @@ constexpr int32_t kFooterGap = 16;
 constexpr int32_t kFooterCount = 5;
 constexpr int32_t kReminderRadius = 10;
 
-struct FooterItem {
-  std::string_view id, label, kind;
+struct FooterButton {
+  std::string_view id, label;
+  ButtonLook look;
   bool enabled;
 };
 
@@ -77,27 +78,27 @@ void drawInfoCards(Canvas& c, Rect r) {
 
 void drawFooterButtons(Canvas& c, Rect r) {
   const bool started = st.Started, running = st.Running;
-  const std::array<FooterItem, kFooterCount> items{{
-      {"start", "开始倒计时", "primary", canStart()},
-      {"pause", "暂停", "ghost", started && running},
-      {"resume", "继续", "ghost", started && !running && remaining() > 0},
-      {"reset", "重置", "ghost", !noModeChosen()},
-      {"reminder", reminderText(st.Reminder), "reminder", true},
+  const std::array<FooterButton, kFooterCount - 1> buttons{{
+      {"start", "开始倒计时", ButtonLook::Primary, canStart()},
+      {"pause", "暂停", ButtonLook::Ghost, started && running},
+      {"resume", "继续", ButtonLook::Ghost, started && !running && remaining() > 0},
+      {"reset", "重置", ButtonLook::Ghost, !noModeChosen()},
   }};
   const int32_t w = (r.Right - r.Left - (kFooterCount - 1) * kFooterGap) / kFooterCount;
-  for (int32_t i = 0; i < kFooterCount; ++i) {
-    const FooterItem& item = items[size_t(i)];
+  const auto slot = [&](int32_t i) {
     const int32_t x = r.Left + i * (w + kFooterGap);
-    const Rect rr{x, r.Top, x + w, r.Bottom};
-    if (item.kind != "reminder") {
-      drawButton(c, item.id, item.label, rr, item.kind, item.enabled, false);
-      continue;
-    }
-    addHit(c, item.id, rr, item.enabled);
-    const ReminderColors colors = reminderColors(st.Reminder, c.p);
-    c.dc.fillRound(rr, colors.fill, colors.fill, kReminderRadius);
-    c.dc.drawText(item.label, rr, FontId::Small, colors.text, textflags::kLineCentered);
+    return Rect{x, r.Top, x + w, r.Bottom};
+  };
+  for (int32_t i = 0; i < kFooterCount - 1; ++i) {
+    const FooterButton& b = buttons[size_t(i)];
+    drawButton(c, b.id, b.label, slot(i), b.look, b.enabled, false);
   }
+  // The last slot is the reminder switch, in its level's colours rather than a button look.
+  const Rect rr = slot(kFooterCount - 1);
+  addHit(c, "reminder", rr, true);
+  const ReminderColors colors = reminderColors(st.Reminder, c.p);
+  c.dc.fillRound(rr, colors.fill, colors.fill, kReminderRadius);
+  c.dc.drawText(reminderText(st.Reminder), rr, FontId::Small, colors.text, textflags::kLineCentered);
 }
 
 }  // namespace qv

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/error.h"
+#include "common/local_time.h"
 #include "core/model/countdown.h"
 #include "core/model/shared.h"
 #include "core/model/titles.h"
@@ -55,8 +56,7 @@ const PanelMetrics& metrics(bool hero) { return hero ? kHeroPanel : kNormalPanel
 // Days without leading zeros, the other three with two digits.
 std::array<std::string, 4> boxTexts() {
   const int64_t sec = remainingSeconds();
-  const auto two = [](int64_t v) { return strf("%02lld", static_cast<long long>(v)); };
-  return {std::to_string(sec / 86400), two(sec % 86400 / 3600), two(sec % 3600 / 60), two(sec % 60)};
+  return {std::to_string(sec / 86400), twoDigits(sec % 86400 / 3600), twoDigits(sec % 3600 / 60), twoDigits(sec % 60)};
 }
 
 }  // namespace

@@ -55,12 +55,12 @@ struct ThemeDot {
   int64_t theme;
   Color color;
 };
-// Dots 1 to 3 wear their themes' accents.
+// The dark presets' dots wear their themes' accents.
 constexpr std::array<ThemeDot, 4> kThemeDots{{
-    {"theme_0", 0, rgb(255, 255, 255)},
-    {"theme_1", 1, rgb(102, 108, 232)},
-    {"theme_2", 2, rgb(47, 186, 173)},
-    {"theme_3", 3, rgb(221, 84, 128)},
+    {"theme_0", kThemeLight, rgb(255, 255, 255)},
+    {"theme_1", kThemeIndigo, kPresetAccents[kThemeIndigo].accent},
+    {"theme_2", kThemeTeal, kPresetAccents[kThemeTeal].accent},
+    {"theme_3", kThemeRose, kPresetAccents[kThemeRose].accent},
 }};
 constexpr int32_t kDotStep = 28;
 
@@ -103,10 +103,10 @@ void drawHeader(Canvas& c) {
     const ThemeDot& dot = kThemeDots[i];
     drawThemeDot(c, dot.id, dot.color, l.firstDot.X + kDotStep * int32_t(i), l.firstDot.Y, st.Theme == dot.theme);
   }
-  drawIconButton(c, "topmost", l.topmost, st.TopMost, "pin");
-  drawIconButton(c, "compact", l.compact, false, "compact");
-  drawButton(c, "fullscreen", l.fullscreenLabel, l.fullscreen, "ghost", true, c.wide);
-  drawIconButton(c, "settings", l.settings, settingsOpen, "gear");
+  drawIconButton(c, "topmost", l.topmost, st.TopMost, IconKind::Pin);
+  drawIconButton(c, "compact", l.compact, false, IconKind::Compact);
+  drawButton(c, "fullscreen", l.fullscreenLabel, l.fullscreen, ButtonLook::GhostAccentHover, true, c.wide);
+  drawIconButton(c, "settings", l.settings, settingsOpen, IconKind::Gear);
 
   const PillLook pill = statusPill(p);
   c.dc.fillRound(l.pill, p.card, p.line, kPillRadius);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/error.h"
+#include "common/local_time.h"
 #include "core/extension/extension.h"
 #include "core/model/countdown.h"
 #include "core/model/shared.h"
@@ -108,8 +109,6 @@ constexpr std::array<QuickTarget, 6> kQuickTargets{{
 constexpr std::string_view kWheelHint = "滚轮可微调时 / 分 / 秒 · 点击应用精确时间，再点击开始计时";
 constexpr std::string_view kFrozenHint = "预览已冻结 · 点击应用精确时间，再点击开始计时";
 
-std::string twoDigits(int64_t v) { return strf("%02lld", static_cast<long long>(v)); }
-
 std::string_view modeName(std::string_view mode) {
   if (mode == kModeDay) return "按天";
   if (mode == kModeHour) return "按小时";
@@ -168,7 +167,7 @@ void drawSelectedModule(Canvas& c, bool wide) {
 void drawDayModule(Canvas& c, bool wide) {
   const DayLayout& l = wide ? kDayWide : kDayNormal;
   const bool editable = !st.Started;
-  drawInput(c, "edit_day", "自定义天数", std::to_string(dayDraft), l.input, editable);
+  drawInput(c, "day", "自定义天数", std::to_string(dayDraft), l.input, editable);
   const std::string_view mode = textView(st.Mode);
   for (size_t i = 0; i < kDayPresets.size(); ++i) {
     const int64_t v = kDayPresets[i];
@@ -176,11 +175,12 @@ void drawDayModule(Canvas& c, bool wide) {
     // The 0-day preset stands for "no mode chosen yet".
     const bool active = (mode == kModeDay && st.Days == v) || (v == 0 && noModeChosen());
     drawButton(c, "day_" + std::to_string(v), strf("%lld天", static_cast<long long>(v)),
-               {x, l.presetTop, x + l.presetWidth, l.presetBottom}, "ghost", editable, active);
+               {x, l.presetTop, x + l.presetWidth, l.presetBottom}, ButtonLook::Ghost, editable, active);
   }
   // The host opens its planner from here, so it stays usable while a countdown runs.
   const ExtensionBlock& ext = qvCoreShared.ext;
-  drawButton(c, blockText(ext.datePlannerId), blockText(ext.datePlannerLabel), l.planner, "ghost", true, false);
+  drawButton(c, blockText(ext.datePlannerId), blockText(ext.datePlannerLabel), l.planner, ButtonLook::Ghost, true,
+             false);
 }
 
 Rect hourTrackRect(bool wide) { return wide ? kTrackWide : kTrackNormal; }
@@ -188,9 +188,9 @@ Rect hourTrackRect(bool wide) { return wide ? kTrackWide : kTrackNormal; }
 void drawHourModule(Canvas& c, bool wide) {
   const HourLayout& l = wide ? kHourWide : kHourNormal;
   const bool editable = !st.Started;
-  drawButton(c, "hour_minus", "\u2212", l.minus, "ghost", editable, false);
-  drawInput(c, "edit_hour", "倒计时小时", std::to_string(hourDraft), l.input, editable);
-  drawButton(c, "hour_plus", "+", l.plus, "ghost", editable, false);
+  drawButton(c, "hour_minus", "\u2212", l.minus, ButtonLook::Ghost, editable, false);
+  drawInput(c, "hour", "倒计时小时", std::to_string(hourDraft), l.input, editable);
+  drawButton(c, "hour_plus", "+", l.plus, ButtonLook::Ghost, editable, false);
   drawHourTrack(c, wide);
   c.dc.drawText("拖动滑轨按整小时吸附 · 也可使用 ±、滚轮或直接输入", l.hint, FontId::Small, c.p.hint, l.hintFlags);
 }
@@ -201,14 +201,14 @@ void drawHourTrack(Canvas& c, bool wide) {
   const int32_t w = R - L;
   // The grab area is larger than the bar and takes in the tick labels.
   addHit(c, "hour_slider", {L - kGrabSide, T - kGrabSide, R + kGrabSide, B + kGrabBelow}, !st.Started);
-  const int64_t v = std::clamp<int64_t>(hourDraft, 0, 24);
+  const int64_t v = std::clamp<int64_t>(hourDraft, 0, kMaxHours);
   c.dc.fillRound({L, T, R, B}, p.track, p.track, kTrackRadius);
-  const int32_t pos = L + int32_t(double(v) * w / 24.0);
+  const int32_t pos = L + int32_t(double(v) * w / double(kMaxHours));
   if (v > 0) c.dc.fillRound({L, T, pos, B}, p.accent, p.accent, kTrackRadius);
   c.dc.drawGlyph(Glyph::Knob, FontId::Glyph20, {pos - kKnobHalf, B - kKnobAbove, pos + kKnobHalf, B + kKnobBelow},
                  p.accent);
   for (int64_t t : kTicks) {
-    const int32_t x = L + int32_t(double(t) * w / 24.0);
+    const int32_t x = L + int32_t(double(t) * w / double(kMaxHours));
     c.dc.drawText(std::to_string(t), {x - kTickHalf, B + kTickTop, x + kTickHalf, B + kTickBottom}, FontId::Caption,
                   p.muted2, kLineCenterTop);
   }
@@ -218,16 +218,16 @@ void drawPreciseModule(Canvas& c, bool wide) {
   const PreciseLayout& l = wide ? kPreciseWide : kPreciseNormal;
   const Palette& p = c.p;
   const bool editable = !st.Started;
-  drawInput(c, "edit_date", "目标日期", textView(dateDraft), l.date, editable);
-  drawInput(c, "edit_hh", "时", twoDigits(hhDraft), l.hh, editable);
-  drawInput(c, "edit_mm", "分", twoDigits(mmDraft), l.mm, editable);
-  drawInput(c, "edit_ss", "秒", twoDigits(ssDraft), l.ss, editable);
-  drawButton(c, "precise_apply", "应用精确时间", l.apply, "soft", editable, false);
-  drawButton(c, "precise_clear", "清空", l.clear, "ghost", editable, false);
+  drawInput(c, "date", "目标日期", textView(dateDraft), l.date, editable);
+  drawInput(c, "hh", "时", twoDigits(hhDraft), l.hh, editable);
+  drawInput(c, "mm", "分", twoDigits(mmDraft), l.mm, editable);
+  drawInput(c, "ss", "秒", twoDigits(ssDraft), l.ss, editable);
+  drawButton(c, "precise_apply", "应用精确时间", l.apply, ButtonLook::Soft, editable, false);
+  drawButton(c, "precise_clear", "清空", l.clear, ButtonLook::Ghost, editable, false);
   c.dc.drawText("快捷目标", l.caption, FontId::Caption, p.muted, l.captionFlags);
   int32_t x = l.quickLeft;
   for (const QuickTarget& q : kQuickTargets) {
-    drawButton(c, q.id, q.label, {x, l.quickTop, x + q.width, l.quickBottom}, "ghost", editable, false);
+    drawButton(c, q.id, q.label, {x, l.quickTop, x + q.width, l.quickBottom}, ButtonLook::Ghost, editable, false);
     x += q.width + l.quickGap;
   }
   // An applied target freezes the preview until the start; the wide dock always shows the wheel hint.

@@ -11,8 +11,6 @@ namespace qv {
 
 namespace {
 
-constexpr int64_t kCustomTheme = 4;
-
 // The low 8 bits of the truncated channel; a value no integer can hold reads as 0.
 uint8_t channelByte(double unit) {
   const double t = std::trunc(unit * 255);
@@ -23,9 +21,7 @@ uint8_t channelByte(double unit) {
 Color currentColor() { return hsvToColor(pickerHue, pickerSat, pickerVal); }
 
 // Geometry: the field and hue bar share one height; X moves with the canvas width.
-constexpr int32_t kNormalX = 75, kWideX = 150;
-constexpr int32_t kFieldTop = 350, kFieldBottom = 670, kFieldH = kFieldBottom - kFieldTop;
-constexpr int32_t kFieldW = 600;
+constexpr int32_t kFieldBottom = kPickerFieldTop + kPickerFieldHeight;
 constexpr int32_t kCols = 40, kRows = 24, kCellW = 15;
 constexpr int32_t kHueBands = 60, kHueStep = 6;
 constexpr int32_t kHueLeft = 625, kHueRight = 655;  // bar, from X
@@ -82,24 +78,24 @@ std::string colorHex(Color c) {
   return strf("#%02X%02X%02X", ch.r, ch.g, ch.b);
 }
 
-void openPicker(int64_t target) {
+void openPicker(PickerTarget target) {
   seam().endInteraction();
   settingsOpen = true;
   pickerOpen = true;
   pickerTarget = target;
-  const Hsv hsv = colorToHSV(target == 2 ? st.CustomHint : st.CustomAccent);
+  const Hsv hsv = colorToHSV(target == PickerTarget::Hint ? st.CustomHint : st.CustomAccent);
   pickerHue = hsv.h, pickerSat = hsv.s, pickerVal = hsv.v;
   seam().repaint();
 }
 
 void applyPicker() {
   const Color color = currentColor();
-  if (pickerTarget == 1)
+  if (pickerTarget == PickerTarget::Accent)
     st.CustomAccent = color;
   else
     st.CustomHint = color;
-  st.Theme = kCustomTheme;
-  st.AutoDarkTheme = kCustomTheme;
+  st.Theme = kThemeCustom;
+  st.AutoDarkTheme = kThemeCustom;
   st.AutoTheme = false;
   pickerOpen = false;
   seam().recolorWindow();
@@ -109,42 +105,42 @@ void applyPicker() {
 
 void drawPicker(Canvas& c, bool wide) {
   const Palette& p = c.p;
-  const int32_t X = wide ? kWideX : kNormalX;
+  const int32_t X = pickerLeft(wide);
   const Color current = currentColor();
 
-  c.dc.drawText(pickerTarget == 1 ? "编辑自定义主题色" : "编辑提示强调色", {X, 238, 760, 286}, FontId::Title, p.text,
-                textflags::kLineTop);
+  const std::string_view title = pickerTarget == PickerTarget::Accent ? "编辑自定义主题色" : "编辑提示强调色";
+  c.dc.drawText(title, {X, 238, 760, 286}, FontId::Title, p.text, textflags::kLineTop);
   c.dc.drawText("拖动色盘选择饱和度与亮度，右侧色相条选择色相。", {X, 296, 940, 324}, FontId::Normal, p.muted,
                 textflags::kLineTop);
 
   // Each cell overlaps its right and lower neighbours by one unit so that no seams show.
   for (int32_t iy = 0; iy < kRows; ++iy) {
-    const int32_t top = kFieldTop + iy * kFieldH / kRows;
-    const int32_t bottom = kFieldTop + 1 + (iy + 1) * kFieldH / kRows;
+    const int32_t top = kPickerFieldTop + iy * kPickerFieldHeight / kRows;
+    const int32_t bottom = kPickerFieldTop + 1 + (iy + 1) * kPickerFieldHeight / kRows;
     const double val = 1 - (iy + 0.5) / kRows;
     for (int32_t ix = 0; ix < kCols; ++ix)
       c.dc.fillCell({X + kCellW * ix, top, X + kCellW * (ix + 1) + 1, bottom},
                     hsvToColor(pickerHue, (ix + 0.5) / kCols, val));
   }
   for (int32_t i = 0; i < kHueBands; ++i)
-    c.dc.fillCell({X + kHueLeft, kFieldTop + i * kFieldH / kHueBands, X + kHueRight,
-                   kFieldTop + 1 + (i + 1) * kFieldH / kHueBands},
+    c.dc.fillCell({X + kHueLeft, kPickerFieldTop + i * kPickerFieldHeight / kHueBands, X + kHueRight,
+                   kPickerFieldTop + 1 + (i + 1) * kPickerFieldHeight / kHueBands},
                   hsvToColor(kHueStep * i, 1, 1));
 
-  c.dc.drawCircle(X + int32_t(kFieldW * pickerSat), kFieldBottom - int32_t(kFieldH * pickerVal), kFieldMarkRadius,
-                  current, p.text);
-  const int32_t hueY = int32_t(pickerHue / 360 * kFieldH) + kFieldTop;
+  c.dc.drawCircle(X + int32_t(kPickerFieldWidth * pickerSat), kFieldBottom - int32_t(kPickerFieldHeight * pickerVal),
+                  kFieldMarkRadius, current, p.text);
+  const int32_t hueY = int32_t(pickerHue / 360 * kPickerFieldHeight) + kPickerFieldTop;
   c.dc.drawLine(X + kHueMarkLeft, hueY, X + kHueMarkRight, hueY, p.text, 2);
 
-  addHit(c, "picker_sv", {X, kFieldTop, X + kFieldW, kFieldBottom}, true);
-  addHit(c, "picker_hue", {X + kHueHitLeft, kFieldTop, X + kHueHitRight, kFieldBottom}, true);
+  addHit(c, "picker_sv", {X, kPickerFieldTop, X + kPickerFieldWidth, kFieldBottom}, true);
+  addHit(c, "picker_hue", {X + kHueHitLeft, kPickerFieldTop, X + kHueHitRight, kFieldBottom}, true);
 
   c.dc.fillRound({X + 700, 350, X + 990, 575}, p.card, p.line, kCardRadius);
   c.dc.drawText("当前颜色", {X + 722, 372, X + 968, 402}, FontId::Bold, p.text, textflags::kLineTop);
   c.dc.drawCircle(X + 758, 458, kPreviewRadius, current, current);
   c.dc.drawText(colorHex(current), {X + 805, 433, X + 968, 483}, FontId::Title, p.text, textflags::kLineLeftMiddle);
-  drawButton(c, "picker_apply", "应用颜色", {X + 722, 517, X + 848, 557}, "primary", true, false);
-  drawButton(c, "picker_cancel", "取消", {X + 862, 517, X + 968, 557}, "ghost", true, false);
+  drawButton(c, "picker_apply", "应用颜色", {X + 722, 517, X + 848, 557}, ButtonLook::Primary, true, false);
+  drawButton(c, "picker_cancel", "取消", {X + 862, 517, X + 968, 557}, ButtonLook::Ghost, true, false);
 }
 
 }  // namespace qv

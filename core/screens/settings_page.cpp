@@ -44,10 +44,10 @@ void appearanceCard(Canvas& c) {
   c.dc.drawText("外观", {83, 270, 533, 300}, FontId::Bold, p.text, kLineTop);
   c.dc.drawText("自定义主题色", {83, 332, 223, 362}, FontId::Normal, p.muted, kLineTop);
   swatch(c, st.CustomAccent, {222, 332, 244, 354}, {258, 330, 348, 358});
-  drawButton(c, "custom_accent", "编辑主题色", {383, 323, 525, 362}, "soft", true, false);
+  drawButton(c, "custom_accent", "编辑主题色", {383, 323, 525, 362}, ButtonLook::Soft, true, false);
   c.dc.drawText("提示强调色", {83, 393, 223, 416}, FontId::Normal, p.muted, kLineTop);
   swatch(c, st.CustomHint, {222, 393, 244, 415}, {258, 391, 348, 419});
-  drawButton(c, "custom_hint", "编辑提示色", {383, 384, 525, 423}, "soft", true, false);
+  drawButton(c, "custom_hint", "编辑提示色", {383, 384, 525, 423}, ButtonLook::Soft, true, false);
   c.dc.drawText("使用自定义颜色后，顶部预设主题不会显示选中环。", {83, 440, 533, 465}, FontId::Small, p.hint, kLineTop);
 }
 
@@ -61,13 +61,13 @@ void dataCard(Canvas& c) {
                 p.muted, kLineTop);
   c.dc.drawText("保存位置", {83, 648, 163, 670}, FontId::Small, p.muted, kLineTop);
   c.dc.drawText(configPath, {83, 674, 373, 700}, FontId::Caption, p.text, kLineTopEllipsis);
-  drawButton(c, "open_config", "打开保存位置", {388, 660, 528, 700}, "soft", true, false);
+  drawButton(c, "open_config", "打开保存位置", {388, 660, 528, 700}, ButtonLook::Soft, true, false);
   c.dc.drawText(std::string(appVersion()) + " · Windows x64", {83, 700, 283, 721}, FontId::Caption, p.accent, kLineTop);
   // Clicks on the label are counted; the editor drawn after it takes the pointer where they overlap.
   addHit(c, "version_secret", {78, 690, 298, 735}, true);
   if (versionEditorShown && !st.VersionLocked) {
-    drawInput(c, "edit_version", "", versionDraft, {288, 688, 428, 722}, true);
-    drawButton(c, "version_save", "保存一次", {438, 688, 533, 722}, "soft", true, false);
+    drawInput(c, "version", "", versionDraft, {288, 688, 428, 722}, true);
+    drawButton(c, "version_save", "保存一次", {438, 688, 533, 722}, ButtonLook::Soft, true, false);
   }
 }
 
@@ -104,7 +104,7 @@ void drawSettingsPage(Canvas& c, bool wide) {
   appearanceCard(c);
   dataCard(c);
   systemCard(c, edge);
-  drawButton(c, "settings_back", "返回主界面", {68, 770, 208, 813}, "ghost", true, false);
+  drawButton(c, "settings_back", "返回主界面", {68, 770, 208, 813}, ButtonLook::Ghost, true, false);
 }
 
 void drawRadio(Canvas& c, std::string_view id, std::string_view label, Rect r, bool chosen) {

@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "common/error.h"
+#include "common/local_time.h"
 #include "core/model/countdown.h"
 #include "core/model/seam.h"
 #include "core/model/shared.h"
@@ -28,9 +29,9 @@ std::string fieldValue(std::string_view field) {
   if (field == "day") return std::to_string(dayDraft);
   if (field == "hour") return std::to_string(hourDraft);
   if (field == "date") return std::string(dateDraft.view());
-  if (field == "hh") return strf("%02lld", static_cast<long long>(hhDraft));
-  if (field == "mm") return strf("%02lld", static_cast<long long>(mmDraft));
-  if (field == "ss") return strf("%02lld", static_cast<long long>(ssDraft));
+  if (field == "hh") return twoDigits(hhDraft);
+  if (field == "mm") return twoDigits(mmDraft);
+  if (field == "ss") return twoDigits(ssDraft);
   if (field == "version") return versionDraft;
   return {};
 }
@@ -57,11 +58,11 @@ void commitField(std::string_view field, std::string_view text) {
     // Taken as typed; applying the deadline is what checks it.
     if (!text.empty()) setDateDraft(text);
   } else if (field == "hh") {
-    if (n) hhDraft = std::clamp<int64_t>(*n, 0, 23);
+    if (n) hhDraft = std::clamp<int64_t>(*n, 0, kLastHour);
   } else if (field == "mm") {
-    if (n) mmDraft = std::clamp<int64_t>(*n, 0, 59);
+    if (n) mmDraft = std::clamp<int64_t>(*n, 0, kLastMinute);
   } else if (field == "ss") {
-    if (n) ssDraft = std::clamp<int64_t>(*n, 0, 59);
+    if (n) ssDraft = std::clamp<int64_t>(*n, 0, kLastSecond);
   } else if (field == "version") {
     versionDraft = text;
   }

@@ -1,5 +1,5 @@
 // The inline field editor: one native edit control moved over the input box being edited.
-// The fields are the input regions' ids without their "edit_" prefix.
+// The fields are the names the input boxes are drawn for (drawInput, editedField).
 #pragma once
 
 #include <cstdint>

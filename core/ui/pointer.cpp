@@ -4,10 +4,14 @@
 #include <cmath>
 #include <utility>
 
+#include "common/local_time.h"
+#include "core/canvas/widgets.h"
 #include "core/model/countdown.h"
 #include "core/model/seam.h"
 #include "core/model/shared.h"
 #include "core/model/store.h"
+#include "core/screens/picker.h"
+#include "core/screens/screens.h"
 #include "core/ui/dispatcher.h"
 #include "core/ui/editor.h"
 #include "draw/hits.h"
@@ -15,7 +19,6 @@
 namespace qv {
 namespace {
 
-constexpr std::string_view kEditPrefix = "edit_";
 
 const HitRecord* firstHitWithId(std::string_view id) {
   for (int64_t i = 0; i < hits.len; ++i)
@@ -27,16 +30,17 @@ const HitRecord* firstHitWithId(std::string_view id) {
 
 void beginHit(std::string_view id, int32_t x, int32_t y) {
   if (id.empty()) return;
-  if (id.size() >= kEditPrefix.size() && id.starts_with(kEditPrefix)) {
-    if (const HitRecord* h = firstHitWithId(id))
-      startEditor(id.substr(kEditPrefix.size()), Rect{h->Left, h->Top, h->Right, h->Bottom});
+  if (const std::optional<std::string_view> field = editedField(id)) {
+    if (const HitRecord* h = firstHitWithId(id)) startEditor(*field, Rect{h->Left, h->Top, h->Right, h->Bottom});
     return;
   }
   if (id == "hour_slider") {
-    dragKind = "hour";
+    dragKind = DragKind::Hour;
     dragValue = -1;
-  } else if (id == "picker_sv" || id == "picker_hue") {
-    dragKind = id;
+  } else if (id == "picker_sv") {
+    dragKind = DragKind::PickerField;
+  } else if (id == "picker_hue") {
+    dragKind = DragKind::PickerHue;
   } else {
     pressedID = id;
     seam().captureMouse();
@@ -48,17 +52,16 @@ void beginHit(std::string_view id, int32_t x, int32_t y) {
 }
 
 void updateDrag(int32_t x, int32_t y) {
-  if (dragKind == "hour") {
+  if (dragKind == DragKind::Hour) {
     const int64_t v = hourValueAt(x);
     if (v == dragValue) return;
     dragValue = v;
     setHourLive(v, false);
-  } else if (dragKind == "picker_sv") {
-    const int32_t left = fullscreen ? kPickerSvLeftWide : kPickerSvLeft;
-    pickerSat = std::clamp(double(x - left) / kPickerSvWidth, 0.0, 1.0);
+  } else if (dragKind == DragKind::PickerField) {
+    pickerSat = std::clamp(double(x - pickerLeft(fullscreen)) / kPickerFieldWidth, 0.0, 1.0);
     pickerVal = std::clamp(1.0 - double(y - kPickerDragTop) / kPickerDragHeight, 0.0, 1.0);
     seam().repaint();
-  } else if (dragKind == "picker_hue") {
+  } else if (dragKind == DragKind::PickerHue) {
     pickerHue = std::clamp(double(y - kPickerDragTop) * 360.0 / kPickerDragHeight, 0.0, 359.9);
     seam().repaint();
   }
@@ -66,20 +69,20 @@ void updateDrag(int32_t x, int32_t y) {
 
 void endDrag() {
   // The hour follows the pointer unsaved; the drag stores it once.
-  if (dragKind == "hour") saveState();
+  if (dragKind == DragKind::Hour) saveState();
   cancelDrag();
   seam().repaint();
 }
 
 void cancelDrag() {
-  dragKind.clear();
+  dragKind = DragKind::None;
   dragValue = -1;
   seam().releaseMouse();
 }
 
 int64_t hourValueAt(int32_t x) {
-  const int32_t lo = fullscreen ? kHourTrackLeftWide : kHourTrackLeft;
-  const int32_t hi = fullscreen ? kHourTrackRightWide : kHourTrackRight;
+  const Rect track = hourTrackRect(fullscreen);
+  const int32_t lo = track.Left, hi = track.Right;
   const double v = double(std::clamp(x, lo, hi) - lo) * double(kMaxHours) / double(hi - lo);
   return std::clamp<int64_t>(std::lround(v), 0, kMaxHours);
 }
@@ -93,21 +96,22 @@ void wheelAdjust(int32_t delta) {
     draft = std::clamp<int64_t>(draft + step, 0, hi);
     seam().repaint();
   };
-  if (id == "edit_hh") {
-    nudge(hhDraft, 23);
-  } else if (id == "edit_mm") {
-    nudge(mmDraft, 59);
-  } else if (id == "edit_ss") {
-    nudge(ssDraft, 59);
-  } else if (id == "edit_day") {
+  const std::optional<std::string_view> field = editedField(id);
+  if (field == "hh") {
+    nudge(hhDraft, kLastHour);
+  } else if (field == "mm") {
+    nudge(mmDraft, kLastMinute);
+  } else if (field == "ss") {
+    nudge(ssDraft, kLastSecond);
+  } else if (field == "day") {
     if (!st.Started) setDay(dayDraft + step);
-  } else if (id == "edit_hour" || id == "hour_slider") {
+  } else if (field == "hour" || id == "hour_slider") {
     setHourLive(hourDraft + step, true);
   }
 }
 
 CursorChoice onMouseMove(Point p) {
-  if (!dragKind.empty()) {
+  if (dragKind != DragKind::None) {
     updateDrag(p.X, p.Y);
     return CursorChoice::Keep;
   }
@@ -122,7 +126,7 @@ CursorChoice onMouseMove(Point p) {
 void onButtonDown(Point p) { beginHit(hitAt(hits, p.X, p.Y), p.X, p.Y); }
 
 void onButtonUp(Point p) {
-  if (!dragKind.empty()) {
+  if (dragKind != DragKind::None) {
     endDrag();
     return;
   }

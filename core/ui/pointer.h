@@ -13,15 +13,9 @@ namespace qv {
 
 inline std::string hoverID;    // enabled region under the pointer
 inline std::string pressedID;  // region pressed and not yet released
-inline std::string dragKind;   // "hour", "picker_sv", "picker_hue", or empty
+enum class DragKind { None, Hour, PickerField, PickerHue };
+inline DragKind dragKind = DragKind::None;
 inline int64_t dragValue = -1; // last hour applied during an hour drag
-
-// Drag geometry. The picker drags use their own top and height, which differ from the
-// picker's drawn areas (y 350, height 320) by design.
-inline constexpr int32_t kHourTrackLeft = 500, kHourTrackRight = 1065;
-inline constexpr int32_t kHourTrackLeftWide = 660, kHourTrackRightWide = 1415;
-inline constexpr int32_t kPickerSvLeft = 75, kPickerSvLeftWide = 150, kPickerSvWidth = 600;
-inline constexpr int32_t kPickerDragTop = 335, kPickerDragHeight = 315;
 
 void beginHit(std::string_view id, int32_t x, int32_t y);
 void updateDrag(int32_t x, int32_t y);
@@ -29,6 +23,7 @@ void updateDrag(int32_t x, int32_t y);
 void endDrag();
 // Ends a drag without storing (reset and fullscreen toggling).
 void cancelDrag();
+// The hour under x on the drawn track of the view (hourTrackRect), 0 to kMaxHours.
 int64_t hourValueAt(int32_t x);
 // One step per message, by the sign of delta, on the field under the pointer.
 void wheelAdjust(int32_t delta);

@@ -4,14 +4,16 @@
 #include <cmath>
 #include <iterator>
 
+#include "contract/memory.h"
+
 namespace qv::host {
 
 Palette paletteFor(const CoreState& s) {
-  if (s.Theme == 0) return kLightPalette;
-  if (s.Theme > 0 && s.Theme < int64_t(std::size(kPresetAccents)))
+  if (s.Theme == kThemeLight) return kLightPalette;
+  if (s.Theme > kThemeLight && s.Theme < int64_t(std::size(kPresetAccents)))
     return withAccents(kDarkBasePalette, kPresetAccents[s.Theme]);
-  // Any other theme uses the custom colours; unset ones fall back to theme 1's.
-  const ThemeAccents& fallback = kPresetAccents[1];
+  // Any other theme uses the custom colours; unset ones fall back to the first dark preset's.
+  const ThemeAccents& fallback = kPresetAccents[kThemeIndigo];
   const Color accent = s.CustomAccent != 0 ? s.CustomAccent : fallback.accent;
   return withAccents(kDarkBasePalette, {accent, mixColor(accent, kCustomSoftTarget, kCustomSoftWeight),
                                         s.CustomHint != 0 ? s.CustomHint : fallback.hint});

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "common/error.h"
+#include "common/local_time.h"
 #include "host/model/countdown_view.h"
 #include "host/model/palette.h"
 
@@ -127,8 +128,7 @@ void paintCompactTime(Painter& p, Rect client, const CoreState& s, int64_t rem) 
   const std::string_view units[] = {"天", "小时", "分钟", "秒"};
   for (size_t i = 0; i < 4; ++i) {
     if (i > 0) p.fillCell(l.divider[i], pal.line);
-    p.drawText(strf("%02lld", static_cast<long long>(values[i])), l.number[i], CompactFont::Digits, pal.text,
-               hosttext::kCentered);
+    p.drawText(twoDigits(values[i]), l.number[i], CompactFont::Digits, pal.text, hosttext::kCentered);
     p.drawText(units[i], l.unit[i], CompactFont::Units, pal.muted2, hosttext::kCentered);
   }
 

@@ -4,6 +4,7 @@
 #include <uxtheme.h>
 
 #include "common/clock.h"
+#include "contract/memory.h"
 #include "draw/layout.h"
 #include "host/config/addon_config.h"
 #include "host/model/palette.h"
@@ -37,7 +38,7 @@ HWND createPicker(HWND planner, Rect r, DWORD format) {
 
 // The pickers draw themselves; they follow the core's light or dark look.
 void applyDateControlTheme(const HostUi& ui) {
-  const wchar_t* look = ui.app.state.Theme != 0 ? L"DarkMode_Explorer" : L"Explorer";
+  const wchar_t* look = ui.app.state.Theme != kThemeLight ? L"DarkMode_Explorer" : L"Explorer";
   for (HWND picker : {ui.datePicker, ui.timePicker})
     if (picker) SetWindowTheme(picker, look, nullptr);
 }

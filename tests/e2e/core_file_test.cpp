@@ -25,7 +25,9 @@ const std::string kClass(kCoreWindowClass);
 
 class CoreFile : public ::testing::Test {
  protected:
-  std::string statePath() const { return app.appData() + "/QuorvellFinal/countdown.json"; }
+  std::string statePath() const {
+    return (std::filesystem::path(app.appData()) / kCoreDataFolder / kCoreConfigFile).string();
+  }
 
   json stored() const {
     std::ifstream in(statePath(), std::ios::binary);

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "common/clock.h"
+#include "contract/names.h"
 #include "core/canvas/canvas_size.h"
 #include "core/canvas/palette.h"
 #include "core/model/countdown.h"
@@ -35,7 +36,6 @@ namespace {
 
 using nlohmann::json;
 
-constexpr char kClass[] = "QuorvellCanvasV112";
 constexpr int kWaitMs = 6000;
 
 
@@ -111,7 +111,7 @@ class CoreUi : public ::testing::Test {
 
   bool start() {
     if (!app.launch()) return false;
-    const auto w = app.findWindow(kClass);
+    const auto w = app.findWindow(kCoreWindowClass);
     if (!w) return false;
     win = *w;
     // Keys go to the window that has the focus.
@@ -123,7 +123,9 @@ class CoreUi : public ::testing::Test {
     ASSERT_TRUE(app.waitExit(10000)) << "the core did not end after WM_CLOSE";
   }
 
-  std::string statePath() const { return app.appData() + "/QuorvellFinal/countdown.json"; }
+  std::string statePath() const {
+    return (std::filesystem::path(app.appData()) / kCoreDataFolder / kCoreConfigFile).string();
+  }
 
   std::string stateText() const {
     std::ifstream in(statePath(), std::ios::binary);
@@ -280,14 +282,15 @@ TEST_F(CoreUi, HourBoxClampsTypedValueAndSliderFollowsTheDrag) {
   // Drag the knob from the track's start to its middle.
   const Rect track = regionOf("hour_slider", hours);
   const int32_t y = (track.Top + track.Bottom) / 2;
-  const int32_t target = (kHourTrackLeft + kHourTrackRight) / 2;
+  const Rect bar = hourTrackRect(false);
+  const int32_t target = (bar.Left + bar.Right) / 2;
   fullscreen = false;
   const int64_t expected = hourValueAt(target);
   ASSERT_EQ(hourValueAt(target - 3), expected);  // a pixel of rounding cannot change the hour
   ASSERT_EQ(hourValueAt(target + 3), expected);
-  moveTo(logicalToScreen(win, {kHourTrackLeft + 2, y}));
+  moveTo(logicalToScreen(win, {bar.Left + 2, y}));
   ASSERT_TRUE(xdo("mousedown 1"));
-  for (int32_t x = kHourTrackLeft + 40; x < target; x += 40) moveTo(logicalToScreen(win, {x, y}));
+  for (int32_t x = bar.Left + 40; x < target; x += 40) moveTo(logicalToScreen(win, {x, y}));
   moveTo(logicalToScreen(win, {target, y}));
   ASSERT_TRUE(xdo("mouseup 1"));
   j = waitState([&](const json& s) { return s["hours"] == expected; }, "hours from the drag");
@@ -333,7 +336,7 @@ TEST_F(CoreUi, QuickTargetWheelApplyAndStartAPreciseCountdown) {
 TEST_F(CoreUi, F11FillsTheScreenAndEscapeRestores) {
   ASSERT_TRUE(xdo("key F11"));
   sleepMs(800);
-  auto w = app.findWindow(kClass);
+  auto w = app.findWindow(kCoreWindowClass);
   ASSERT_TRUE(w);
   const auto screen = run("xdotool getdisplaygeometry");
   EXPECT_EQ(std::to_string(w->clientW) + " " + std::to_string(w->clientH) + "\n", screen.out);
@@ -342,7 +345,7 @@ TEST_F(CoreUi, F11FillsTheScreenAndEscapeRestores) {
 
   ASSERT_TRUE(xdo("key Escape"));
   sleepMs(800);
-  w = app.findWindow(kClass);
+  w = app.findWindow(kCoreWindowClass);
   ASSERT_TRUE(w);
   EXPECT_EQ(w->clientW, win.clientW);
   EXPECT_EQ(w->clientH, win.clientH);
@@ -401,8 +404,8 @@ TEST_F(CoreUi, CloseToTrayThenQuitAndTheRunContinuesAfterRestart) {
 
   ASSERT_TRUE(app.postClose(win.hwnd));
   sleepMs(800);
-  EXPECT_FALSE(app.findWindow(kClass, 500)) << "still visible after a close to the tray";
-  const auto hidden = app.findWindow(kClass, 500, false);
+  EXPECT_FALSE(app.findWindow(kCoreWindowClass, 500)) << "still visible after a close to the tray";
+  const auto hidden = app.findWindow(kCoreWindowClass, 500, false);
   ASSERT_TRUE(hidden);
   EXPECT_FALSE(hidden->visible);
   EXPECT_FALSE(app.waitExit(0)) << "the process ended";
@@ -411,7 +414,7 @@ TEST_F(CoreUi, CloseToTrayThenQuitAndTheRunContinuesAfterRestart) {
   ASSERT_TRUE(icon) << "no tray window";
   moveTo(*icon);
   ASSERT_TRUE(xdo("click 1"));
-  const auto back = app.findWindow(kClass, 5000);
+  const auto back = app.findWindow(kCoreWindowClass, 5000);
   ASSERT_TRUE(back) << "the tray icon did not bring the window back";
   win = *back;
 
@@ -443,7 +446,7 @@ TEST_F(CoreUi, CloseToTrayThenQuitAndTheRunContinuesAfterRestart) {
 TEST_F(CoreUi, TheTrayBringsBackAWindowParkedOffScreen) {
   // Where a host that ended abnormally leaves the window: shown, but on no monitor.
   ASSERT_EQ(probe("move " + std::to_string(win.hwnd) + " -32000 -32000").exitCode, 0);
-  const auto parked = app.findWindow(kClass, 2000);
+  const auto parked = app.findWindow(kCoreWindowClass, 2000);
   ASSERT_TRUE(parked);
   ASSERT_LT(parked->originX, -30000);
   const auto icon = trayIcon();
@@ -451,7 +454,8 @@ TEST_F(CoreUi, TheTrayBringsBackAWindowParkedOffScreen) {
   moveTo(*icon);
   ASSERT_TRUE(xdo("click 1"));
   std::optional<WindowInfo> back;
-  for (int i = 0; i < 30 && (!back || back->originX < 0); ++i, sleepMs(100)) back = app.findWindow(kClass, 1000);
+  for (int i = 0; i < 30 && (!back || back->originX < 0); ++i, sleepMs(100))
+    back = app.findWindow(kCoreWindowClass, 1000);
   ASSERT_TRUE(back);
   EXPECT_GE(back->originX, 0);
   EXPECT_GE(back->originY, 0);

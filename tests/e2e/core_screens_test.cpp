@@ -10,6 +10,7 @@
 #include <string>
 
 #include "common/clock.h"
+#include "contract/names.h"
 #include "core/canvas/canvas_size.h"
 #include "core/canvas/palette.h"
 #include "core/persist/codec.h"
@@ -20,7 +21,6 @@
 namespace qv::e2e {
 namespace {
 
-constexpr char kCoreClass[] = "QuorvellCanvasV112";
 
 // Where the user clicks, in logical units.
 constexpr Rect kTabHour{300, 224, 400, 260};
@@ -72,7 +72,7 @@ class CoreRun {
  public:
   explicit CoreRun(const std::optional<State>& seed = std::nullopt) : app_(winBuildDir() + "/core/Quorvell_core.exe") {
     if (!seed) return;
-    const std::filesystem::path dir = std::filesystem::path(app_.appData()) / "QuorvellFinal";
+    const std::filesystem::path dir = std::filesystem::path(app_.appData()) / kCoreDataFolder;
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "countdown.json", std::ios::binary) << encodeState(*seed);
   }
@@ -132,7 +132,7 @@ class CoreRun {
 
  private:
   ::testing::AssertionResult refresh() {
-    w_ = app_.findWindow(kCoreClass);
+    w_ = app_.findWindow(kCoreWindowClass);
     if (!w_) return ::testing::AssertionFailure() << "no core window";
     sleepMs(700);  // the first frames
     return ::testing::AssertionSuccess();

@@ -1,6 +1,7 @@
 // The core program as a user starts it: one window of its class, the right size, closed cleanly.
 #include <gtest/gtest.h>
 
+#include "contract/names.h"
 #include "tests/e2e/harness.h"
 
 namespace qv::e2e {
@@ -9,7 +10,7 @@ namespace {
 TEST(CoreWindow, OpensCentredAndClosesCleanly) {
   WineApp app(winBuildDir() + "/core/Quorvell_core.exe");
   ASSERT_TRUE(app.launch());
-  const auto w = app.findWindow("QuorvellCanvasV112");
+  const auto w = app.findWindow(kCoreWindowClass);
   ASSERT_TRUE(w) << "no core window appeared";
   EXPECT_EQ(w->title, "Quorvell");
   EXPECT_TRUE(w->visible);

@@ -13,6 +13,7 @@
 
 #include "common/clock.h"
 #include "common/files.h"
+#include "contract/names.h"
 #include "core/model/shared.h"
 #include "core/persist/codec.h"
 #include "host/model/palette.h"
@@ -27,7 +28,6 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-constexpr char kCoreClass[] = "QuorvellCanvasV112";
 constexpr char kWidgetClass[] = "Quorvell1400CompactClean";
 constexpr char kVeilClass[] = "Quorvell1400FinishVeilClean";
 constexpr int kWaitMs = kHostWaitMs;
@@ -42,11 +42,11 @@ Rect windowRect(const WindowInfo& w) { return {w.left, w.top, w.right, w.bottom}
 
 class HostCompact : public ::testing::Test {
  protected:
-  void SetUp() override { endOwnersOf(kCoreClass); }
-  void TearDown() override { endOwnersOf(kCoreClass); }
+  void SetUp() override { endOwnersOf(kCoreWindowClass); }
+  void TearDown() override { endOwnersOf(kCoreWindowClass); }
 
-  fs::path configPath() const { return fs::path(host->appData()) / "QuorvellFinal" / "countdown.json"; }
-  fs::path addonPath() const { return fs::path(host->localAppData()) / "Quorvell" / "addon1400.json"; }
+  fs::path configPath() const { return fs::path(host->appData()) / kCoreDataFolder / kCoreConfigFile; }
+  fs::path addonPath() const { return fs::path(host->localAppData()) / kHostDataFolder / "addon1400.json"; }
 
   void seed(const State& s) {
     fs::create_directories(configPath().parent_path());
@@ -56,13 +56,13 @@ class HostCompact : public ::testing::Test {
   // Starts the host and waits until the core window it shows has settled.
   void start() {
     ASSERT_TRUE(host->launch());
-    ASSERT_TRUE(findWindowOf(kCoreClass, 0, 30000)) << "no core window appeared";
+    ASSERT_TRUE(findWindowOf(kCoreWindowClass, 0, 30000)) << "no core window appeared";
     sleepMs(1500);
     refreshCore();
   }
 
   void refreshCore() {
-    const auto w = findWindowOf(kCoreClass, 0, 2000);
+    const auto w = findWindowOf(kCoreWindowClass, 0, 2000);
     ASSERT_TRUE(w);
     core = *w;
   }

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "common/files.h"
+#include "contract/names.h"
 #include "tests/e2e/core_geometry.h"
 #include "tests/e2e/harness.h"
 
@@ -13,7 +14,6 @@ namespace {
 
 using nlohmann::json;
 
-constexpr char kCoreClass[] = "QuorvellCanvasV112";
 
 bool clickScreen(Point p) {
   return run("xdotool mousemove " + std::to_string(p.X) + " " + std::to_string(p.Y) + " click 1").exitCode == 0;
@@ -22,7 +22,7 @@ bool clickScreen(Point p) {
 TEST(HostController, ASwitchOfTheCoresTabClearsTheChosenDuration) {
   WineApp host(winBuildDir() + "/host/Quorvell.exe");
   ASSERT_TRUE(host.launch());
-  const auto core = findWindowOf(kCoreClass, 0, 30000);
+  const auto core = findWindowOf(kCoreWindowClass, 0, 30000);
   ASSERT_TRUE(core);
   sleepMs(1500);  // tab changes count after the host's first second
   ASSERT_TRUE(clickScreen(screenOfRegion(*core, "day_7")));
@@ -33,13 +33,14 @@ TEST(HostController, ASwitchOfTheCoresTabClearsTheChosenDuration) {
   // The host clears the core's memory; the core stores it when it closes.
   ASSERT_TRUE(host.postClose(core->hwnd));
   EXPECT_TRUE(host.waitExit(10000)) << "the host did not end with its core";
-  const json stored = json::parse(readFile(host.appData() + "/QuorvellFinal/countdown.json").value_or(""), nullptr, false);
+  const std::filesystem::path config = std::filesystem::path(host.appData()) / kCoreDataFolder / kCoreConfigFile;
+  const json stored = json::parse(readFile(config).value_or(""), nullptr, false);
   ASSERT_TRUE(stored.is_object());
   EXPECT_EQ(stored["mode"], "hour");
   EXPECT_EQ(stored["days"], 0);
   EXPECT_EQ(stored["total_ms"], 0);
   EXPECT_EQ(stored["started"], false);
-  EXPECT_EQ(probe(std::string("count ") + kCoreClass).out, "n=0\r\n");
+  EXPECT_EQ(probe(std::string("count ") + kCoreWindowClass).out, "n=0\r\n");
   for (const char* hostClass : {"Quorvell1400ControllerClean", "Quorvell1400CompactClean"})
     EXPECT_EQ(probe(std::string("count ") + hostClass).out, "n=0\r\n") << hostClass;
 }

@@ -13,6 +13,7 @@
 
 #include "common/clock.h"
 #include "common/files.h"
+#include "contract/names.h"
 #include "core/persist/codec.h"
 #include "tests/e2e/core_geometry.h"
 #include "tests/e2e/harness.h"
@@ -76,12 +77,13 @@ int main() {
   s.ShowClock = s.MinimizeToTray = true;
   s.SettingsVersion = 2;
   s.AutoDarkTheme = 1;
-  std::filesystem::create_directories(host.appData() + "/QuorvellFinal");
-  if (!writeFile(host.appData() + "/QuorvellFinal/countdown.json", encodeState(s)) || !host.launch()) {
+  const std::filesystem::path dir = std::filesystem::path(host.appData()) / kCoreDataFolder;
+  std::filesystem::create_directories(dir);
+  if (!writeFile(dir / kCoreConfigFile, encodeState(s)) || !host.launch()) {
     std::fprintf(stderr, "error: the host did not start\n");
     return 1;
   }
-  const auto core = findWindowOf("QuorvellCanvasV112", 0, 30000);
+  const auto core = findWindowOf(kCoreWindowClass, 0, 30000);
   sleepMs(3000);  // start-up is not part of the steady state
   // The installed core is named after its version.
   const int hostUnix = unixPid("Quorvell\\.exe"), coreUnix = unixPid("Quorvell_core_.*\\.exe");

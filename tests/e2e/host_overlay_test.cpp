@@ -14,6 +14,7 @@
 #include "common/clock.h"
 #include "common/files.h"
 #include "common/local_time.h"
+#include "contract/names.h"
 #include "core/model/shared.h"
 #include "core/persist/codec.h"
 #include "host/ui/date_planner.h"
@@ -27,7 +28,6 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-constexpr char kCoreClass[] = "QuorvellCanvasV112";
 constexpr char kVeilClass[] = "Quorvell1400FinishVeilClean";
 constexpr char kCardClass[] = "Quorvell1400FinishCardClean";
 constexpr char kHintClass[] = "Quorvell1400ResetHintClean";
@@ -64,24 +64,24 @@ class HostOverlay : public ::testing::Test {
     // library does, so local dates and times agree on both sides.
     setenv("TZ", "QVT-3", 1);
     tzset();
-    endOwnersOf(kCoreClass);
+    endOwnersOf(kCoreWindowClass);
   }
-  void TearDown() override { endOwnersOf(kCoreClass); }
+  void TearDown() override { endOwnersOf(kCoreWindowClass); }
 
-  fs::path configPath() const { return fs::path(host.appData()) / "QuorvellFinal" / "countdown.json"; }
-  fs::path addonPath() const { return fs::path(host.localAppData()) / "Quorvell" / "addon1400.json"; }
+  fs::path configPath() const { return fs::path(host.appData()) / kCoreDataFolder / kCoreConfigFile; }
+  fs::path addonPath() const { return fs::path(host.localAppData()) / kHostDataFolder / "addon1400.json"; }
 
   // Starts the host and waits for the core window it shows.
   void start() {
     ASSERT_TRUE(host.launch());
-    const auto w = findWindowOf(kCoreClass, 0, 30000);
+    const auto w = findWindowOf(kCoreWindowClass, 0, 30000);
     ASSERT_TRUE(w) << "no core window appeared";
     core = *w;
   }
 
   // The core window as it is now (the host may have moved it into the work area).
   void refreshCore() {
-    const auto w = findWindowOf(kCoreClass, core.pid, 2000);
+    const auto w = findWindowOf(kCoreWindowClass, core.pid, 2000);
     ASSERT_TRUE(w);
     core = *w;
   }

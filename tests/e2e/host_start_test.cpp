@@ -7,6 +7,7 @@
 #include <map>
 
 #include "common/files.h"
+#include "contract/names.h"
 #include "core/persist/codec.h"
 #include "tests/e2e/harness.h"
 
@@ -15,13 +16,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char kCoreClass[] = "QuorvellCanvasV112";
 
 std::string hostExe() { return winBuildDir() + "/host/Quorvell.exe"; }
 std::string builtCore() { return winBuildDir() + "/core/Quorvell_core.exe"; }
 
 int coreWindowCount() {
-  const auto r = probe(std::string("count ") + kCoreClass);
+  const auto r = probe(std::string("count ") + kCoreWindowClass);
   return r.out.rfind("n=", 0) == 0 ? std::stoi(r.out.substr(2)) : -1;
 }
 
@@ -35,8 +35,8 @@ std::map<std::string, std::pair<uintmax_t, fs::file_time_type>> filesBelow(const
 
 class HostStart : public ::testing::Test {
  protected:
-  void SetUp() override { endOwnersOf(kCoreClass); }
-  void TearDown() override { endOwnersOf(kCoreClass); }
+  void SetUp() override { endOwnersOf(kCoreWindowClass); }
+  void TearDown() override { endOwnersOf(kCoreWindowClass); }
 };
 
 // Closes the core window and waits for the host to end with it.
@@ -48,11 +48,11 @@ void closeCoreAndHost(const WineApp& host, const WindowInfo& core) {
 TEST_F(HostStart, FirstStartInstallsAndShowsTheCore) {
   WineApp host(hostExe());
   ASSERT_TRUE(host.launch());
-  const auto core = findWindowOf(kCoreClass, 0, 30000);
+  const auto core = findWindowOf(kCoreWindowClass, 0, 30000);
   ASSERT_TRUE(core) << "no core window appeared";
   EXPECT_NE(core->pid, host.pid());
   EXPECT_EQ(core->title, "Quorvell");
-  const fs::path installed = fs::path(host.localAppData()) / "Quorvell" / "Quorvell_core_1.4.00_deadline.exe";
+  const fs::path installed = fs::path(host.localAppData()) / kHostDataFolder / "Quorvell_core_1.4.00_deadline.exe";
   EXPECT_TRUE(readFile(installed) == readFile(builtCore())) << "the installed core differs from the built one";
   EXPECT_TRUE(fs::exists(installed.string() + ".sha256"));
   EXPECT_FALSE(fs::exists(installed.string() + ".new"));
@@ -62,18 +62,18 @@ TEST_F(HostStart, FirstStartInstallsAndShowsTheCore) {
 TEST_F(HostStart, SecondHostBringsTheCoreForwardAndWritesNothing) {
   WineApp first(hostExe());
   ASSERT_TRUE(first.launch());
-  const auto core = findWindowOf(kCoreClass, 0, 30000);
+  const auto core = findWindowOf(kCoreWindowClass, 0, 30000);
   ASSERT_TRUE(core);
   sleepMs(2000);  // past the start-up guard, in which the host shows a hidden core window again
   ASSERT_EQ(probe("show " + std::to_string(core->hwnd) + " 0").exitCode, 0);  // SW_HIDE
-  ASSERT_FALSE(findWindowOf(kCoreClass, 0, 0));
+  ASSERT_FALSE(findWindowOf(kCoreWindowClass, 0, 0));
   const auto before = filesBelow(first.localAppData());
   const auto beforeRoaming = filesBelow(first.appData());
 
   WineApp second(hostExe(), first);
   ASSERT_TRUE(second.launch());
   EXPECT_TRUE(second.waitExit(10000)) << "the second host did not end";
-  const auto shown = findWindowOf(kCoreClass, 0, 5000);
+  const auto shown = findWindowOf(kCoreWindowClass, 0, 5000);
   ASSERT_TRUE(shown) << "the core window was not shown again";
   EXPECT_EQ(shown->hwnd, core->hwnd);
   EXPECT_EQ(coreWindowCount(), 1);
@@ -86,14 +86,15 @@ TEST_F(HostStart, SecondHostBringsTheCoreForwardAndWritesNothing) {
 TEST_F(HostStart, ACoreStartedOnItsOwnIsAttachedNotDuplicated) {
   WineApp ownCore(builtCore());
   ASSERT_TRUE(ownCore.launch());
-  const auto core = ownCore.findWindow(kCoreClass, 30000);
+  const auto core = ownCore.findWindow(kCoreWindowClass, 30000);
   ASSERT_TRUE(core);
   WineApp host(hostExe(), ownCore);
   ASSERT_TRUE(host.launch());
   sleepMs(3000);
   EXPECT_FALSE(host.waitExit(0)) << "the host ended instead of attaching";
   EXPECT_EQ(coreWindowCount(), 1);
-  EXPECT_FALSE(fs::exists(fs::path(host.localAppData()) / "Quorvell")) << "the host installed a core it did not need";
+  EXPECT_FALSE(fs::exists(fs::path(host.localAppData()) / kHostDataFolder))
+      << "the host installed a core it did not need";
   ASSERT_TRUE(host.postClose(core->hwnd));
   EXPECT_TRUE(ownCore.waitExit(10000));
   EXPECT_TRUE(host.waitExit(10000)) << "the host did not end with the core it attached to";
@@ -102,7 +103,7 @@ TEST_F(HostStart, ACoreStartedOnItsOwnIsAttachedNotDuplicated) {
 TEST_F(HostStart, ALaunchThatFailsTwiceIsRepairedOnceAndReportedOnce) {
   WineApp host(hostExe());
   // An unusable core of the right size with an intact side file: trusted, but it cannot start.
-  const fs::path dir = fs::path(host.localAppData()) / "Quorvell";
+  const fs::path dir = fs::path(host.localAppData()) / kHostDataFolder;
   fs::create_directories(dir);
   const auto core = readFile(builtCore());
   ASSERT_TRUE(core);
@@ -112,7 +113,7 @@ TEST_F(HostStart, ALaunchThatFailsTwiceIsRepairedOnceAndReportedOnce) {
   ASSERT_EQ(digest.exitCode, 0);
   ASSERT_TRUE(writeFile(installed.string() + ".sha256", digest.out.substr(0, 64)));
   // A running countdown in the core's configuration.
-  const fs::path configDir = fs::path(host.appData()) / "QuorvellFinal";
+  const fs::path configDir = fs::path(host.appData()) / kCoreDataFolder;
   fs::create_directories(configDir);
   State running{};
   running.Days = 3;
@@ -120,7 +121,7 @@ TEST_F(HostStart, ALaunchThatFailsTwiceIsRepairedOnceAndReportedOnce) {
   running.EndAt = 1'900'000'000'000;
   running.Theme = 5;
   const std::string seeded = encodeState(running);
-  ASSERT_TRUE(writeFile(configDir / "countdown.json", seeded));
+  ASSERT_TRUE(writeFile(configDir / kCoreConfigFile, seeded));
 
   ASSERT_TRUE(host.launch());
   auto box = probe("msgbox " + std::to_string(host.pid()) + " 30000", 60);
@@ -150,7 +151,7 @@ TEST_F(HostStart, ALaunchThatFailsTwiceIsRepairedOnceAndReportedOnce) {
     }
   }
   EXPECT_EQ(backups, 1);
-  const auto repaired = decodeState(readFile(configDir / "countdown.json").value_or(""));
+  const auto repaired = decodeState(readFile(configDir / kCoreConfigFile).value_or(""));
   ASSERT_TRUE(repaired);
   EXPECT_FALSE(repaired->st.Started);
   EXPECT_EQ(repaired->st.EndAt, 0);

@@ -8,7 +8,7 @@
 namespace qv {
 
 // The picker belongs to the screens; the dispatcher only has to reach it.
-void openPicker(int64_t target) { test::pickerCalls.push_back("open " + std::to_string(target)); }
+void openPicker(PickerTarget target) { test::pickerCalls.push_back("open " + std::to_string(int(target))); }
 void applyPicker() { test::pickerCalls.emplace_back("apply"); }
 
 namespace {

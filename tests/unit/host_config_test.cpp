@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "contract/names.h"
 #include "host/config/addon_config.h"
 
 namespace qv::host {
@@ -49,7 +50,7 @@ class AddonConfigTest : public ::testing::Test {
     fs::remove_all(root);
     fs::create_directories(root);
     setenv("LOCALAPPDATA", root.c_str(), 1);
-    folder = root / "Quorvell";
+    folder = root / kHostDataFolder;
   }
   void TearDown() override { fs::remove_all(root); }
 
@@ -147,10 +148,10 @@ TEST_F(AddonConfigTest, WithoutLocalAppDataTheTemporaryFolderIsUsed) {
   for (const bool unset : {true, false}) {
     if (unset) unsetenv("LOCALAPPDATA");
     else setenv("LOCALAPPDATA", "", 1);
-    EXPECT_EQ(addonConfigPath(), tmp / "Quorvell" / "addon1400.json");
+    EXPECT_EQ(addonConfigPath(), tmp / kHostDataFolder / "addon1400.json");
   }
   saveAddonConfig(4, 5, true, 0);
-  EXPECT_TRUE(fs::exists(tmp / "Quorvell" / "addon1400.json"));
+  EXPECT_TRUE(fs::exists(tmp / kHostDataFolder / "addon1400.json"));
   EXPECT_EQ(loadAddonConfig(), (AddonConfig{4, 5, true, 0}));
 }
 

@@ -10,6 +10,7 @@
 #include "common/clock.h"
 #include "common/files.h"
 #include "common/local_time.h"
+#include "contract/names.h"
 #include "core/model/text_store.h"
 #include "core/persist/codec.h"
 #include "host/provision/config_repair.h"
@@ -350,7 +351,7 @@ TEST(StartupReport, LogLineCarriesLocalTimeWithItsZone) {
 
 TEST_F(ScratchFolders, ErrorLogHoldsOnlyTheLatestReport) {
   const fs::path log = writeErrorLog("first");
-  EXPECT_EQ(log, root_ / "local" / "Quorvell" / "addon1400_error.log");
+  EXPECT_EQ(log, root_ / "local" / kHostDataFolder / "addon1400_error.log");
   writeErrorLog("核心窗口启动超时");
   const auto text = readFile(log);
   ASSERT_TRUE(text);
@@ -363,8 +364,8 @@ TEST_F(ScratchFolders, ErrorLogHoldsOnlyTheLatestReport) {
 TEST_F(ScratchFolders, EmptyDataFoldersFallBackToTheTemporaryFolder) {
   setenv("LOCALAPPDATA", "", 1);
   setenv("APPDATA", "", 1);
-  EXPECT_EQ(appDataDir(), fs::temp_directory_path() / "Quorvell");
-  EXPECT_EQ(coreConfigPath(), fs::temp_directory_path() / "QuorvellFinal" / "countdown.json");
+  EXPECT_EQ(appDataDir(), fs::temp_directory_path() / kHostDataFolder);
+  EXPECT_EQ(coreConfigPath(), fs::temp_directory_path() / kCoreDataFolder / kCoreConfigFile);
 }
 
 }  // namespace

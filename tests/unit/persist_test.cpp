@@ -10,6 +10,7 @@
 #include <mutex>
 #include <thread>
 
+#include "contract/names.h"
 #include "core/model/countdown.h"
 #include "core/persist/codec.h"
 #include "test_support.h"
@@ -215,12 +216,12 @@ TEST(Codec, ReadingRules) {
 // ---- Loading ----
 
 TEST_F(ConfigTest, PathComesFromAppData) {
-  EXPECT_EQ(configPath, (dir / "QuorvellFinal" / "countdown.json").string());
-  EXPECT_TRUE(fs::is_directory(dir / "QuorvellFinal"));
+  EXPECT_EQ(configPath, (dir / kCoreDataFolder / kCoreConfigFile).string());
+  EXPECT_TRUE(fs::is_directory(dir / kCoreDataFolder));
   setenv("APPDATA", "", 1);
   initConfig();
-  EXPECT_EQ(configPath, "./QuorvellFinal/countdown.json");
-  fs::remove_all("QuorvellFinal");
+  EXPECT_EQ(configPath, (fs::path(".") / kCoreDataFolder / kCoreConfigFile).string());
+  fs::remove_all(kCoreDataFolder);
 }
 
 TEST_F(ConfigTest, NoFileGivesDefaultsAndTheFirstSaveWritesThem) {
@@ -362,7 +363,7 @@ TEST_F(ConfigTest, AFileThatWasNotLoadedIsKeptOnceBeforeTheFirstSave) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.bytes);
-    fs::remove_all(dir / "QuorvellFinal");
+    fs::remove_all(dir / kCoreDataFolder);
     initConfig();
     loadFrom(c.bytes);
     now = test::localMs(2026, 3, 4, 5, 6, 7);
@@ -375,7 +376,7 @@ TEST_F(ConfigTest, AFileThatWasNotLoadedIsKeptOnceBeforeTheFirstSave) {
     if (c.kept) {
       EXPECT_EQ(readFile(keptPath), c.bytes);
     }
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "QuorvellFinal"), fs::directory_iterator{}), c.kept ? 2 : 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / kCoreDataFolder), fs::directory_iterator{}), c.kept ? 2 : 1);
     EXPECT_EQ(decodeState(readFile(configPath))->st.Days, 9);
   }
 }

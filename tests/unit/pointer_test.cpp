@@ -1,4 +1,8 @@
+#include <algorithm>
+
 #include "core/model/countdown.h"
+#include "core/screens/screens.h"
+#include "draw/recording_painter.h"
 #include "ui_test_support.h"
 
 namespace qv {
@@ -80,11 +84,30 @@ TEST_F(UiTest, HourValueFollowsTheTrackOfTheView) {
   }
 }
 
+// The drag reads the track the module draws: in both views the pointer picks each hour within 10
+// units either side of the knob drawn for it (an hour is at least 23 units wide).
+TEST_F(UiTest, TheDrawnKnobLiesOnItsOwnHour) {
+  for (const bool wide : {false, true}) {
+    fullscreen = wide;
+    for (int64_t h = 0; h <= kMaxHours; ++h) {
+      hourDraft = h;
+      RecordingPainter dc;
+      Canvas c{dc, palette(st), hits, internText, {}, {}, wide};
+      drawHourTrack(c, wide);
+      const auto knob =
+          std::ranges::find_if(dc.calls, [](const DrawCall& d) { return d.kind == DrawCall::Kind::GlyphIcon; });
+      ASSERT_NE(knob, dc.calls.end());
+      const int32_t x = (knob->r.Left + knob->r.Right) / 2;
+      for (const int32_t dx : {-10, 0, 10}) EXPECT_EQ(hourValueAt(x + dx), h) << wide << " " << h << " " << dx;
+    }
+  }
+}
+
 TEST_F(UiTest, HourDragAppliesEachWholeHourAndStoresOnceAtRelease) {
   const Rect slider{480, 400, 1085, 440};
   region("hour_slider", slider);
   onButtonDown({500, 420});
-  EXPECT_EQ(dragKind, "hour");
+  EXPECT_EQ(dragKind, DragKind::Hour);
   EXPECT_EQ(textView(st.Mode), kModeNone);
   EXPECT_EQ(hourDraft, 0);
   std::vector<int64_t> seen;
@@ -98,7 +121,7 @@ TEST_F(UiTest, HourDragAppliesEachWholeHourAndStoresOnceAtRelease) {
   EXPECT_EQ(repaints, 25);  // one per applied value, the press's own 0 included
 
   onButtonUp({2000, 2000});
-  EXPECT_TRUE(dragKind.empty());
+  EXPECT_EQ(dragKind, DragKind::None);
   EXPECT_EQ(win.releases, 1);
   const auto saved = takeSaved();
   ASSERT_TRUE(saved);
@@ -122,7 +145,7 @@ TEST_F(UiTest, PickerDragsUseTheirOwnGeometry) {
   EXPECT_FALSE(takeSaved());
 
   onButtonDown({720, 350});
-  EXPECT_EQ(dragKind, "picker_hue");
+  EXPECT_EQ(dragKind, DragKind::PickerHue);
   EXPECT_DOUBLE_EQ(pickerHue, 15.0 * 360.0 / 315.0);
   onMouseMove({720, 650});
   EXPECT_DOUBLE_EQ(pickerHue, 359.9);
@@ -148,7 +171,7 @@ TEST_F(UiTest, ResetEndsADragWithoutStoringIt) {
   region("hour_slider", {480, 400, 1085, 440});
   onButtonDown({800, 420});
   resetCountdown();
-  EXPECT_TRUE(dragKind.empty());
+  EXPECT_EQ(dragKind, DragKind::None);
   EXPECT_EQ(dragValue, -1);
   EXPECT_EQ(win.releases, 1);
 }

@@ -34,7 +34,7 @@ class ScreenTest : public testing::Test {
     st.Mode = modeText(kModeNone);
     uiTab = modeText(kModeDay);
     settingsOpen = pickerOpen = versionEditorShown = false;
-    pickerTarget = 0;
+    pickerTarget = PickerTarget::Accent;
     pickerHue = pickerSat = pickerVal = 0;
   }
   void TearDown() override { releaseHits(hits); }
@@ -265,7 +265,7 @@ TEST_F(ScreenTest, SettingsPageShowsColourTextsPathAndVersion) {
 
 TEST_F(ScreenTest, PickerReplacesTheCardsAndTheirRegions) {
   pickerOpen = true;
-  pickerTarget = 2;
+  pickerTarget = PickerTarget::Hint;
   Canvas c = canvas();
   drawSettingsPage(c, false);
   EXPECT_EQ(ids(), (std::vector<std::string>{"picker_sv", "picker_hue", "picker_apply", "picker_cancel"}));
@@ -345,9 +345,9 @@ TEST_F(ScreenTest, OpenAndApplyTheHintColour) {
   st.CustomHint = 0x00FF0000;
   st.CustomAccent = 0x00123456;
   st.AutoTheme = true;
-  openPicker(2);
+  openPicker(PickerTarget::Hint);
   EXPECT_TRUE(settingsOpen && pickerOpen);
-  EXPECT_EQ(pickerTarget, 2);
+  EXPECT_EQ(pickerTarget, PickerTarget::Hint);
   EXPECT_DOUBLE_EQ(pickerHue, 240);
   EXPECT_EQ(repaints, 1);
 
@@ -374,7 +374,7 @@ TEST_F(ScreenTest, OpenAndApplyTheHintColour) {
 }
 
 TEST_F(ScreenTest, PickerFieldBarAndMarkers) {
-  pickerTarget = 1;
+  pickerTarget = PickerTarget::Accent;
   pickerHue = 180, pickerSat = 1, pickerVal = 0;
   Canvas c = canvas();
   drawPicker(c, true);

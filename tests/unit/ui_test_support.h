@@ -38,7 +38,7 @@ class UiTest : public ModelTest {
     ModelTest::SetUp();
     hoverID.clear();
     pressedID.clear();
-    dragKind.clear();
+    dragKind = DragKind::None;
     dragValue = -1;
     activeField.clear();
     fullscreen = false;

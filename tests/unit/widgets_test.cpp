@@ -76,11 +76,11 @@ class WidgetTest : public testing::Test {
 
 TEST_F(WidgetTest, RegionsInDrawingOrderWithFlags) {
   Canvas c = canvas();
-  drawButton(c, "start", "开始", {0, 0, 100, 40}, "primary", false, false);
+  drawButton(c, "start", "开始", {0, 0, 100, 40}, ButtonLook::Primary, false, false);
   drawTab(c, "tab_day", "按天", {0, 50, 100, 90}, true, true);
-  drawInput(c, "edit_days", "天数", "3", {0, 100, 100, 140}, false);
+  drawInput(c, "days", "天数", "3", {0, 100, 100, 140}, false);
   drawThemeDot(c, "theme_2", rgb(1, 2, 3), 200, 20, false);
-  drawIconButton(c, "settings", {300, 0, 340, 40}, false, "gear");
+  drawIconButton(c, "settings", {300, 0, 340, 40}, false, IconKind::Gear);
   addHit(c, "hour_track", {0, 200, 500, 220}, true);
   ASSERT_EQ(hits.len, 6);
   const char* ids[] = {"start", "tab_day", "edit_days", "theme_2", "settings", "hour_track"};
@@ -97,26 +97,26 @@ TEST_F(WidgetTest, ButtonLooks) {
   const Palette p = palette(st);
   struct Case {
     const char* name;
-    std::string_view kind;
+    ButtonLook look;
     bool enabled, active;
     PointerState ptr;
     Color fill, border, ink;
   };
   const Case cases[] = {
-      {"plain", "other", true, false, {}, p.card, p.line, p.text},
-      {"ghost", "ghost", true, false, {}, p.panel, p.line, p.text},
-      {"primary", "primary", true, false, {}, p.accent, p.accent, rgb(255, 255, 255)},
-      {"soft", "soft", true, false, {}, p.accentSoft, p.accent, p.text},
-      {"active primary", "primary", true, true, {}, p.accentSoft, p.accent, p.text},
-      {"hovered and pressed", "other", true, false, {"b", "b"}, mixColor(p.card, p.bg, 0.18), p.hint, p.text},
-      {"disabled primary, hovered", "primary", false, true, {"b", "b"}, mixColor(p.card, p.bg, 0.35),
+      {"plain", ButtonLook::Card, true, false, {}, p.card, p.line, p.text},
+      {"ghost", ButtonLook::Ghost, true, false, {}, p.panel, p.line, p.text},
+      {"primary", ButtonLook::Primary, true, false, {}, p.accent, p.accent, rgb(255, 255, 255)},
+      {"soft", ButtonLook::Soft, true, false, {}, p.accentSoft, p.accent, p.text},
+      {"active primary", ButtonLook::Primary, true, true, {}, p.accentSoft, p.accent, p.text},
+      {"hovered and pressed", ButtonLook::Card, true, false, {"b", "b"}, mixColor(p.card, p.bg, 0.18), p.hint, p.text},
+      {"disabled primary, hovered", ButtonLook::Primary, false, true, {"b", "b"}, mixColor(p.card, p.bg, 0.35),
        mixColor(p.line, p.bg, 0.35), p.muted2},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     dc.calls.clear();
     Canvas c = canvas(k.ptr);
-    drawButton(c, "b", "label", {0, 0, 80, 30}, k.kind, k.enabled, k.active);
+    drawButton(c, "b", "label", {0, 0, 80, 30}, k.look, k.enabled, k.active);
     ASSERT_EQ(dc.calls.size(), 2u);
     EXPECT_EQ(dc.calls[0].kind, K::Round);
     EXPECT_EQ(dc.calls[0].color, k.fill);
@@ -128,7 +128,7 @@ TEST_F(WidgetTest, ButtonLooks) {
   }
   dc.calls.clear();
   Canvas c = canvas({"fullscreen", ""});
-  drawButton(c, "fullscreen", "全屏", {0, 0, 80, 30}, "ghost", true, false);
+  drawButton(c, "fullscreen", "全屏", {0, 0, 80, 30}, ButtonLook::GhostAccentHover, true, false);
   EXPECT_EQ(dc.calls[0].border, p.accent);
 }
 
@@ -148,12 +148,12 @@ TEST_F(WidgetTest, TabBarWidthCountsCodePoints) {
 
 TEST_F(WidgetTest, InputBeingEditedShowsNoValue) {
   Canvas c = canvas({}, "days");
-  drawInput(c, "edit_days", "天数", "12", {0, 50, 100, 90}, true);
+  drawInput(c, "days", "天数", "12", {0, 50, 100, 90}, true);
   ASSERT_EQ(dc.calls.size(), 2u);
   EXPECT_EQ(dc.calls[0].text, "天数");
   EXPECT_EQ(dc.calls[0].r, (Rect{0, 26, 100, 45}));
   EXPECT_EQ(dc.calls[1].kind, K::Round);
-  drawInput(c, "edit_hh", "", "07", {0, 50, 100, 90}, true);
+  drawInput(c, "hh", "", "07", {0, 50, 100, 90}, true);
   EXPECT_EQ(dc.calls.back().text, "07");
   EXPECT_EQ(dc.calls.back().font, FontId::Input);
 }
@@ -177,9 +177,9 @@ TEST_F(WidgetTest, ThemeDotGlyphs) {
 
 TEST_F(WidgetTest, IconButtonGlyphAndColours) {
   Canvas c = canvas({"pin", ""});
-  drawIconButton(c, "compact", {0, 0, 40, 40}, false, "pin");
-  drawIconButton(c, "pin", {0, 0, 40, 40}, true, "pin");
-  drawIconButton(c, "settings", {0, 0, 40, 40}, false, "anything");
+  drawIconButton(c, "compact", {0, 0, 40, 40}, false, IconKind::Compact);
+  drawIconButton(c, "pin", {0, 0, 40, 40}, true, IconKind::Pin);
+  drawIconButton(c, "settings", {0, 0, 40, 40}, false, IconKind::Gear);
   ASSERT_EQ(dc.calls.size(), 6u);
   EXPECT_EQ(dc.calls[1].glyph, Glyph::Compact);
   EXPECT_EQ(dc.calls[2].color, c.p.card2);  // hovered

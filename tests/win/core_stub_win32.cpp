@@ -9,6 +9,8 @@
 #include <cwchar>
 #include <string>
 
+#include "contract/names.h"
+
 namespace {
 
 std::wstring env(const wchar_t* name) {
@@ -40,7 +42,7 @@ int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, PWSTR, int) {
   WNDCLASSW wc{};
   wc.lpfnWndProc = stubProc;
   wc.hInstance = inst;
-  wc.lpszClassName = L"QuorvellCanvasV112";
+  wc.lpszClassName = qv::kCoreWindowClassW;
   RegisterClassW(&wc);
   HWND w = CreateWindowW(wc.lpszClassName, L"stub", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr, inst, nullptr);
   ShowWindow(w, SW_SHOW);

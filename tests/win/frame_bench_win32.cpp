@@ -126,7 +126,7 @@ void settingsPage() {
 
 void picker() {
   settingsPage();
-  openPicker(1);
+  openPicker(PickerTarget::Accent);
 }
 
 void fullscreenView() {

@@ -9,6 +9,7 @@
 
 #include "common/clock.h"
 #include "common/local_time.h"
+#include "contract/memory.h"
 #include "host/bridge/core_bridge_win32.h"
 #include "host/provision/embedded_win32.h"
 #include "host/provision/launch_win32.h"
@@ -71,7 +72,7 @@ TEST_F(RealCoreBridge, ReadsTheFreshCoresStateTabAndRegions) {
   EXPECT_FALSE(state->Started);
   EXPECT_TRUE(state->MinimizeToTray);
   EXPECT_TRUE(state->ShowClock);
-  EXPECT_EQ(state->CustomAccent, 0x00DC5C7Du);
+  EXPECT_EQ(state->CustomAccent, kDefaultCustomAccent);
   EXPECT_EQ(state->SettingsVersion, 2);
   EXPECT_EQ(bridge_->UITab().value_or("?"), "day");
   EXPECT_FALSE(bridge_->Fullscreen());

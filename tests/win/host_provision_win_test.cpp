@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common/files.h"
+#include "contract/names.h"
 #include "host/provision/embedded_win32.h"
 #include "host/provision/install.h"
 #include "host/provision/launch_win32.h"
@@ -139,7 +140,7 @@ TEST_F(RealCore, FirstInstallWritesTheBuiltCoreByteForByte) {
   ASSERT_FALSE(core.gzip.empty());
   const auto path = ensureCoreAndIcon(core, sha256File);
   ASSERT_TRUE(path) << path.error().message();
-  EXPECT_EQ(*path, local_ / L"Quorvell" / L"Quorvell_core_1.4.00_deadline.exe");
+  EXPECT_EQ(*path, local_ / kHostDataFolder / L"Quorvell_core_1.4.00_deadline.exe");
   EXPECT_TRUE(readFile(*path) == readFile(builtCore())) << "the installed core differs from the built one";
   EXPECT_EQ(sha256File(*path), std::string(core.digest));
   EXPECT_EQ(readFile(withSuffix(*path, ".sha256")), std::string(core.digest));
@@ -149,7 +150,7 @@ TEST_F(RealCore, FirstInstallWritesTheBuiltCoreByteForByte) {
 TEST_F(RealCore, PreviousBuildIsUpgradedInPlaceToTheCurrentBytes) {
   const EmbeddedCore core = embeddedCore();
   ASSERT_EQ(sha256File(builtPreviousCore()), std::string(core.previousDigest));
-  const fs::path dir = local_ / L"Quorvell";
+  const fs::path dir = local_ / kHostDataFolder;
   const fs::path previous = dir / L"Quorvell_core_1.3.00_r3safe.exe";
   fs::create_directories(dir);
   fs::copy_file(builtPreviousCore(), previous);

@@ -13,6 +13,7 @@
 #include "core/persist/codec.h"
 #include "core/persist/config.h"
 #include "common/files.h"
+#include "contract/names.h"
 
 namespace qv {
 namespace {
@@ -32,7 +33,7 @@ class PersistWin : public ::testing::Test {
   // The copies kept of files that were not loaded.
   std::vector<fs::path> keptFiles() const {
     std::vector<fs::path> out;
-    for (const auto& e : fs::directory_iterator(dir / L"QuorvellFinal"))
+    for (const auto& e : fs::directory_iterator(dir / kCoreDataFolder))
       if (e.path().filename().wstring().starts_with(L"countdown.json.unreadable-")) out.push_back(e.path());
     return out;
   }
@@ -76,7 +77,7 @@ class Holder {
 std::string fileText(const fs::path& p) { return readFile(p).value_or("<missing>"); }
 
 TEST_F(PersistWin, SaveReplacesTheFileUnderAUnicodeFolder) {
-  EXPECT_EQ(pathOf(configPath), dir / L"QuorvellFinal" / L"countdown.json");
+  EXPECT_EQ(pathOf(configPath), dir / kCoreDataFolder / kCoreConfigFile);
   st = defaultState();
   st.Days = 1;
   ASSERT_TRUE(writeConfig(st));
@@ -130,7 +131,7 @@ TEST_F(PersistWin, ABomFileLoadsAndAWrongTypedFileIsKeptBeforeItIsReplaced) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.bytes);
-    fs::remove_all(dir / L"QuorvellFinal");
+    fs::remove_all(dir / kCoreDataFolder);
     initConfig();
     ASSERT_TRUE(writeFile(pathOf(configPath), c.bytes));
     loadState();
