@@ -368,5 +368,14 @@ TEST_F(ScratchFolders, EmptyDataFoldersFallBackToTheTemporaryFolder) {
   EXPECT_EQ(coreConfigPath(), fs::temp_directory_path() / kCoreDataFolder / kCoreConfigFile);
 }
 
+// Users' files and the running core are found by these names; a renamed constant would lose them.
+TEST(SharedNames, StayWhatInstalledCopiesUse) {
+  EXPECT_EQ(std::string_view(kCoreWindowClass), "QuorvellCanvasV112");
+  EXPECT_EQ(std::wstring_view(kCoreWindowClassW), L"QuorvellCanvasV112");
+  EXPECT_EQ(kCoreDataFolder, "QuorvellFinal");
+  EXPECT_EQ(kCoreConfigFile, "countdown.json");
+  EXPECT_EQ(kHostDataFolder, "Quorvell");
+}
+
 }  // namespace
 }  // namespace qv
