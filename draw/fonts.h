@@ -12,7 +12,7 @@ namespace qv {
 // Text for every word and digit; two icon faces for glyphs.
 enum class FontFace : uint8_t { Text, Icon, Glyph };
 
-struct FontSpec {
+struct FontStyle {
   int32_t size;    // character height in the units drawn in
   int32_t weight;
   FontFace face;

@@ -6,7 +6,7 @@ namespace qv {
 
 namespace {
 
-constexpr std::array<FontSpec, kFontCount> kSpecs{{
+constexpr std::array<FontStyle, kFontCount> kStyles{{
     {12, 400, FontFace::Text},  // Caption
     {14, 400, FontFace::Text},  // Normal
     {13, 500, FontFace::Text},  // Small
@@ -24,6 +24,6 @@ constexpr std::array<FontSpec, kFontCount> kSpecs{{
 
 }  // namespace
 
-const FontSpec& fontSpec(FontId id) { return kSpecs[size_t(id)]; }
+const FontStyle& fontStyle(FontId id) { return kStyles[size_t(id)]; }
 
 }  // namespace qv

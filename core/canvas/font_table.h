@@ -16,7 +16,7 @@ enum class FontId : uint8_t {
 inline constexpr size_t kFontCount = 13;
 
 // Sizes are logical units: the fonts scale with the canvas mapping.
-const FontSpec& fontSpec(FontId id);
+const FontStyle& fontStyle(FontId id);
 
 // Icon glyphs by their private-use code point.
 enum class Glyph : char32_t {

@@ -52,7 +52,7 @@ bool coversClient(std::span<const Rect> rects, int32_t w, int32_t h) {
 void initFonts(ExtensionBlock& ext) {
   const FontFaces& faces = installedFontFaces();
   for (size_t i = 0; i < kFontCount; ++i) {
-    const FontSpec& want = fontSpec(FontId(i));
+    const FontStyle& want = fontStyle(FontId(i));
     const std::string& icon = want.face == FontFace::Icon ? faces.icon : faces.glyph;
     if (want.face == FontFace::Text) {
       gFonts[i] = createFont(want.size, want.weight, textFaceName());

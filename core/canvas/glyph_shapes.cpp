@@ -66,7 +66,7 @@ void copyIcon(Painter& dc, int32_t cx, int32_t cy, double em, Color color) {
 }  // namespace
 
 void drawGlyphShape(Painter& dc, GlyphCode g, FontIndex font, Rect box, Color color) {
-  const double em = fontSpec(FontId(font.value)).size;
+  const double em = fontStyle(FontId(font.value)).size;
   const int32_t cx = (box.Left + box.Right) / 2, cy = (box.Top + box.Bottom) / 2;
   switch (Glyph(g.value)) {
     case Glyph::Gear:

@@ -35,11 +35,11 @@ constexpr Rect kFooterButtons{60, 797, 1100, 844};
 constexpr int32_t kCardRadius = 16, kMarkRadius = 3, kModePillRadius = 9, kFooterRadius = 15;
 
 // Tab rectangles relative to the first tab's top-left corner.
-struct TabSpec {
+struct ModeTab {
   std::string_view id, label, mode;
   Rect r;
 };
-constexpr std::array<TabSpec, 3> kTabs{{
+constexpr std::array<ModeTab, 3> kTabs{{
     {"tab_day", "按天", kModeDay, {0, 0, 80, 36}},
     {"tab_hour", "按小时", kModeHour, {95, 0, 195, 36}},
     {"tab_precise", "精确时间", kModePrecise, {210, 0, 330, 36}},
@@ -149,7 +149,7 @@ void drawNormalMain(Canvas& c) {
 
 void drawModeTabs(Canvas& c, int32_t left, int32_t top) {
   const std::string_view tab = textView(uiTab);
-  for (const TabSpec& t : kTabs)
+  for (const ModeTab& t : kTabs)
     drawTab(c, t.id, t.label, {left + t.r.Left, top + t.r.Top, left + t.r.Right, top + t.r.Bottom},
             tab == t.mode, !st.Started);
 }

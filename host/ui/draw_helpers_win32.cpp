@@ -226,9 +226,9 @@ void aaRoundBox(HDC dc, Rect r, int32_t radius, Color fillColor, Color border, i
 
 HFONT makeFont(int32_t height, int32_t weight) { return createFont(-height, weight, textFaceName()); }
 
-PaintFonts::PaintFonts(std::span<const Spec> specs) {
-  fonts_.reserve(specs.size());
-  for (const Spec& s : specs) fonts_.push_back(makeFont(s.height, s.weight));
+PaintFonts::PaintFonts(std::span<const HostFont> wanted) {
+  fonts_.reserve(wanted.size());
+  for (const HostFont& f : wanted) fonts_.push_back(makeFont(f.height, f.weight));
 }
 
 PaintFonts::~PaintFonts() {

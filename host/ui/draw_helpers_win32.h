@@ -103,8 +103,7 @@ HFONT makeFont(int32_t height, int32_t weight);
 // FontIndex i of a painter.
 class PaintFonts {
  public:
-  using Spec = HostFont;
-  explicit PaintFonts(std::span<const Spec> specs);
+  explicit PaintFonts(std::span<const HostFont> wanted);
   ~PaintFonts();
   PaintFonts(const PaintFonts&) = delete;
   PaintFonts& operator=(const PaintFonts&) = delete;

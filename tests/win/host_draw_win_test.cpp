@@ -149,8 +149,8 @@ TEST(HostPainter, RoundedRectangleIsTheAntiAliasedBoxWithAOnePixelBorder) {
 }
 
 TEST(HostText, FontsOfTheTextFaceAndTextInsideItsBox) {
-  const PaintFonts::Spec specs[] = {{-16, 600}, {-29, 700}};
-  const PaintFonts fonts(specs);
+  const HostFont wanted[] = {{-16, 600}, {-29, 700}};
+  const PaintFonts fonts(wanted);
   ASSERT_EQ(fonts.handles().size(), 2u);
   LOGFONTW lf{};
   ASSERT_EQ(GetObjectW(fonts.handles()[1], sizeof(lf), &lf), int(sizeof(lf)));
