@@ -13,6 +13,7 @@
 #include "host/provision/embedded_win32.h"
 #include "host/provision/launch_win32.h"
 #include "tests/win/built_programs_win32.h"
+#include "tests/win/win_test_support.h"
 
 namespace {
 
@@ -20,17 +21,6 @@ using namespace qv;
 using namespace qv::host;
 
 constexpr int kTicks = 1000;
-
-double nowUs() {
-  static const double perUs = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return double(f.QuadPart) / 1e6;
-  }();
-  LARGE_INTEGER t;
-  QueryPerformanceCounter(&t);
-  return double(t.QuadPart) / perUs;
-}
 
 struct Figures {
   double median, p95;

@@ -26,6 +26,7 @@
 #include "core/model/text_store.h"
 #include "core/persist/config.h"
 #include "core/screens/screens.h"
+#include "tests/win/win_test_support.h"
 
 namespace {
 
@@ -35,17 +36,6 @@ constexpr int kFrames = 41;  // odd, so the median is one sample
 constexpr int kWarmup = 3;
 
 int64_t fakeNow = 0;
-
-double nowUs() {
-  static const double perUs = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return double(f.QuadPart) / 1e6;
-  }();
-  LARGE_INTEGER t;
-  QueryPerformanceCounter(&t);
-  return double(t.QuadPart) / perUs;
-}
 
 double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());

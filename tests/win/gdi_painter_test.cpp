@@ -7,6 +7,7 @@
 #include "core/canvas/glyph_shapes.h"
 #include "draw/gdi_painter_win32.h"
 #include "draw/hits.h"
+#include "tests/win/win_test_support.h"
 
 namespace qv {
 namespace {
@@ -21,38 +22,12 @@ class GdiPainterTest : public testing::Test {
  protected:
   static void SetUpTestSuite() { initFonts(ext); }
 
-  void SetUp() override {
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = kSize;
-    bi.bmiHeader.biHeight = -kSize;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    dc = CreateCompatibleDC(nullptr);
-    bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    old = SelectObject(dc, bmp);
-    clear();
-  }
-  void clear() {
-    const RECT all{0, 0, kSize, kSize};
-    HBRUSH paper = CreateSolidBrush(kPaper);
-    FillRect(dc, &all, paper);
-    DeleteObject(paper);
-  }
-  void TearDown() override {
-    SelectObject(dc, old);
-    DeleteObject(bmp);
-    DeleteDC(dc);
-  }
+  void SetUp() override { clear(); }
+  void clear() { surface.fill(kPaper); }
 
-  Color at(int x, int y) const { return GetPixel(dc, x, y); }
-  int inkedPixels(Rect r) const {
-    int n = 0;
-    for (int y = r.Top; y < r.Bottom; ++y)
-      for (int x = r.Left; x < r.Right; ++x) n += at(x, y) != kPaper;
-    return n;
-  }
+  Color at(int x, int y) const { return surface.at(x, y); }
+  int inkedPixels(Rect r) const { return surface.inked(r, kPaper); }
+
   struct Selection {
     HGDIOBJ pen, brush, font;
     bool operator==(const Selection&) const = default;
@@ -62,9 +37,8 @@ class GdiPainterTest : public testing::Test {
   }
 
   static constexpr int kSize = 200;
-  HDC dc{};
-  HBITMAP bmp{};
-  HGDIOBJ old{};
+  DibSurface surface{kSize, kSize};
+  HDC dc = surface.dc();
 };
 
 TEST_F(GdiPainterTest, RoundRectangleFillsInsideWithRoundedCorners) {

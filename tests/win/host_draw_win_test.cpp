@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/ui/draw_helpers_win32.h"
+#include "tests/win/win_test_support.h"
 
 namespace qv {
 namespace {
@@ -16,44 +17,13 @@ constexpr Color kPaper = rgb(255, 255, 255);
 constexpr Color kFill = rgb(200, 30, 40);
 constexpr Color kBorder = rgb(20, 40, 220);
 
-// A 32-bit memory surface of kSize x kSize, cleared to paper.
-class Surface {
+// A kSize x kSize memory surface, cleared to paper.
+class Surface : public DibSurface {
  public:
   static constexpr int kSize = 200;
-  Surface() {
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = kSize;
-    bi.bmiHeader.biHeight = -kSize;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    dc = CreateCompatibleDC(nullptr);
-    bmp_ = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    old_ = SelectObject(dc, bmp_);
-    fill(dc, {0, 0, kSize, kSize}, kPaper);
-  }
-  ~Surface() {
-    SelectObject(dc, old_);
-    DeleteObject(bmp_);
-    DeleteDC(dc);
-  }
-  Surface(const Surface&) = delete;
-  Surface& operator=(const Surface&) = delete;
+  Surface() : DibSurface(kSize, kSize) { fill(kPaper); }
 
-  Color at(int x, int y) const { return GetPixel(dc, x, y); }
-  std::vector<Color> pixels() const {
-    std::vector<Color> all;
-    for (int y = 0; y < kSize; ++y)
-      for (int x = 0; x < kSize; ++x) all.push_back(at(x, y));
-    return all;
-  }
-  int inked(Rect r) const {
-    int n = 0;
-    for (int y = r.Top; y < r.Bottom; ++y)
-      for (int x = r.Left; x < r.Right; ++x) n += at(x, y) != kPaper;
-    return n;
-  }
+  int inked(Rect r) const { return DibSurface::inked(r, kPaper); }
   // Pixels in r that are a blend of a and b: every channel within their range, neither colour.
   int blends(Rect r, Color a, Color b) const {
     int n = 0;
@@ -62,8 +32,6 @@ class Surface {
     return n;
   }
 
-  HDC dc{};
-
  private:
   static bool isBlend(Color c, Color a, Color b) {
     if (c == a || c == b) return false;
@@ -71,9 +39,6 @@ class Surface {
     auto within = [](uint8_t v, uint8_t x, uint8_t y) { return std::min(x, y) <= v && v <= std::max(x, y); };
     return within(cc.r, ca.r, cb.r) && within(cc.g, ca.g, cb.g) && within(cc.b, ca.b, cb.b);
   }
-
-  HBITMAP bmp_{};
-  HGDIOBJ old_{};
 };
 
 constexpr Rect kBox{20, 20, 180, 120};
@@ -82,7 +47,7 @@ constexpr Rect kTopLeftCorner{20, 20, 40, 40};
 TEST(AaRoundBox, DrawsAnAntiAliasedRing) {
   ASSERT_TRUE(ensureGDIPlus());
   Surface s;
-  aaRoundBox(s.dc, kBox, 24, kFill, kBorder, 3);
+  aaRoundBox(s.dc(), kBox, 24, kFill, kBorder, 3);
   EXPECT_EQ(s.at(100, 70), kFill);
   EXPECT_EQ(s.at(100, 21), kBorder);  // inside the ring of the top edge, which spans 20 to 23
   EXPECT_EQ(s.at(100, 120), kPaper);  // the bottom edge is exclusive
@@ -94,7 +59,7 @@ TEST(AaRoundBox, DrawsAnAntiAliasedRing) {
 TEST(AaRoundBox, WithoutBorderOnlyTheFillColour) {
   ASSERT_TRUE(ensureGDIPlus());
   Surface s;
-  aaRoundBox(s.dc, kBox, 24, kFill, kBorder, 0);
+  aaRoundBox(s.dc(), kBox, 24, kFill, kBorder, 0);
   EXPECT_EQ(s.at(100, 21), kFill);
   EXPECT_EQ(s.at(100, 70), kFill);
   const std::vector<Color> all = s.pixels();
@@ -114,9 +79,9 @@ TEST(AaRoundBox, FallsBackToTheGdiBoxWhenGdiPlusIsRefused) {
   EXPECT_EQ(refusingStarts, 1);  // asked once, the answer kept
 
   Surface fallback, gdi, antiAliased;
-  aaRoundBox(fallback.dc, kBox, 24, kFill, kBorder, 3, refused);
-  roundBox(gdi.dc, kBox, 24, kFill, kBorder, 3);
-  aaRoundBox(antiAliased.dc, kBox, 24, kFill, kBorder, 3);
+  aaRoundBox(fallback.dc(), kBox, 24, kFill, kBorder, 3, refused);
+  roundBox(gdi.dc(), kBox, 24, kFill, kBorder, 3);
+  aaRoundBox(antiAliased.dc(), kBox, 24, kFill, kBorder, 3);
   EXPECT_EQ(fallback.at(100, 70), kFill);
   EXPECT_TRUE(fallback.pixels() == gdi.pixels());
   EXPECT_FALSE(fallback.pixels() == antiAliased.pixels());
@@ -133,16 +98,16 @@ TEST(AaRoundBox, StartUpWithoutTokenIsUnusable) {
 
 TEST(AaRoundBox, EmptyRectangleDrawsNothing) {
   Surface s;
-  aaRoundBox(s.dc, {50, 50, 50, 90}, 8, kFill, kBorder, 1);
-  aaRoundBox(s.dc, {60, 50, 90, 50}, 8, kFill, kBorder, 1);
+  aaRoundBox(s.dc(), {50, 50, 50, 90}, 8, kFill, kBorder, 1);
+  aaRoundBox(s.dc(), {60, 50, 90, 50}, 8, kFill, kBorder, 1);
   EXPECT_EQ(s.inked({0, 0, Surface::kSize, Surface::kSize}), 0);
 }
 
 TEST(HostPainter, RoundedRectangleIsTheAntiAliasedBoxWithAOnePixelBorder) {
   Surface viaPainter, direct;
-  HostPainter p(viaPainter.dc, {});
+  HostPainter p(viaPainter.dc(), {});
   p.fillRound(kBox, kFill, kBorder, 12);
-  aaRoundBox(direct.dc, kBox, 12, kFill, kBorder, 1);
+  aaRoundBox(direct.dc(), kBox, 12, kFill, kBorder, 1);
   EXPECT_EQ(viaPainter.at(100, 70), kFill);
   EXPECT_GT(viaPainter.blends({90, 20, 110, 21}, kBorder, kPaper), 0);  // the outer edge
   EXPECT_TRUE(viaPainter.pixels() == direct.pixels());
@@ -160,14 +125,14 @@ TEST(HostText, FontsOfTheTextFaceAndTextInsideItsBox) {
   EXPECT_EQ(std::wstring(lf.lfFaceName), textFaceName());
 
   Surface s;
-  const HGDIOBJ before = GetCurrentObject(s.dc, OBJ_FONT);
-  drawText(s.dc, "暂停 12", {40, 60, 160, 100}, kBorder, fonts.handles()[1], hosttext::kCentered);
-  EXPECT_EQ(GetCurrentObject(s.dc, OBJ_FONT), before);
+  const HGDIOBJ before = GetCurrentObject(s.dc(), OBJ_FONT);
+  drawText(s.dc(), "暂停 12", {40, 60, 160, 100}, kBorder, fonts.handles()[1], hosttext::kCentered);
+  EXPECT_EQ(GetCurrentObject(s.dc(), OBJ_FONT), before);
   EXPECT_GT(s.inked({40, 60, 160, 100}), 50);
   EXPECT_EQ(s.inked({0, 0, 200, 60}) + s.inked({0, 100, 200, 200}), 0);
 
   Surface untouched;
-  drawText(untouched.dc, std::string_view("a\0b", 3), {0, 0, 200, 200}, kBorder, fonts.handles()[0],
+  drawText(untouched.dc(), std::string_view("a\0b", 3), {0, 0, 200, 200}, kBorder, fonts.handles()[0],
            hosttext::kCentered);
   EXPECT_EQ(untouched.inked({0, 0, Surface::kSize, Surface::kSize}), 0);
   EXPECT_EQ(utf16Ptr(std::string_view("a\0b", 3)).get(), nullptr);

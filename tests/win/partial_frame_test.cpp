@@ -13,12 +13,13 @@
 #include "core/canvas/canvas_size.h"
 #include "core/canvas/canvas_win32.h"
 #include "core/model/shared.h"
+#include "core/model/seam.h"
 #include "core/model/text_store.h"
 #include "core/screens/screens.h"
 #include "core/ui/ticker.h"
-#include "core/model/seam.h"
 #include "draw/area_painter.h"
 #include "draw/hits.h"
+#include "tests/win/win_test_support.h"
 
 namespace qv {
 namespace {
@@ -46,28 +47,13 @@ LRESULT CALLBACK wndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 // The pixels of a device context's w x h, read through a 32-bit top-down DIB.
-std::vector<uint32_t> pixelsOf(HDC src, int w, int h) {
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-  bi.bmiHeader.biWidth = w;
-  bi.bmiHeader.biHeight = -h;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HDC dc = CreateCompatibleDC(src);
-  HBITMAP bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(dc, bmp);
-  BitBlt(dc, 0, 0, w, h, src, 0, 0, SRCCOPY);
-  GdiFlush();
-  const auto* p = static_cast<const uint32_t*>(bits);
-  std::vector<uint32_t> out(p, p + size_t(w) * size_t(h));
-  SelectObject(dc, old);
-  DeleteObject(bmp);
-  DeleteDC(dc);
-  return out;
+std::vector<Color> pixelsOf(HDC src, int w, int h) {
+  const DibSurface copy(w, h);
+  BitBlt(copy.dc(), 0, 0, w, h, src, 0, 0, SRCCOPY);
+  return copy.pixels();
 }
 
-int differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+int differing(const std::vector<Color>& a, const std::vector<Color>& b) {
   int n = 0;
   for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
   return n;
@@ -138,7 +124,7 @@ TEST_F(PartialFrameTest, ASecondRepaintedOverTheFrameBeforeEqualsAWholeFrame) {
     timerTick();
     ShowWindow(w, SW_SHOWNOACTIVATE);
     UpdateWindow(w);
-    const std::vector<uint32_t> before = pixelsOf(windowBack.dc(), k.w, k.h);
+    const std::vector<Color> before = pixelsOf(windowBack.dc(), k.w, k.h);
     // What the frame before would keep if one rectangle were left out: the seconds box.
     BackBuffer leftOut;
     leftOut.ensure(windowBack.dc(), k.w, k.h);
@@ -160,9 +146,9 @@ TEST_F(PartialFrameTest, ASecondRepaintedOverTheFrameBeforeEqualsAWholeFrame) {
       timerTick();
       UpdateWindow(w);
       EXPECT_EQ(partialPaints, 1);
-      const std::vector<uint32_t> repainted = pixelsOf(windowBack.dc(), k.w, k.h);
+      const std::vector<Color> repainted = pixelsOf(windowBack.dc(), k.w, k.h);
       const std::vector<std::string> repaintedRegions = regionIds();
-      const std::vector<uint32_t> expected = wholeFrame();
+      const std::vector<Color> expected = wholeFrame();
       EXPECT_EQ(differing(repainted, expected), 0);
       EXPECT_EQ(repaintedRegions, regionIds());
       EXPECT_GT(repaintedRegions.size(), 20u);
