@@ -20,19 +20,10 @@ probe_exe="$root/build/win/tests/e2e/probe.exe"
 source tests/e2e/wine_env.sh
 qv_wine_env "$root/build"
 qv_start_display || exit 1
-# Probe output goes through a file: a started program keeps an inherited pipe open for its life.
-probe_out=$(mktemp)
-trap 'qv_stop_wine_and_display; rm -f "$probe_out"' EXIT
+export QV_PROBE_EXE="$probe_exe" QV_PROBE_OUT
+QV_PROBE_OUT=$(mktemp)
+trap 'qv_stop_wine_and_display; rm -f "$QV_PROBE_OUT"' EXIT
 qv_init_prefix || exit 1
-
-probe() {
-  timeout 30 wine "$probe_exe" "$@" </dev/null >"$probe_out" 2>/dev/null
-  local rc=$?
-  cat "$probe_out"
-  return $rc
-}
-winpath() { printf 'Z:%s' "$1" | tr / '\\'; }
-field() { sed -n "s/.*\b$1=\([0-9]*\).*/\1/p"; }
 
 # The wineserver of this prefix: its working folder is named after the prefix's device and inode.
 server_pid() {
@@ -58,8 +49,8 @@ measure() {
   dir=$(mktemp -d)
   mkdir -p "$dir/R/QuorvellFinal" "$dir/L"
   [ -n "${3:-}" ] && printf '%s' "$3" >"$dir/R/QuorvellFinal/countdown.json"
-  pid=$(probe launch "$(winpath "$dir/R")" "$(winpath "$dir/L")" "$(winpath "$2")" | field pid)
-  [ -n "$pid" ] && probe find QuorvellCanvasV112 15000 "$pid" visible >/dev/null ||
+  pid=$(qv_probe launch "$(qv_winpath "$dir/R")" "$(qv_winpath "$dir/L")" "$(qv_winpath "$2")" | qv_field pid)
+  [ -n "$pid" ] && qv_probe find QuorvellCanvasV112 15000 "$pid" visible >/dev/null ||
     { echo "error: the core did not start" >&2; rm -rf "$dir"; return 1; }
   sleep 3  # start-up is not part of the steady state
   server=$(server_pid)
@@ -68,12 +59,12 @@ measure() {
   s0=$(tick_ms "$server") c0=$(tick_ms "$unix")
   sleep "$seconds"
   s1=$(tick_ms "$server") c1=$(tick_ms "$unix")
-  b=$(probe stats "$pid")
-  probe kill "$pid" >/dev/null
-  probe wait "$pid" 5000 >/dev/null
+  b=$(qv_probe stats "$pid")
+  qv_probe kill "$pid" >/dev/null
+  qv_probe wait "$pid" 5000 >/dev/null
   rm -rf "$dir"
-  awk -v n="$1" -v cpu="$((c1 - c0))" -v srv="$((s1 - s0))" -v t="$seconds" -v ws="$(echo "$b" | field working_set_kb)" \
-      -v peak="$(echo "$b" | field peak_working_set_kb)" 'BEGIN {
+  awk -v n="$1" -v cpu="$((c1 - c0))" -v srv="$((s1 - s0))" -v t="$seconds" -v ws="$(echo "$b" | qv_field working_set_kb)" \
+      -v peak="$(echo "$b" | qv_field peak_working_set_kb)" 'BEGIN {
     printf "%s:\n  core: %d ms CPU in %d s = %.3f %% of one core\n", n, cpu, t, cpu / (t * 10.0)
     printf "  core: working set %d KiB, peak %d KiB\n", ws, peak
     printf "  wineserver (serves every Wine process of the prefix): %d ms = %.3f %%\n", srv, srv / (t * 10.0) }'

@@ -20,32 +20,24 @@ cpu_bench="$root/build/native/tests/e2e/host_cpu_bench"
 source tests/e2e/wine_env.sh
 qv_wine_env "$root/build"
 qv_start_display || exit 1
-probe_out=$(mktemp)
+export QV_PROBE_EXE="$probe_exe" QV_PROBE_OUT
+QV_PROBE_OUT=$(mktemp)
 work=$(mktemp -d)
-trap 'qv_stop_wine_and_display; rm -rf "$probe_out" "$work"' EXIT
+trap 'qv_stop_wine_and_display; rm -rf "$QV_PROBE_OUT" "$work"' EXIT
 qv_init_prefix || exit 1
-
-# Probe output goes through a file: a started program keeps an inherited pipe open for its life.
-probe() {
-  timeout 60 wine "$probe_exe" "$@" </dev/null >"$probe_out" 2>/dev/null
-  local rc=$?
-  cat "$probe_out"
-  return $rc
-}
-winpath() { printf 'Z:%s' "$1" | tr / '\\'; }
 
 # once EXE DIR: milliseconds to a visible core window with DIR/R and DIR/L as data folders; the
 # core is closed again (which ends a host with it) before the next run.
 once() {
   local out hwnd pid
   mkdir -p "$2/R" "$2/L"
-  out=$(probe startup "$(winpath "$2/R")" "$(winpath "$2/L")" "$(winpath "$1")" QuorvellCanvasV112) ||
+  out=$(qv_probe startup "$(qv_winpath "$2/R")" "$(qv_winpath "$2/L")" "$(qv_winpath "$1")" QuorvellCanvasV112) ||
     { echo "error: no core window from $1" >&2; return 1; }
-  hwnd=$(sed -n 's/.*hwnd=\([0-9]*\).*/\1/p' <<<"$out")
+  hwnd=$(qv_field hwnd <<<"$out")
   sleep 1
-  pid=$(probe find QuorvellCanvasV112 1000 0 any | sed -n 's/.*pid=\([0-9]*\).*/\1/p')
-  probe close "$hwnd" >/dev/null
-  [ -n "$pid" ] && probe wait "$pid" 10000 >/dev/null
+  pid=$(qv_probe find QuorvellCanvasV112 1000 0 any | qv_field pid)
+  qv_probe close "$hwnd" >/dev/null
+  [ -n "$pid" ] && qv_probe wait "$pid" 10000 >/dev/null
   sleep 1  # the host ends within its next check of the core
   sed -n 's/^ms=\([0-9.]*\).*/\1/p' <<<"$out"
 }

@@ -57,3 +57,19 @@ qv_stop_wine_and_display() {
   fi
   return 0
 }
+
+# qv_probe ARGS...: runs the Windows-side probe ($QV_PROBE_EXE) with a time limit and prints
+# what it printed. Its output goes through a file ($QV_PROBE_OUT): a program it starts keeps an
+# inherited pipe open for its life.
+qv_probe() {
+  timeout 60 wine "$QV_PROBE_EXE" "$@" </dev/null >"$QV_PROBE_OUT" 2>/dev/null
+  local rc=$?
+  cat "$QV_PROBE_OUT"
+  return $rc
+}
+
+# The Windows path of a Unix path, as Wine maps the root folder.
+qv_winpath() { printf 'Z:%s' "$1" | tr / '\\'; }
+
+# qv_field NAME: the number after NAME= in the probe's output on standard input.
+qv_field() { sed -n "s/.*\b$1=\([0-9]*\).*/\1/p"; }
