@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "common/wide_win32.h"
 #include "common/work_area_win32.h"
 #include "contract/names.h"
 #include "core/canvas/canvas_size.h"
@@ -23,7 +24,7 @@
 #include "core/ui/system_win32.h"
 #include "core/ui/ticker.h"
 #include "core/ui/tray_win32.h"
-#include "common/wide_win32.h"
+#include "draw/hits.h"
 
 namespace qv {
 namespace {
@@ -141,8 +142,11 @@ void restoreFromTray() {
 
 // ---- Window procedure ----
 
+// Each frame's regions, published to the shared list when the frame is complete.
+HitList frameHits;
+
 void drawScreen(Painter& dc, const Palette& p) {
-  Canvas c{dc, p, hits, internText, PointerState{hoverID, pressedID}, activeField, fullscreen};
+  Canvas c{dc, p, frameHits, internText, PointerState{hoverID, pressedID}, activeField, fullscreen};
   drawFrame(c);
 }
 
@@ -202,7 +206,8 @@ LRESULT CALLBACK wndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       }
       return 0;
     case WM_PAINT:
-      paint(w, back, st, fullscreen, hits, drawScreen);
+      paint(w, back, st, fullscreen, frameHits, drawScreen);
+      publishHits(hits, frameHits);
       return 0;
     case WM_CLOSE:
       closeWindow();

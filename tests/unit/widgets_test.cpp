@@ -57,6 +57,30 @@ TEST_F(HitListTest, StorageIsReusedAcrossFrames) {
   EXPECT_EQ(hits.cap, cap);
 }
 
+TEST_F(HitListTest, PublishingCopiesAFrameIntoTheSharedListInPlace) {
+  HitList shared;
+  add("a", {0, 0, 10, 10}, true);
+  add("b", {10, 0, 20, 10}, false);
+  publishHits(shared, hits);
+  ASSERT_EQ(shared.len, 2);
+  EXPECT_EQ(hitAt(shared, 5, 5), "a");
+  EXPECT_EQ(hitAt(shared, 15, 5), "") << "disabled";
+  const HitRecord* storage = shared.ptr;
+  resetHits(hits);
+  add("c", {0, 0, 5, 5}, true);
+  publishHits(shared, hits);
+  EXPECT_EQ(shared.len, 1);
+  EXPECT_EQ(shared.ptr, storage) << "a smaller frame reuses the storage";
+  EXPECT_EQ(hitAt(shared, 2, 2), "c");
+  EXPECT_EQ(hitAt(shared, 7, 7), "");
+  for (int i = 0; i < 150; ++i) add("id_" + std::to_string(i), {i, 20, i + 1, 21}, true);
+  publishHits(shared, hits);
+  EXPECT_EQ(shared.len, 151);
+  EXPECT_GE(shared.cap, 151);
+  EXPECT_EQ(hitAt(shared, 99, 20), "id_99");
+  releaseHits(shared);
+}
+
 class WidgetTest : public testing::Test {
  protected:
   WidgetTest() { st.Theme = 1; }

@@ -49,10 +49,8 @@ class RealCoreBridge : public ::testing::Test {
   }
 
   // The core paints after it shows its window; waits for its first region list.
-  // As the host does: the core paints at once, so its list is not read while being rebuilt.
   std::vector<Hit> paintedHits() {
     for (int i = 0; i < 100; ++i, Sleep(50)) {
-      bridge_->Repaint();
       auto hits = bridge_->Hits();
       if (hits && !hits->empty()) return *hits;
     }
