@@ -61,7 +61,7 @@ HostWindows windowsOf(HostUi& ui) {
 LRESULT controllerProc(HostUi& ui, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_TIMER:
-      tick(ui.app, windowsOf(ui));
+      tick(ui.app, ui.windows);
       return 0;
     case WM_DESTROY:
       KillTimer(w, kTickTimer);
@@ -138,6 +138,7 @@ Status runUI(HWND core, uint64_t sharedRva) {
   ui.coreHwnd = core;
   ui.bridge = std::move(*bridge);
   ui.app = newApp(*ui.bridge, loadAddonConfig(), nowMs());
+  ui.windows = windowsOf(ui);
   current = &ui;
   struct Release {
     ~Release() { current = nullptr; }

@@ -28,6 +28,7 @@ struct HostUi {
   HWND datePlanner = nullptr, datePicker = nullptr, timePicker = nullptr;
   HFONT datePlannerFont = nullptr;
   App app;
+  HostWindows windows;  // what the tick does to these windows, made once
   // The core window's styles as found at start, written back when the host lets it go.
   LONG_PTR oldCoreStyle = 0;
   LONG_PTR oldCoreExStyle = 0;
