@@ -5,7 +5,7 @@ qv_packages=(
   cmake g++ make clang-16 libclang-rt-16-dev
   g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64
   googletest nlohmann-json3-dev zlib1g-dev libz-mingw-w64-dev
-  wine wine64 xvfb xdotool x11-utils imagemagick fonts-wqy-microhei procps
+  wine wine64 xvfb openbox xdotool x11-utils imagemagick fonts-wqy-microhei procps
 )
 
 qv_install_deps() {

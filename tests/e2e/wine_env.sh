@@ -26,11 +26,26 @@ qv_start_display() {
   export DISPLAY=":$n"
   local i
   for i in $(seq 1 50); do
-    timeout 2 xdpyinfo >/dev/null 2>&1 && return 0
+    timeout 2 xdpyinfo >/dev/null 2>&1 && break
     kill -0 "$QV_XVFB_PID" 2>/dev/null || qv_fail "Xvfb on :$n died at start" || return 1
+    [ "$i" -eq 50 ] && { qv_fail "Xvfb on :$n did not answer within 10 s"; return 1; }
     sleep 0.2
   done
-  qv_fail "Xvfb on :$n did not answer within 10 s"
+  qv_start_window_manager
+}
+
+# Every desktop has a window manager, and Wine behaves differently without one (it holds the
+# thread that hides a window for about 2 s), so the virtual display gets one too.
+qv_start_window_manager() {
+  openbox >/dev/null 2>&1 </dev/null &
+  QV_WM_PID=$!
+  local i
+  for i in $(seq 1 50); do
+    timeout 2 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    kill -0 "$QV_WM_PID" 2>/dev/null || qv_fail "the window manager on $DISPLAY died at start" || return 1
+    sleep 0.2
+  done
+  qv_fail "the window manager on $DISPLAY did not start within 10 s"
 }
 
 # Creates the prefix once (wineboot takes seconds) and keeps a wineserver running for speed.
@@ -50,6 +65,11 @@ qv_init_prefix() {
 
 qv_stop_wine_and_display() {
   [ -n "${WINEPREFIX:-}" ] && timeout 20 wineserver -k >/dev/null 2>&1
+  if [ -n "${QV_WM_PID:-}" ]; then
+    kill "$QV_WM_PID" 2>/dev/null
+    wait "$QV_WM_PID" 2>/dev/null
+    unset QV_WM_PID
+  fi
   if [ -n "${QV_XVFB_PID:-}" ]; then
     kill "$QV_XVFB_PID" 2>/dev/null
     wait "$QV_XVFB_PID" 2>/dev/null
