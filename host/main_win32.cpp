@@ -10,8 +10,6 @@
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   using namespace qv;
-  // The host places its windows in device pixels, next to a core that does the same.
-  SetProcessDPIAware();
   const auto marker = acquireInstanceMarker();
   if (!marker) {
     showStartupError(marker.error().message());

@@ -312,8 +312,6 @@ void wireSeam() {
 }
 
 int run() {
-  // The window works in device pixels and scales its canvas itself.
-  SetProcessDPIAware();
   initConfig();
   loadState();
   startSaveWorker();

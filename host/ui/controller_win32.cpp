@@ -129,8 +129,6 @@ void shutdown(HostUi& ui) {
 
 Status runUI(HWND core, uint64_t sharedRva) {
   using namespace host;
-  // Host geometry is in device pixels, as the core's is.
-  SetProcessDPIAware();
   auto bridge = newCoreBridge(core, sharedRva);
   if (!bridge) return std::unexpected(bridge.error());
 
