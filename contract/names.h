@@ -24,6 +24,12 @@ inline constexpr const wchar_t* kCoreWindowClassW = kCoreWindowClassWide.data();
 inline constexpr std::string_view kCoreDataFolder = "QuorvellFinal";
 inline constexpr std::string_view kCoreConfigFile = "countdown.json";
 
+// The core's autostart value, read by the host's removal: kRunValueName under kRunKey (the
+// form the registry tool takes), which is kRunSubKey of HKEY_CURRENT_USER.
+inline constexpr std::string_view kRunKey = "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+inline constexpr std::string_view kRunSubKey = kRunKey.substr(std::string_view("HKCU\\").size());
+inline constexpr std::string_view kRunValueName = "QuorvellFinal";
+
 // The host's local data folder under LOCALAPPDATA: the installed core, its side files, the
 // add-on settings and the start-up error log.
 inline constexpr std::string_view kHostDataFolder = "Quorvell";

@@ -1,15 +1,18 @@
-// Program entry of the host: one host per logon session, the core installed and started (or an
-// already running core attached), then the host's interface until the core is gone.
+// Program entry of the host: its command line first (usage, removal), then one host per logon
+// session, the core installed and started (or an already running core attached), then the
+// host's interface until the core is gone.
 #include <windows.h>
 
 #include "host/provision/embedded_win32.h"
 #include "host/provision/launch_win32.h"
 #include "host/provision/sha256_win32.h"
 #include "host/provision/startup_win32.h"
+#include "host/setup/setup_win32.h"
 #include "host/ui/controller.h"
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR arguments, int) {
   using namespace qv;
+  if (const auto done = runSetupCommand(arguments)) return *done;
   const auto marker = acquireInstanceMarker();
   if (!marker) {
     showStartupError(marker.error().message());

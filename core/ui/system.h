@@ -7,11 +7,9 @@
 #include <vector>
 
 #include "common/error.h"
+#include "contract/names.h"
 
 namespace qv {
-
-inline constexpr std::string_view kRunKey = "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run";
-inline constexpr std::string_view kRunValueName = "QuorvellFinal";
 
 // Sets one switch ("mintray", "closetray", "showclock", "keepawake", "autostart",
 // "autotheme"); an unknown key changes nothing. Stores and repaints.

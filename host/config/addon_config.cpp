@@ -14,9 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kAddonFile = "addon1400.json";
-constexpr std::string_view kLegacyAddonFile = "addon1300.json";
-
 // Stores an integer member that fits T; false for any other value. A null leaves the field.
 template <class T>
 bool takeInt(const nlohmann::json& v, T& field) {
@@ -91,7 +88,7 @@ void saveAddonConfig(int32_t x, int32_t y, bool hasPos, int64_t lastDeadline) {
   const fs::path path = addonConfigPath();
   std::error_code ec;
   fs::create_directories(path.parent_path(), ec);
-  const fs::path tmp = withSuffix(path, ".tmp");
+  const fs::path tmp = withSuffix(path, kAddonTempSuffix);
   if (!writeFile(tmp, encode(x, y, hasPos, lastDeadline))) return;
   // A failed rename leaves the previous file; the side file may remain.
   (void)replaceFile(tmp, path);

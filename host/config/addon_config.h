@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string_view>
 
 namespace qv::host {
 
@@ -15,6 +16,12 @@ struct AddonConfig {
 
   bool operator==(const AddonConfig&) const = default;
 };
+
+// The file's name in the host's local data folder, the previous version's name, and the suffix
+// of the side file a save writes first.
+inline constexpr std::string_view kAddonFile = "addon1400.json";
+inline constexpr std::string_view kLegacyAddonFile = "addon1300.json";
+inline constexpr std::string_view kAddonTempSuffix = ".tmp";
 
 // LOCALAPPDATA (the system temporary folder when it is empty) \ Quorvell \ addon1400.json.
 std::filesystem::path addonConfigPath();

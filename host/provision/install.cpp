@@ -124,7 +124,7 @@ Status writeEmbeddedCore(const fs::path& corePath, const EmbeddedCore& core) {
   constexpr std::string_view kGzipMagic = "\x1f\x8b\x08";
   if (!core.gzip.starts_with(kGzipMagic)) return fail("gzip: invalid header");
 
-  const fs::path temp = withSuffix(corePath, ".new");
+  const fs::path temp = withSuffix(corePath, kCoreTempSuffix);
 #ifdef _WIN32
   std::FILE* out = _wfopen(temp.c_str(), L"w+b");
 #else

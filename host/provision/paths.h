@@ -9,6 +9,8 @@ namespace qv {
 inline constexpr std::string_view kCoreFileName = "Quorvell_core_1.4.00_deadline.exe";
 inline constexpr std::string_view kPreviousCoreFileName = "Quorvell_core_1.3.00_r3safe.exe";
 inline constexpr std::string_view kDigestSuffix = ".sha256";
+// The core is written out under this suffix and then renamed.
+inline constexpr std::string_view kCoreTempSuffix = ".new";
 inline constexpr std::string_view kErrorLogName = "addon1400_error.log";
 
 // LOCALAPPDATA (the system temporary folder when it is empty) \ Quorvell; not created here.

@@ -22,6 +22,10 @@
 //   probe ping HWND TIMEOUT_MS                  -> exit 0 once the window's thread has handled a message
 //   probe msgbox PID TIMEOUT_MS                 -> caption=... then text=... of the process's message
 //                                                  box (PID 0: any), which is then closed with OK
+//   probe answer HELD APPDATA LOCALAPPDATA EXE [ARG...] -> runs EXE with the arguments as `launch`
+//                                                  does, answers its message box as `msgbox` does,
+//                                                  and prints exit=N when it has ended; HELD is a
+//                                                  file held open without sharing meanwhile, or -
 #include <windows.h>
 #include <psapi.h>
 
@@ -39,21 +43,29 @@ std::string utf8(const std::wstring& w) {
   return out;
 }
 
-// Starts `exe` with the given data folders; the process id, or 0 when it cannot start.
-DWORD start(const wchar_t* appData, const wchar_t* localAppData, const wchar_t* exe) {
+// Starts `exe` with the given data folders and arguments (already quoted); false when it cannot
+// start. The caller closes the two handles.
+bool spawn(const wchar_t* appData, const wchar_t* localAppData, const wchar_t* exe, const std::wstring& args,
+           PROCESS_INFORMATION& pi) {
   SetEnvironmentVariableW(L"APPDATA", appData);
   SetEnvironmentVariableW(L"LOCALAPPDATA", localAppData);
   std::wstring dir(exe);
   dir.resize(dir.find_last_of(L"\\/") == std::wstring::npos ? 0 : dir.find_last_of(L"\\/"));
-  std::wstring cmd = L"\"" + std::wstring(exe) + L"\"";
+  std::wstring cmd = L"\"" + std::wstring(exe) + L"\"" + args;
   STARTUPINFOW si{};
   si.cb = sizeof(si);
-  PROCESS_INFORMATION pi{};
   if (!CreateProcessW(exe, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr,
                       dir.empty() ? nullptr : dir.c_str(), &si, &pi)) {
     std::fprintf(stderr, "CreateProcessW failed: %lu\n", GetLastError());
-    return 0;
+    return false;
   }
+  return true;
+}
+
+// Starts `exe` with the given data folders; the process id, or 0 when it cannot start.
+DWORD start(const wchar_t* appData, const wchar_t* localAppData, const wchar_t* exe) {
+  PROCESS_INFORMATION pi{};
+  if (!spawn(appData, localAppData, exe, L"", pi)) return 0;
   CloseHandle(pi.hThread);
   CloseHandle(pi.hProcess);
   return pi.dwProcessId;
@@ -199,6 +211,18 @@ int count(const wchar_t* cls) {
   return 0;
 }
 
+// Prints a message box's caption and text, then closes it with OK.
+void answerBox(HWND box) {
+  wchar_t caption[512] = L"", text[4096] = L"";
+  GetWindowTextW(box, caption, 512);
+  // The box's text is its one static control with text; the icon is a static control too.
+  for (HWND child = nullptr; (child = FindWindowExW(box, child, L"Static", nullptr));) {
+    if (GetWindowTextW(child, text, 4096) > 0) break;
+  }
+  std::printf("caption=%s\ntext=%s", utf8(caption).c_str(), utf8(text).c_str());
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+}
+
 int messageBox(DWORD pid, DWORD timeoutMs) {
   const DWORD start = GetTickCount();
   FindArgs a{L"#32770", pid, true, nullptr};
@@ -206,15 +230,47 @@ int messageBox(DWORD pid, DWORD timeoutMs) {
     if (GetTickCount() - start > timeoutMs) return 3;
     Sleep(50);
   }
-  wchar_t caption[512] = L"", text[4096] = L"";
-  GetWindowTextW(a.found, caption, 512);
-  // The box's text is its one static control with text; the icon is a static control too.
-  for (HWND child = nullptr; (child = FindWindowExW(a.found, child, L"Static", nullptr));) {
-    if (GetWindowTextW(child, text, 4096) > 0) break;
-  }
-  std::printf("caption=%s\ntext=%s", utf8(caption).c_str(), utf8(text).c_str());
-  PostMessageW(a.found, WM_COMMAND, IDOK, 0);
+  answerBox(a.found);
   return 0;
+}
+
+int answer(const wchar_t* held, const wchar_t* appData, const wchar_t* localAppData, const wchar_t* exe, int argc,
+           wchar_t** argv) {
+  HANDLE file = INVALID_HANDLE_VALUE;
+  if (std::wcscmp(held, L"-") != 0) {
+    file = CreateFileW(held, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+      std::fprintf(stderr, "CreateFileW failed: %lu\n", GetLastError());
+      return 2;
+    }
+  }
+  std::wstring args;
+  for (int i = 0; i < argc; ++i) args += L" \"" + std::wstring(argv[i]) + L"\"";
+  PROCESS_INFORMATION pi{};
+  int rc = 2;
+  if (spawn(appData, localAppData, exe, args, pi)) {
+    const DWORD begin = GetTickCount();
+    bool answered = false;
+    rc = 3;
+    while (GetTickCount() - begin < 30000) {
+      if (WaitForSingleObject(pi.hProcess, 20) == WAIT_OBJECT_0) {
+        DWORD code = 0;
+        GetExitCodeProcess(pi.hProcess, &code);
+        std::printf("%sexit=%lu\n", answered ? "\n" : "", code);
+        rc = 0;
+        break;
+      }
+      FindArgs a{L"#32770", pi.dwProcessId, true, nullptr};
+      if (!answered && (EnumWindows(findWindow, reinterpret_cast<LPARAM>(&a)), a.found)) {
+        answerBox(a.found);
+        answered = true;
+      }
+    }
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+  }
+  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+  return rc;
 }
 
 }  // namespace
@@ -260,6 +316,7 @@ int wmain(int argc, wchar_t** argv) {
                ? 0
                : 3;
   }
+  if (cmd == L"answer" && argc >= 6) return answer(argv[2], argv[3], argv[4], argv[5], argc - 6, argv + 6);
   if (cmd == L"msgbox" && argc == 4) return messageBox(std::wcstoul(argv[2], nullptr, 10), std::wcstoul(argv[3], nullptr, 10));
   std::fprintf(stderr, "unknown command\n");
   return 2;

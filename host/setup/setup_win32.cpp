@@ -1,0 +1,151 @@
+#include "host/setup/setup_win32.h"
+
+#include <windows.h>
+
+#include <cwchar>
+#include <filesystem>
+
+#include "common/files.h"
+#include "common/system_error_win32.h"
+#include "common/wide_win32.h"
+#include "contract/names.h"
+#include "host/provision/launch_win32.h"
+#include "host/provision/paths.h"
+#include "host/provision/startup_log.h"
+#include "host/provision/startup_win32.h"
+#include "host/setup/arguments.h"
+#include "host/setup/removal.h"
+
+namespace qv {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Closing a core sends WM_CLOSE, which it answers by saving; it then ends, or goes to the
+// notification area when the user chose that.
+constexpr DWORD kCloseAnswerMs = 5000;
+constexpr DWORD kCoreExitMs = 3000;
+// More core windows than this means one keeps coming back; the removal stops trying.
+constexpr int kMaxCores = 8;
+// A host ends within one tick of its core; it may still save its settings then.
+constexpr DWORD kHostExitMs = 5000;
+constexpr DWORD kHostPollMs = 20;
+
+struct Handle {
+  HANDLE h;
+  ~Handle() {
+    if (h) CloseHandle(h);
+  }
+};
+
+// Closes one core: it saves on WM_CLOSE; one that went to the notification area instead of
+// ending has saved and is ended.
+Status closeCore(HWND core) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(core, &pid);
+  const Handle process{OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, pid)};
+  if (!process.h) return fail(strf("无法关闭正在运行的倒计时：%s", systemErrorText(GetLastError()).c_str()));
+  DWORD_PTR answer = 0;
+  if (!SendMessageTimeoutW(core, WM_CLOSE, 0, 0, SMTO_ABORTIFHUNG, kCloseAnswerMs, &answer))
+    return fail("正在运行的倒计时没有响应，无法关闭");
+  if (WaitForSingleObject(process.h, kCoreExitMs) == WAIT_OBJECT_0) return {};
+  if (!TerminateProcess(process.h, 0) || WaitForSingleObject(process.h, kCoreExitMs) != WAIT_OBJECT_0)
+    return fail(strf("无法关闭正在运行的倒计时：%s", systemErrorText(GetLastError()).c_str()));
+  return {};
+}
+
+// Waits until no host holds the single-instance marker any more.
+bool waitForHostsToEnd() {
+  const DWORD start = GetTickCount();
+  for (;;) {
+    const Handle marker{OpenMutexW(SYNCHRONIZE, FALSE, kInstanceMarkerName)};
+    if (!marker.h) return true;
+    if (GetTickCount() - start > kHostExitMs) return false;
+    Sleep(kHostPollMs);
+  }
+}
+
+bool samePath(const std::wstring& a, const std::wstring& b) {
+  return CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_EQUAL;
+}
+
+// Deletes the autostart value when it starts the installed core; a value that starts anything
+// else is the user's and stays. True when it was deleted.
+Result<bool> removeCoreAutostart(const fs::path& core) {
+  HKEY key = nullptr;
+  LSTATUS rc = RegOpenKeyExW(HKEY_CURRENT_USER, u16(kRunSubKey).c_str(), 0, KEY_QUERY_VALUE | KEY_SET_VALUE, &key);
+  if (rc == ERROR_FILE_NOT_FOUND) return false;
+  if (rc != ERROR_SUCCESS) return fail(systemErrorText(DWORD(rc)));
+  struct Key {
+    HKEY k;
+    ~Key() { RegCloseKey(k); }
+  } open{key};
+  const std::wstring name = u16(kRunValueName);
+  DWORD type = 0, bytes = 0;
+  rc = RegQueryValueExW(key, name.c_str(), nullptr, &type, nullptr, &bytes);
+  if (rc == ERROR_FILE_NOT_FOUND) return false;
+  if (rc != ERROR_SUCCESS) return fail(systemErrorText(DWORD(rc)));
+  if (type != REG_SZ && type != REG_EXPAND_SZ) return false;
+  std::wstring value(bytes / sizeof(wchar_t) + 1, L'\0');
+  rc = RegQueryValueExW(key, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(value.data()), &bytes);
+  if (rc != ERROR_SUCCESS) return fail(systemErrorText(DWORD(rc)));
+  value.resize(std::wcslen(value.c_str()));
+  const auto args = splitCommandLine(fromU16(value));
+  if (args.empty() || !samePath(u16(args.front()), core.wstring())) return false;
+  rc = RegDeleteValueW(key, name.c_str());
+  if (rc != ERROR_SUCCESS) return fail(systemErrorText(DWORD(rc)));
+  return true;
+}
+
+RemovalReport uninstall() {
+  RemovalReport report;
+  report.userData = coreConfigPath();
+  for (HWND core; report.coresClosed < kMaxCores && (core = findCoreWindow()); ++report.coresClosed) {
+    if (const Status closed = closeCore(core); !closed) {
+      report.failed.push_back({"Quorvell_core", closed.error().message()});
+      return report;
+    }
+  }
+  if (!waitForHostsToEnd()) {
+    report.failed.push_back({"Quorvell.exe", "另一个 Quorvell 仍在运行，请先关闭它"});
+    return report;
+  }
+  const fs::path folder = appDataDir();
+  const auto autostart = removeCoreAutostart(folder / pathOf(kCoreFileName));
+  if (autostart) {
+    report.autostartRemoved = *autostart;
+  } else {
+    report.failed.push_back({std::string(kRunKey) + "\\" + std::string(kRunValueName), autostart.error().message()});
+  }
+  removeInstalledFiles(folder, report);
+  return report;
+}
+
+void showMessage(const std::string& text, UINT icon) {
+  MessageBoxW(nullptr, u16(text).c_str(), u16(kStartupCaption).c_str(), MB_OK | icon);
+}
+
+}  // namespace
+
+std::optional<int> runSetupCommand(const wchar_t* tail) {
+  const Result<HostAction> action = parseHostArguments(fromU16(tail ? tail : L""));
+  if (!action) {
+    showMessage(action.error().message() + "\n\n" + usageText(), MB_ICONWARNING);
+    return kExitUsage;
+  }
+  switch (*action) {
+    case HostAction::Start:
+      return std::nullopt;
+    case HostAction::Help:
+      showMessage(usageText(), MB_ICONINFORMATION);
+      return 0;
+    case HostAction::Uninstall: {
+      const RemovalReport report = uninstall();
+      showMessage(removalMessage(report), report.ok() ? MB_ICONINFORMATION : MB_ICONERROR);
+      return report.ok() ? 0 : kExitFailed;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace qv
