@@ -2,6 +2,7 @@
 // already running core attached), then the host's interface until the core is gone.
 #include <windows.h>
 
+#include "common/library_search_win32.h"
 #include "host/provision/embedded_win32.h"
 #include "host/provision/launch_win32.h"
 #include "host/provision/sha256_win32.h"
@@ -10,6 +11,7 @@
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   using namespace qv;
+  restrictLibrarySearch();
   // The host places its windows in device pixels, next to a core that does the same.
   SetProcessDPIAware();
   const auto marker = acquireInstanceMarker();
