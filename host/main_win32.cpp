@@ -3,6 +3,7 @@
 // host's interface until the core is gone.
 #include <windows.h>
 
+#include "common/library_search_win32.h"
 #include "host/provision/embedded_win32.h"
 #include "host/provision/launch_win32.h"
 #include "host/provision/sha256_win32.h"
@@ -12,6 +13,7 @@
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR arguments, int) {
   using namespace qv;
+  restrictLibrarySearch();
   if (const auto done = runSetupCommand(arguments)) return *done;
   const auto marker = acquireInstanceMarker();
   if (!marker) {

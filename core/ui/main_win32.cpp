@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "common/library_search_win32.h"
 #include "common/wide_win32.h"
 #include "common/work_area_win32.h"
 #include "contract/names.h"
@@ -365,4 +366,7 @@ int run() {
 }  // namespace qv
 
 // The UI runs on the process's main thread, the one that enters here, for the program's life.
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) { return qv::run(); }
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  qv::restrictLibrarySearch();
+  return qv::run();
+}

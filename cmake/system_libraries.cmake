@@ -1,0 +1,37 @@
+# The Windows libraries the programs may use, in one place.
+#
+# QUORVELL_SYSTEM_LIBRARIES: every library a program may import, normally or delay-loaded. Each
+# ships with every supported Windows (7 to 11); the import check fails on anything else.
+# QUORVELL_DELAY_LOADED: those among them that are not in the system's known-library set, so a
+# copy lying beside the program would be loaded instead of the system's. They are delay-loaded:
+# the programs load them on first use, from the system folder only (common/library_search_win32).
+set(QUORVELL_SYSTEM_LIBRARIES
+  kernel32 user32 gdi32 advapi32 shell32 ole32 oleaut32 msvcrt shlwapi
+  comctl32 uxtheme dwmapi gdiplus bcrypt)
+set(QUORVELL_DELAY_LOADED comctl32 uxtheme dwmapi gdiplus bcrypt)
+
+# For each delay-loaded library NAME, an imported target qv_delay_NAME standing in for the
+# ordinary import library: its calls go through the delay-load helper. The binutils delay
+# libraries are made by dlltool from a definition file, which lists every name the ordinary
+# import library exports.
+function(quorvell_delay_import_libraries)
+  set(out ${CMAKE_BINARY_DIR}/delay_import)
+  foreach(name IN LISTS QUORVELL_DELAY_LOADED)
+    find_library(QV_IMPORT_LIB_${name} NAMES lib${name}.a REQUIRED NO_CACHE)
+    execute_process(COMMAND ${CMAKE_NM} -g ${QV_IMPORT_LIB_${name}} OUTPUT_VARIABLE symbols COMMAND_ERROR_IS_FATAL ANY)
+    string(REGEX MATCHALL " I __imp_[A-Za-z0-9_@?$]+" imports "${symbols}")
+    list(TRANSFORM imports REPLACE " I __imp_" "")
+    list(REMOVE_DUPLICATES imports)
+    list(JOIN imports "\n" exports)
+    set(def ${out}/${name}.def)
+    set(lib ${out}/lib${name}_delay.a)
+    # Written only when it changes, so a new configure does not relink everything.
+    file(CONFIGURE OUTPUT ${def} CONTENT "LIBRARY ${name}.dll\nEXPORTS\n${exports}\n" @ONLY)
+    if(NOT EXISTS ${lib} OR ${def} IS_NEWER_THAN ${lib})
+      execute_process(COMMAND ${CMAKE_DLLTOOL} --input-def ${def} --dllname ${name}.dll --output-delaylib ${lib}
+                      COMMAND_ERROR_IS_FATAL ANY)
+    endif()
+    add_library(qv_delay_${name} STATIC IMPORTED GLOBAL)
+    set_target_properties(qv_delay_${name} PROPERTIES IMPORTED_LOCATION ${lib})
+  endforeach()
+endfunction()
