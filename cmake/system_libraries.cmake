@@ -9,6 +9,13 @@ set(QUORVELL_SYSTEM_LIBRARIES
   kernel32 user32 gdi32 advapi32 shell32 ole32 oleaut32 msvcrt shlwapi
   comctl32 uxtheme dwmapi gdiplus bcrypt)
 set(QUORVELL_DELAY_LOADED comctl32 uxtheme dwmapi gdiplus bcrypt)
+# QUORVELL_HOST_DEFERRED: known libraries that the host alone delay-loads. Loading the window
+# library at a process's start costs about as much as starting a small program, and the host's
+# start needs neither before it has launched the core; a program whose QUORVELL_DEFER_WINDOWING
+# property is on links them through QV_USER32 and QV_GDI32 delay-loaded, any other normally.
+set(QUORVELL_HOST_DEFERRED user32 gdi32)
+set(QV_USER32 $<IF:$<BOOL:$<TARGET_PROPERTY:QUORVELL_DEFER_WINDOWING>>,qv_delay_user32,user32>)
+set(QV_GDI32 $<IF:$<BOOL:$<TARGET_PROPERTY:QUORVELL_DEFER_WINDOWING>>,qv_delay_gdi32,gdi32>)
 
 # For each delay-loaded library NAME, an imported target qv_delay_NAME standing in for the
 # ordinary import library: its calls go through the delay-load helper. The binutils delay
@@ -16,7 +23,7 @@ set(QUORVELL_DELAY_LOADED comctl32 uxtheme dwmapi gdiplus bcrypt)
 # import library exports.
 function(quorvell_delay_import_libraries)
   set(out ${CMAKE_BINARY_DIR}/delay_import)
-  foreach(name IN LISTS QUORVELL_DELAY_LOADED)
+  foreach(name IN LISTS QUORVELL_DELAY_LOADED QUORVELL_HOST_DEFERRED)
     find_library(QV_IMPORT_LIB_${name} NAMES lib${name}.a REQUIRED NO_CACHE)
     execute_process(COMMAND ${CMAKE_NM} -g ${QV_IMPORT_LIB_${name}} OUTPUT_VARIABLE symbols COMMAND_ERROR_IS_FATAL ANY)
     string(REGEX MATCHALL " I __imp_[A-Za-z0-9_@?$]+" imports "${symbols}")

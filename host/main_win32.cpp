@@ -23,7 +23,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR arguments, int) {
   if (!*marker) return 0;
 
   // Two cores on one configuration would save over each other, so a running one is used.
-  HWND running = findCoreWindow();
+  HWND running = coreProcessRunning() ? findCoreWindow() : nullptr;
   const Result<HWND> core = running ? attachRunningCore(running) : startOrAttachCore(embeddedCore(), sha256File);
   if (!core) {
     showStartupError(core.error().message());

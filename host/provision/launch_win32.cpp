@@ -1,5 +1,7 @@
 #include "host/provision/launch_win32.h"
 
+#include <tlhelp32.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -8,7 +10,9 @@
 #include <thread>
 
 #include "common/system_error_win32.h"
+#include "common/wide_win32.h"
 #include "contract/names.h"
+#include "host/provision/paths.h"
 
 namespace qv {
 namespace {
@@ -60,6 +64,18 @@ void waitForExit(HANDLE process, std::shared_ptr<ExitSlot> slot) {
 }  // namespace
 
 HWND findCoreWindow() { return FindWindowW(kCoreWindowClassW, nullptr); }
+
+bool coreProcessRunning() {
+  const HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snap == INVALID_HANDLE_VALUE) return true;
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof entry;
+  bool found = false;
+  for (BOOL more = Process32FirstW(snap, &entry); more && !found; more = Process32NextW(snap, &entry))
+    found = namesCoreProgram(fromU16(entry.szExeFile));
+  CloseHandle(snap);
+  return found;
+}
 
 HWND findCoreWindowForPID(DWORD pid) {
   if (pid == 0) return nullptr;

@@ -12,6 +12,12 @@ namespace qv {
 // The first top-level core window of any process, or nullptr.
 HWND findCoreWindow();
 
+// Whether a process of a core program runs, by its program's name; true as well when the
+// processes cannot be listed. Asked before findCoreWindow at start: the first window call of a
+// process costs the time of a whole process start under some systems, and it is spent after the
+// core's launch when no core runs.
+bool coreProcessRunning();
+
 // The core main window that belongs to process `pid`, or nullptr.
 HWND findCoreWindowForPID(DWORD pid);
 

@@ -52,16 +52,20 @@ std::map<std::string, std::string> contentsBelow(const fs::path& dir) {
   return out;
 }
 
+// Wine's registry tool can take long on a busy machine.
+constexpr int kRegistryToolSeconds = 90;
+
 std::string runKeyQuery() {
   return "wine reg query " + shellQuote(std::string(kRunKey)) + " /v " + shellQuote(std::string(kRunValueName));
 }
 
 void setAutostart(const std::string& windowsProgram) {
   ASSERT_EQ(run("wine reg add " + shellQuote(std::string(kRunKey)) + " /v " + shellQuote(std::string(kRunValueName)) +
-                    " /t REG_SZ /d " + shellQuote("\"" + windowsProgram + "\"") + " /f")
+                    " /t REG_SZ /d " + shellQuote("\"" + windowsProgram + "\"") + " /f",
+                kRegistryToolSeconds)
                 .exitCode,
             0);
-  ASSERT_NE(run(runKeyQuery()).out.find(windowsProgram), std::string::npos) << "the autostart value was not set";
+  ASSERT_NE(run(runKeyQuery(), kRegistryToolSeconds).out.find(windowsProgram), std::string::npos) << "the autostart value was not set";
 }
 
 class HostUninstall : public ::testing::Test {
@@ -69,7 +73,8 @@ class HostUninstall : public ::testing::Test {
   void SetUp() override { endOwnersOf(kCoreWindowClass); }
   void TearDown() override {
     endOwnersOf(kCoreWindowClass);
-    run("wine reg delete " + shellQuote(std::string(kRunKey)) + " /v " + shellQuote(std::string(kRunValueName)) + " /f");
+    run("wine reg delete " + shellQuote(std::string(kRunKey)) + " /v " + shellQuote(std::string(kRunValueName)) + " /f",
+        kRegistryToolSeconds);
   }
 
   // An installation as the host leaves it, without running it: the core, its side file, the
@@ -110,7 +115,7 @@ TEST_F(HostUninstall, ClosesTheRunningCoreAndRemovesTheInstallationAndItsAutosta
   EXPECT_FALSE(findWindowOf(kCoreWindowClass, 0, 0, false)) << "a core still runs";
   EXPECT_FALSE(fs::exists(folder(host))) << "the installation folder is still there";
   EXPECT_TRUE(fs::exists(fs::path(host.appData()) / kCoreDataFolder / kCoreConfigFile)) << "the core did not save";
-  EXPECT_NE(run(runKeyQuery()).exitCode, 0) << "the autostart value is still there";
+  EXPECT_NE(run(runKeyQuery(), kRegistryToolSeconds).exitCode, 0) << "the autostart value is still there";
 }
 
 TEST_F(HostUninstall, KeepsTheCountdownDataByteForByteAndAnotherProgramsAutostart) {
@@ -126,7 +131,7 @@ TEST_F(HostUninstall, KeepsTheCountdownDataByteForByteAndAnotherProgramsAutostar
   EXPECT_EQ(a.text.find("已删除开机自启动项"), std::string::npos) << a.text;
   EXPECT_FALSE(fs::exists(folder(app)));
   EXPECT_EQ(contentsBelow(app.appData()), userData);
-  EXPECT_NE(run(runKeyQuery()).out.find("C:\\Other\\other.exe"), std::string::npos)
+  EXPECT_NE(run(runKeyQuery(), kRegistryToolSeconds).out.find("C:\\Other\\other.exe"), std::string::npos)
       << "the autostart value of another program was removed";
 }
 

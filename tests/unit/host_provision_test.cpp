@@ -377,5 +377,15 @@ TEST(SharedNames, StayWhatInstalledCopiesUse) {
   EXPECT_EQ(kHostDataFolder, "Quorvell");
 }
 
+TEST(CoreProgramNames, AreTheCoresWhateverTheirBuild) {
+  const std::pair<std::string_view, bool> cases[] = {
+      {"Quorvell_core_1.4.00_deadline.exe", true}, {"Quorvell_core_1.3.00_r3safe.exe", true},
+      {"Quorvell_core.exe", true}, {"QUORVELL_CORE.EXE", true}, {"quorvell_core_x.Exe", true},
+      {"Quorvell.exe", false}, {"Quorvell_cor.exe", false}, {"Quorvell_core.exe.new", false},
+      {"Quorvell_core", false}, {"", false}, {"xQuorvell_core.exe", false},
+  };
+  for (const auto& [name, core] : cases) EXPECT_EQ(namesCoreProgram(name), core) << name;
+}
+
 }  // namespace
 }  // namespace qv
