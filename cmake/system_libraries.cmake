@@ -2,18 +2,24 @@
 #
 # QUORVELL_SYSTEM_LIBRARIES: every library a program may import, normally or delay-loaded. Each
 # ships with every supported Windows (7 to 11); the import check fails on anything else.
-# QUORVELL_DELAY_LOADED: those among them that are not in the system's known-library set, so a
-# copy lying beside the program would be loaded instead of the system's. They are delay-loaded:
-# the programs load them on first use, from the system folder only (common/library_search_win32).
+# QUORVELL_NOT_AT_START: those among them that are not in the system's known-library set on
+# every supported Windows, so a copy lying beside the program would be loaded instead of the
+# system's. They are never imported at start: they are loaded on first use, from the system folder
+# only (common/library_search_win32).
+# QUORVELL_DELAY_LOADED: those of them loaded through the delay-load helper. The others are bound
+# by hand where they are used: GDI+ (host/ui/draw_helpers_win32), whose functions take
+# floating-point arguments, which the delay-load thunks below do not keep.
 set(QUORVELL_SYSTEM_LIBRARIES
   kernel32 user32 gdi32 advapi32 shell32 ole32 oleaut32 msvcrt shlwapi
   comctl32 uxtheme dwmapi gdiplus bcrypt)
-set(QUORVELL_DELAY_LOADED comctl32 uxtheme dwmapi gdiplus bcrypt)
+set(QUORVELL_NOT_AT_START comctl32 uxtheme dwmapi gdiplus bcrypt)
+set(QUORVELL_DELAY_LOADED comctl32 uxtheme dwmapi bcrypt)
 
 # For each delay-loaded library NAME, an imported target qv_delay_NAME standing in for the
 # ordinary import library: its calls go through the delay-load helper. The binutils delay
 # libraries are made by dlltool from a definition file, which lists every name the ordinary
-# import library exports.
+# import library exports. Their thunks keep only the integer argument registers on a function's
+# first call, so no function with floating-point arguments may be delay-loaded.
 function(quorvell_delay_import_libraries)
   set(out ${CMAKE_BINARY_DIR}/delay_import)
   foreach(name IN LISTS QUORVELL_DELAY_LOADED)

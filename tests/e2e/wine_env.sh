@@ -13,39 +13,52 @@ qv_wine_env() {
   export WINEDLLOVERRIDES="mscoree,mshtml="
 }
 
-# Uses DISPLAY when set; otherwise starts Xvfb on a free display and exports it.
+# Uses DISPLAY when set; otherwise starts Xvfb on a free display and exports it. Xvfb picks the
+# number itself and reports it, so runs started at the same moment never share a display.
 qv_start_display() {
   if [ -n "${DISPLAY:-}" ]; then
     timeout 5 xdpyinfo >/dev/null 2>&1 || qv_fail "the display $DISPLAY does not answer"
     return
   fi
-  local n=90
-  while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-  Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+  local number_file i
+  number_file=$(mktemp)
+  Xvfb -displayfd 1 -screen 0 1920x1080x24 -nolisten tcp >"$number_file" 2>/dev/null &
   QV_XVFB_PID=$!
-  export DISPLAY=":$n"
-  local i
   for i in $(seq 1 50); do
-    timeout 2 xdpyinfo >/dev/null 2>&1 && break
-    kill -0 "$QV_XVFB_PID" 2>/dev/null || qv_fail "Xvfb on :$n died at start" || return 1
-    [ "$i" -eq 50 ] && { qv_fail "Xvfb on :$n did not answer within 10 s"; return 1; }
+    if grep -q '^[0-9]' "$number_file"; then
+      export DISPLAY=":$(head -n 1 "$number_file")"
+      rm -f "$number_file"
+      timeout 5 xdpyinfo >/dev/null 2>&1 || qv_fail "Xvfb on $DISPLAY does not answer" || return 1
+      qv_start_window_manager
+      return
+    fi
+    kill -0 "$QV_XVFB_PID" 2>/dev/null || { rm -f "$number_file"; qv_fail "Xvfb died at start"; return 1; }
     sleep 0.2
   done
-  qv_start_window_manager
+  rm -f "$number_file"
+  qv_fail "Xvfb did not report its display within 10 s"
 }
 
 # Every desktop has a window manager, and Wine behaves differently without one (it holds the
-# thread that hides a window for about 2 s), so the virtual display gets one too.
+# thread that hides a window for about 2 s), so the virtual display gets one too. A display that
+# was just made can still refuse a client while another server starts beside it: a manager that
+# could not connect is started again.
 qv_start_window_manager() {
-  openbox >/dev/null 2>&1 </dev/null &
-  QV_WM_PID=$!
-  local i
-  for i in $(seq 1 50); do
-    timeout 2 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
-    kill -0 "$QV_WM_PID" 2>/dev/null || qv_fail "the window manager on $DISPLAY died at start" || return 1
-    sleep 0.2
+  local attempt i
+  for attempt in 1 2 3; do
+    openbox >/dev/null 2>&1 </dev/null &
+    QV_WM_PID=$!
+    for i in $(seq 1 50); do
+      timeout 2 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+      kill -0 "$QV_WM_PID" 2>/dev/null || break
+      sleep 0.2
+    done
+    kill "$QV_WM_PID" 2>/dev/null
+    wait "$QV_WM_PID" 2>/dev/null
+    sleep 0.5
   done
-  qv_fail "the window manager on $DISPLAY did not start within 10 s"
+  unset QV_WM_PID
+  qv_fail "no window manager could be started on $DISPLAY"
 }
 
 # Creates the prefix once (wineboot takes seconds) and keeps a wineserver running for speed.
