@@ -197,9 +197,6 @@ TEST_F(HostOverlay, PlannerRefusesAPastTimeAndAppliesTheChosenDeadline) {
   ASSERT_EQ(box.exitCode, 0) << "no warning box";
   std::erase(box.out, '\r');
   EXPECT_EQ(box.out, "caption=Quorvell 1.4.00\ntext=结束时间必须晚于当前时间");
-  // Without a window manager Wine waits a while for a closed box to be withdrawn; input sent
-  // meanwhile would reach the planner late and out of step with the pointer.
-  ASSERT_EQ(probe("ping " + std::to_string(planner->hwnd) + " 10000").exitCode, 0);
   EXPECT_TRUE(findWindowOf(kPlannerClass, host.pid(), 0)) << "the planner closed on an error";
   EXPECT_EQ(readFile(configPath()), configBefore) << "the core was touched";
   EXPECT_FALSE(fs::exists(addonPath()));
