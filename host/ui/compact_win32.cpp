@@ -119,14 +119,12 @@ void exitCompact(HostUi& ui) {
   CompactState& c = ui.app.compact;
   if (!c.mode) return;
   c.mode = false;
-  // The core window goes back before the widget hides: hiding the active widget activates the
-  // parked window, and a move that comes after that activation can be lost.
+  if (ui.compact) ShowWindow(ui.compact, SW_HIDE);
   if (c.parked) {
     SetWindowPos(ui.coreHwnd, HWND_TOP, c.coreRect.Left, c.coreRect.Top, c.coreRect.width(), c.coreRect.height(),
                  SWP_NOACTIVATE);
     c.parked = false;
   }
-  if (ui.compact) ShowWindow(ui.compact, SW_HIDE);
   fitMainWindowToWorkArea(ui.coreHwnd);
   SetWindowLongPtrW(ui.coreHwnd, GWL_EXSTYLE, ui.oldCoreExStyle);
   ShowWindow(ui.coreHwnd, SW_SHOW);
