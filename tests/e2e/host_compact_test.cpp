@@ -108,29 +108,30 @@ class HostCompact : public ::testing::Test {
     return waitJson(configPath(), ok);
   }
 
-  // Moves the widget from outside, as a change of screens would leave it.
-  void moveWidget(Point at) {
-    ASSERT_EQ(probe("move " + std::to_string(widget.hwnd) + " " + std::to_string(at.X) + " " + std::to_string(at.Y))
-                  .exitCode,
+  // Moves a window from outside, as a change of screens would leave it.
+  static void moveWindow(uint64_t hwnd, Point at) {
+    ASSERT_EQ(probe("move " + std::to_string(hwnd) + " " + std::to_string(at.X) + " " + std::to_string(at.Y)).exitCode,
               0);
   }
+  void moveWidget(Point at) { moveWindow(widget.hwnd, at); }
 
-  // Waits until the widget lies wholly inside the work area of its monitor.
-  void expectWidgetOnScreen(const std::string& when) {
-    const auto inside = [](const WindowInfo& w) {
-      return w.left >= w.work.left && w.top >= w.work.top && w.right <= w.work.right && w.bottom <= w.work.bottom;
-    };
-    std::optional<WindowInfo> w;
+  // Waits until the visible window of the class lies wholly inside the work area of its monitor.
+  static std::optional<WindowInfo> waitOnScreen(const std::string& cls, unsigned pid) {
     const int64_t end = nowMs() + kWaitMs;
     do {
-      w = findWindowOf(kWidgetClass, host->pid(), 0);
-      if (w && inside(*w)) {
-        widget = *w;
-        return;
-      }
+      const auto w = findWindowOf(cls, pid, 0);
+      if (w && w->left >= w->work.left && w->top >= w->work.top && w->right <= w->work.right &&
+          w->bottom <= w->work.bottom)
+        return w;
       sleepMs(100);
     } while (nowMs() < end);
-    ADD_FAILURE() << "the widget is out of reach " << when << ": " << (w ? w->left : 0) << "," << (w ? w->top : 0);
+    return std::nullopt;
+  }
+
+  void expectWidgetOnScreen(const std::string& when) {
+    const auto w = waitOnScreen(kWidgetClass, host->pid());
+    ASSERT_TRUE(w) << "the widget is out of reach " << when;
+    widget = *w;
   }
 
   void closeCoreAndHost() {
@@ -263,7 +264,7 @@ TEST_F(HostCompact, ADoubleClickOnPauseActsOnce) {
   EXPECT_EQ((*stored)["running"], false) << "the second press of the double click resumed the countdown";
 }
 
-TEST_F(HostCompact, AWidgetOffScreenComesBack) {
+TEST_F(HostCompact, AWidgetOrCoreWindowOffScreenComesBack) {
   seed(dayChosen());
   start();
   openWidget();
@@ -290,6 +291,16 @@ TEST_F(HostCompact, AWidgetOffScreenComesBack) {
   refreshCore();
   openWidget();
   expectWidgetOnScreen("after the compact button");
+
+  // Without the widget, a second start brings the core window back onto a screen.
+  clickWidget(host::compactLayout(host::kCompactClient).close);
+  ASSERT_TRUE(waitHidden(kWidgetClass, host->pid()));
+  refreshCore();
+  moveWindow(core.hwnd, {3000, 3000});
+  WineApp third(hostExe(), *host);
+  ASSERT_TRUE(third.launch());
+  EXPECT_TRUE(third.waitExit(15000)) << "the third host stayed";
+  EXPECT_TRUE(waitOnScreen(kCoreWindowClass, 0)) << "the core window is out of reach after a second start";
   closeCoreAndHost();
 }
 
