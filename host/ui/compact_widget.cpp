@@ -117,7 +117,10 @@ Status pressCompactButton(App& app, CompactButton b) {
   const std::string_view id = compactCoreCommand(b, *before);
   if (id.empty()) return {};
   if (!app.core->ClickHitForced(id)) {
-    const std::string_view verb = id == "start" ? "开始" : id == "pause" ? "暂停" : id == "resume" ? "继续" : "重置";
+    const std::string_view verb = id == "start"    ? "开始"
+                                  : id == "pause"  ? "暂停"
+                                  : id == "resume" ? "继续"
+                                                   : "重置";
     return fail(strf("无法%.*s倒计时", int(verb.size()), verb.data()));
   }
   // The core has handled the click when the press returns.
@@ -212,7 +215,9 @@ void paintCompact(Painter& p, Rect client, const CoreState& s, int64_t rem, Comp
 
 namespace {
 
-Point centredOn(Rect core) { return {core.Left + (core.width() - kCompactW) / 2, core.Top + (core.height() - kCompactH) / 2}; }
+Point centredOn(Rect core) {
+  return {core.Left + (core.width() - kCompactW) / 2, core.Top + (core.height() - kCompactH) / 2};
+}
 
 bool meets(Rect a, Rect b) { return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom; }
 

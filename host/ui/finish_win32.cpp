@@ -14,10 +14,13 @@ std::optional<Rect> widgetRect(const HostUi& ui) {
   return ui.app.compact.mode && ui.compact ? windowRect(ui.compact) : std::nullopt;
 }
 
-Rect currentFinishBounds(const HostUi& ui) {
+// None while neither the widget's nor the core window's place can be read.
+std::optional<Rect> currentFinishBounds(const HostUi& ui) {
   FinishTargets t;
   t.widget = widgetRect(ui);
-  t.core = windowRect(ui.coreHwnd).value_or(Rect{});
+  const std::optional<Rect> core = windowRect(ui.coreHwnd);
+  if (!t.widget && !core) return std::nullopt;
+  t.core = core ? *core : *t.widget;
   if (!t.widget && ui.app.core->Fullscreen()) {
     t.coreFullscreen = true;
     MONITORINFO mi{};
@@ -83,7 +86,9 @@ void dismissFinish(HostUi& ui) {
 
 void positionFinish(HostUi& ui) {
   if (!ui.finishVeil || !ui.finishCard) return;
-  const Rect b = currentFinishBounds(ui);
+  const std::optional<Rect> bounds = currentFinishBounds(ui);
+  if (!bounds) return;
+  const Rect& b = *bounds;
   const std::optional<Rect> card = placeFinish(ui.app.finish, b);
   if (!card) return;
   SetWindowPos(ui.finishVeil, HWND_TOPMOST, b.Left, b.Top, b.width(), b.height(), SWP_NOACTIVATE);
