@@ -21,7 +21,9 @@ qv_start_display() {
   fi
   local n=90
   while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-  Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+  # -noreset: by default the server resets when its last client leaves, and a client connecting
+  # meanwhile (the window manager, right after the readiness check below) is refused.
+  Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp -noreset >/dev/null 2>&1 &
   QV_XVFB_PID=$!
   export DISPLAY=":$n"
   local i
