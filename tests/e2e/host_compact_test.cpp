@@ -18,6 +18,7 @@
 #include "core/persist/codec.h"
 #include "host/model/palette.h"
 #include "host/ui/compact_widget.h"
+#include "host/ui/window_names.h"
 #include "tests/e2e/core_geometry.h"
 #include "tests/e2e/harness.h"
 #include "tests/e2e/host_fixture.h"
@@ -28,8 +29,8 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-constexpr char kWidgetClass[] = "Quorvell1400CompactClean";
-constexpr char kVeilClass[] = "Quorvell1400FinishVeilClean";
+constexpr const char* kWidgetClass = host::kCompactClass;
+constexpr const char* kVeilClass = host::kFinishVeilClass;
 constexpr int kWaitMs = kHostWaitMs;
 constexpr uint32_t kTopMost = 0x8, kToolWindow = 0x80;
 constexpr int kParkedAt = -32000;

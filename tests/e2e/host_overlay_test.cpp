@@ -18,6 +18,7 @@
 #include "core/model/shared.h"
 #include "core/persist/codec.h"
 #include "host/ui/date_planner.h"
+#include "host/ui/window_names.h"
 #include "tests/e2e/core_geometry.h"
 #include "tests/e2e/harness.h"
 #include "tests/e2e/host_fixture.h"
@@ -28,10 +29,10 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-constexpr char kVeilClass[] = "Quorvell1400FinishVeilClean";
-constexpr char kCardClass[] = "Quorvell1400FinishCardClean";
-constexpr char kHintClass[] = "Quorvell1400ResetHintClean";
-constexpr char kPlannerClass[] = "Quorvell1400DatePlanner";
+constexpr const char* kVeilClass = host::kFinishVeilClass;
+constexpr const char* kCardClass = host::kFinishCardClass;
+constexpr const char* kHintClass = host::kResetHintClass;
+constexpr const char* kPlannerClass = host::kDatePlannerClass;
 constexpr int kWaitMs = kHostWaitMs;
 
 std::string hostExe() { return winBuildDir() + "/host/Quorvell.exe"; }
