@@ -9,6 +9,7 @@
 #include "host/provision/config_repair.h"
 #include "host/provision/launch_win32.h"
 #include "host/provision/startup_log.h"
+#include "host/ui/window_names.h"
 
 namespace qv {
 namespace {
@@ -25,8 +26,11 @@ Result<HANDLE> acquireInstanceMarker() {
     if (!marker) return fail("无法创建单实例互斥量");
     if (GetLastError() != ERROR_ALREADY_EXISTS) return marker;
     if (HWND core = findCoreWindow()) {
-      ShowWindow(core, SW_SHOW);
-      SetForegroundWindow(core);
+      // In compact mode the core window waits off-screen and the widget stands in for it.
+      if (HWND widget = FindWindowW(host::kCompactClassWide.data(), nullptr); widget && IsWindowVisible(widget))
+        PostMessageW(widget, host::kBringWidgetForward, 0, 0);
+      else
+        attachRunningCore(core);
       CloseHandle(marker);
       return nullptr;
     }

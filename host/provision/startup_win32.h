@@ -15,7 +15,8 @@ namespace qv {
 inline constexpr wchar_t kInstanceMarkerName[] = L"Local\\Quorvell1400_DeadlinePlanner_Stable_1_4_00";
 
 // Takes the single-instance marker. Gives its handle (closing it ends the marker), or nullptr
-// when another host holds it and its core window has been brought forward instead.
+// when another host holds it and its widget, else its core window, has been brought forward
+// onto a screen instead.
 Result<HANDLE> acquireInstanceMarker();
 
 // Clears a stale version override, installs the core, launches it and waits for its window;

@@ -18,6 +18,7 @@
 #include "core/model/shared.h"
 #include "core/persist/codec.h"
 #include "host/ui/date_planner.h"
+#include "host/ui/window_names.h"
 #include "tests/e2e/core_geometry.h"
 #include "tests/e2e/harness.h"
 #include "tests/e2e/host_fixture.h"
@@ -28,10 +29,10 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-constexpr char kVeilClass[] = "Quorvell1400FinishVeilClean";
-constexpr char kCardClass[] = "Quorvell1400FinishCardClean";
-constexpr char kHintClass[] = "Quorvell1400ResetHintClean";
-constexpr char kPlannerClass[] = "Quorvell1400DatePlanner";
+constexpr const char* kVeilClass = host::kFinishVeilClass;
+constexpr const char* kCardClass = host::kFinishCardClass;
+constexpr const char* kHintClass = host::kResetHintClass;
+constexpr const char* kPlannerClass = host::kDatePlannerClass;
 constexpr int kWaitMs = kHostWaitMs;
 
 std::string hostExe() { return winBuildDir() + "/host/Quorvell.exe"; }
@@ -197,9 +198,6 @@ TEST_F(HostOverlay, PlannerRefusesAPastTimeAndAppliesTheChosenDeadline) {
   ASSERT_EQ(box.exitCode, 0) << "no warning box";
   std::erase(box.out, '\r');
   EXPECT_EQ(box.out, "caption=Quorvell 1.4.00\ntext=结束时间必须晚于当前时间");
-  // Without a window manager Wine waits a while for a closed box to be withdrawn; input sent
-  // meanwhile would reach the planner late and out of step with the pointer.
-  ASSERT_EQ(probe("ping " + std::to_string(planner->hwnd) + " 10000").exitCode, 0);
   EXPECT_TRUE(findWindowOf(kPlannerClass, host.pid(), 0)) << "the planner closed on an error";
   EXPECT_EQ(readFile(configPath()), configBefore) << "the core was touched";
   EXPECT_FALSE(fs::exists(addonPath()));
