@@ -5,7 +5,6 @@
 #include <string>
 #include <thread>
 
-#include "common/files.h"
 #include "common/work_area_win32.h"
 #include "common/wide_win32.h"
 #include "host/provision/launch_win32.h"
