@@ -620,6 +620,9 @@ TEST(SharedNames, StayWhatInstalledCopiesUse) {
   EXPECT_EQ(kCoreDataFolder, "QuorvellFinal");
   EXPECT_EQ(kCoreConfigFile, "countdown.json");
   EXPECT_EQ(kHostDataFolder, "Quorvell");
+  // Cores of every build exclude each other by this marker and tell the host so by this status.
+  EXPECT_EQ(std::wstring_view(kCoreInstanceMarkerW), L"Local\\QuorvellCore_CountdownWindow");
+  EXPECT_EQ(kCoreAlreadyRunningExit, 183u);
 }
 
 }  // namespace
