@@ -51,7 +51,7 @@ Result<HANDLE> acquireInstanceMarker() {
       if (HWND widget = FindWindowW(host::kCompactClassWide.data(), nullptr); widget && IsWindowVisible(widget))
         PostMessageW(widget, host::kBringWidgetForward, 0, 0);
       else
-        attachRunningCore(core);
+        bringForward(core);
       CloseHandle(marker);
       return nullptr;
     }
