@@ -47,6 +47,8 @@ constexpr int kEditorInsetX = 8, kEditorInsetY = 7, kEditorMinW = 30, kEditorMin
 constexpr int kEditorTextUnits = 256;
 static_assert(kMainStyle == 0x02CF0000 && kEditorStyle == 0x40010001 && kFullscreenStyle == 0x92000000);
 static_assert(kFullscreenPlacement == 0x2430);
+// How long a second core waits for the running core's window, and how often it looks.
+constexpr DWORD kOtherCoreWaitMs = 5000, kOtherCorePollMs = 20;
 
 HWND hwnd = nullptr;
 HINSTANCE hInst = nullptr;
@@ -141,12 +143,8 @@ void closeWindow() {
   }
 }
 
-void restoreFromTray() {
-  ShowWindow(hwnd, IsIconic(hwnd) ? SW_RESTORE : SW_SHOW);
-  // A host that ended abnormally can leave the window parked where no monitor shows it.
-  moveIntoWorkArea(hwnd);
-  SetForegroundWindow(hwnd);
-}
+// A host that ended abnormally can leave the window parked where no monitor shows it.
+void restoreFromTray() { bringForward(hwnd); }
 
 // ---- Window procedure ----
 
@@ -336,9 +334,31 @@ void wireSeam() {
   s.requestAutoStart = requestAutoStart;
 }
 
+// One core per logon session, so that two never save over each other's countdown. True when
+// this process is the core. A core that finds another brings that one's window forward (waiting
+// for it while that core is still starting) and is not needed; when the other ends meanwhile,
+// this one takes its place.
+bool takeInstanceMarker() {
+  // Held, and owned, for the process's life: a waiting second core learns of its end.
+  HANDLE marker = CreateMutexW(nullptr, TRUE, kCoreInstanceMarkerW);
+  // Without a marker the core still runs: a second core does less harm than none.
+  if (!marker || GetLastError() != ERROR_ALREADY_EXISTS) return true;
+  const ULONGLONG deadline = GetTickCount64() + kOtherCoreWaitMs;
+  do {
+    const DWORD waited = WaitForSingleObject(marker, kOtherCorePollMs);
+    if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) return true;
+    if (HWND running = FindWindowW(kCoreWindowClassW, nullptr)) {
+      bringForward(running);
+      return false;
+    }
+  } while (GetTickCount64() < deadline);
+  return false;
+}
+
 int run() {
   // The window works in device pixels and scales its canvas itself.
   SetProcessDPIAware();
+  if (!takeInstanceMarker()) return int(kCoreAlreadyRunningExit);
   // For the taskbar button's progress; the apartment lasts until the process ends.
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   initConfig();

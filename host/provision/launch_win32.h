@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "common/error.h"
+#include "host/provision/start.h"
 
 namespace qv {
 
@@ -17,7 +18,7 @@ HWND findCoreWindowForPID(DWORD pid);
 
 // Starts the core at `corePath` (its quoted path as the only argument, its folder as working
 // directory) and waits up to 5 s for that process's window. A core that neither shows a window
-// nor ends in that time is left running.
-Result<HWND> launchCore(const std::filesystem::path& corePath);
+// nor ends in that time is left running. The error tells which kind of failure it was.
+std::expected<HWND, LaunchError> launchCore(const std::filesystem::path& corePath);
 
 }  // namespace qv

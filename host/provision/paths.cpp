@@ -17,8 +17,9 @@ std::filesystem::path envFolderOrTemp(const char* name) {
 
 std::filesystem::path appDataDir() { return envFolderOrTemp("LOCALAPPDATA") / pathOf(kHostDataFolder); }
 
+// The core's working folder is the one it is installed to, where the host starts it.
 std::filesystem::path coreConfigPath() {
-  return envFolderOrTemp("APPDATA") / pathOf(kCoreDataFolder) / pathOf(kCoreConfigFile);
+  return coreDataFolder(pathOf(envVar("APPDATA")), appDataDir()) / pathOf(kCoreConfigFile);
 }
 
 std::filesystem::path withSuffix(const std::filesystem::path& p, std::string_view suffix) {

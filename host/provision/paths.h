@@ -14,8 +14,8 @@ inline constexpr std::string_view kErrorLogName = "addon1400_error.log";
 // LOCALAPPDATA (the system temporary folder when it is empty) \ Quorvell; not created here.
 std::filesystem::path appDataDir();
 
-// APPDATA (the system temporary folder when it is empty) \ QuorvellFinal \ countdown.json: the
-// file the core reads. The folder is not created.
+// The countdown.json the core reads (coreDataFolder, with the folder the host installs the core
+// to and starts it in as its working folder). The folder is not created.
 std::filesystem::path coreConfigPath();
 
 // `p` with `suffix` appended to its file name.

@@ -31,6 +31,13 @@ Button releaseButton(Button& held, Button under) {
   held = Button::None;
   return under == was ? was : Button::None;
 }
+// The mouse went to another window: nothing stays held. True when something was.
+template <class Button>
+bool dropButton(Button& held) {
+  const Button was = held;
+  held = Button::None;
+  return was != Button::None;
+}
 
 enum class CompactButton : uint8_t { None, Close, Start, Pause, Reset };
 
@@ -97,6 +104,9 @@ struct App {
 // The record at the start of the host's interface (`nowMs` taken once).
 App newApp(const CoreControl& core, AddonConfig cfg, int64_t nowMs);
 
+// Takes a snapshot of the core read at `nowMs` as the latest.
+void storeSnapshot(App& app, const CoreState& s, int64_t nowMs);
+
 // What the tick does to windows. Members default to doing nothing; the queries default to a
 // core window that exists and is visible and no widget window.
 struct HostWindows {
@@ -106,6 +116,7 @@ struct HostWindows {
   // Destroys the host's windows, gives the core window back and ends the message loop.
   std::function<void()> shutdown = [] {};
   std::function<void()> revealCore = [] {};
+  // Shows the widget in place of the core window, or brings it forward when it is shown.
   std::function<void()> enterCompact = [] {};
   std::function<void()> showDatePlanner = [] {};
   std::function<void(CompactRepaint)> repaintCompact = [](CompactRepaint) {};

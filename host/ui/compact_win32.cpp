@@ -28,14 +28,17 @@ std::vector<Rect> workAreas() {
   return areas;
 }
 
-bool createCompact(HostUi& ui) {
-  RECT core{};
-  GetWindowRect(ui.coreHwnd, &core);
-  const std::vector<Rect> areas = workAreas();
-  const Point at = compactOpeningPosition(ui.app.cfg, rectOf(core), areas);
-  ui.compact = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kCompactClass, L"Quorvell", WS_POPUP | WS_VISIBLE,
-                               at.X, at.Y, kCompactW, kCompactH, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-  if (!ui.compact) return false;
+// Made hidden where it opens for the core window at `core`; enterCompact shows it.
+bool createCompact(HostUi& ui, Rect core) {
+  const Point at = compactOpeningPosition(ui.app.cfg, core, workAreas());
+  const Result<HWND> made =
+      createWindow(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kCompactClass, "Quorvell", WS_POPUP, at.X, at.Y, kCompactW,
+                   kCompactH, nullptr);
+  if (!made) {
+    reportWindowFailure("紧凑窗口", made.error());
+    return false;
+  }
+  ui.compact = *made;
   setRoundedWindow(ui.compact, kCompactW, kCompactH);
   return true;
 }
@@ -61,48 +64,67 @@ void release(HostUi& ui, Point at) {
     exitCompact(ui);
     return;
   }
-  // The widget shows the result when the next ticks read it.
-  if (const std::string_view id = compactCoreCommand(clicked, ui.app.state); !id.empty())
-    ui.app.core->ClickHitForced(id);
+  const Status pressed = pressCompactButton(ui.app, clicked);
+  repaintCompact(ui);
+  if (!pressed) showHostWarning(ui.compact, pressed.error().message());
+}
+
+// Another window took the mouse (Alt+Tab, a box): nothing stays pressed and a drag ends where
+// the widget is.
+void dropCapture(HostUi& ui) {
+  CompactState& c = ui.app.compact;
+  if (dropButton(c.pressedButton)) InvalidateRect(ui.compact, nullptr, FALSE);
+  if (c.drag) {
+    c.drag = false;
+    snapAndSave(ui);
+  }
 }
 
 }  // namespace
 
 void enterCompact(HostUi& ui) {
   CompactState& c = ui.app.compact;
-  if (c.mode) return;
-  if (ui.compact) {
-    ShowWindow(ui.compact, SW_SHOW);
-    SetWindowPos(ui.compact, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-  } else if (!createCompact(ui)) {
-    return;
-  }
+  // Without the core window's place there is nothing to give back later: no compact mode.
+  const std::optional<Rect> core = windowRect(ui.coreHwnd);
+  if (!core) return;
+  // Already parked by this widget, the core window keeps the place it is given back at; shown
+  // again meanwhile (restored from the tray, say), it is parked from where it is now.
+  const bool parkedHere = c.parked && *core == parkedCoreRect(c.coreRect);
+  if (!ui.compact && !createCompact(ui, *core)) return;
+  if (!parkedHere) c.coreRect = *core;
   c.mode = true;
-  RECT core{};
-  GetWindowRect(ui.coreHwnd, &core);
-  c.coreRect = rectOf(core);
   c.parked = true;
+  keepWidgetOnScreen(ui);
+  ShowWindow(ui.compact, SW_SHOW);
+  SetWindowPos(ui.compact, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
   SetWindowLongPtrW(ui.coreHwnd, GWL_EXSTYLE, ui.oldCoreExStyle);
   // Parked, not hidden: the core keeps painting and answering the host's clicks.
   const Rect parked = parkedCoreRect(c.coreRect);
-  SetWindowPos(ui.coreHwnd, HWND_TOP, parked.Left, parked.Top, parked.width(), parked.height(), SWP_NOACTIVATE);
+  if (!parkedHere)
+    SetWindowPos(ui.coreHwnd, HWND_TOP, parked.Left, parked.Top, parked.width(), parked.height(), SWP_NOACTIVATE);
   ShowWindow(ui.coreHwnd, SW_SHOW);
   c.paintValid = false;
   repaintCompact(ui);
+}
+
+void keepWidgetOnScreen(HostUi& ui) {
+  if (!ui.app.compact.mode) return;
+  const std::optional<Rect> now = windowRect(ui.compact);
+  if (!now) return;
+  const Point at = compactPlacement({now->Left, now->Top}, ui.app.compact.coreRect, workAreas());
+  if (at != Point{now->Left, now->Top}) moveWidget(ui.compact, at, 0);
 }
 
 void exitCompact(HostUi& ui) {
   CompactState& c = ui.app.compact;
   if (!c.mode) return;
   c.mode = false;
-  // The core window goes back before the widget hides: hiding the active widget activates the
-  // parked window, and a move that comes after that activation can be lost.
+  if (ui.compact) ShowWindow(ui.compact, SW_HIDE);
   if (c.parked) {
     SetWindowPos(ui.coreHwnd, HWND_TOP, c.coreRect.Left, c.coreRect.Top, c.coreRect.width(), c.coreRect.height(),
                  SWP_NOACTIVATE);
     c.parked = false;
   }
-  if (ui.compact) ShowWindow(ui.compact, SW_HIDE);
   fitMainWindowToWorkArea(ui.coreHwnd);
   SetWindowLongPtrW(ui.coreHwnd, GWL_EXSTYLE, ui.oldCoreExStyle);
   ShowWindow(ui.coreHwnd, SW_SHOW);
@@ -111,12 +133,13 @@ void exitCompact(HostUi& ui) {
 }
 
 void snapAndSave(HostUi& ui) {
-  RECT r{};
-  if (!ui.compact || !GetWindowRect(ui.compact, &r)) return;
+  const std::optional<Rect> widget = windowRect(ui.compact);
+  if (!widget) return;
+  const RECT r{widget->Left, widget->Top, widget->Right, widget->Bottom};
   MONITORINFO mi{};
   mi.cbSize = sizeof mi;
   if (!GetMonitorInfoW(MonitorFromRect(&r, MONITOR_DEFAULTTONEAREST), &mi)) return;
-  const Point at = snapToWorkArea(rectOf(r), rectOf(mi.rcWork));
+  const Point at = snapToWorkArea(*widget, rectOf(mi.rcWork));
   moveWidget(ui.compact, at, 0);
   AddonConfig& cfg = ui.app.cfg;
   cfg.CompactX = at.X;
@@ -165,11 +188,11 @@ LRESULT compactProc(HostUi& ui, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
         if (c.pressedButton == CompactButton::Reset) InvalidateRect(w, nullptr, FALSE);
         return 0;
       }
-      RECT r{};
-      GetWindowRect(w, &r);
+      const std::optional<Rect> r = windowRect(w);
+      if (!r) return 0;
       c.drag = true;
       c.dragCursor = messageCursor();
-      c.dragRect = rectOf(r);
+      c.dragRect = *r;
       SetCapture(w);
       return 0;
     }
@@ -179,6 +202,12 @@ LRESULT compactProc(HostUi& ui, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       moveWidget(w, {c.dragRect.Left + cursor.X - c.dragCursor.X, c.dragRect.Top + cursor.Y - c.dragCursor.Y}, 0);
       return 0;
     }
+    case WM_CAPTURECHANGED:
+      if (captureLost(w, lp)) dropCapture(ui);
+      return 0;
+    case kBringWidgetForward:
+      enterCompact(ui);
+      return 0;
     case WM_LBUTTONUP:
       if (c.pressedButton != CompactButton::None) {
         release(ui, unpackPointParam(lp));

@@ -87,6 +87,12 @@ Result<HWND> createWindow(DWORD exStyle, std::string_view className, std::string
   return fail(strf("CreateWindowExW(%s): error %lu", std::string(className).c_str(), error));
 }
 
+std::optional<Rect> windowRect(HWND hwnd) {
+  RECT r{};
+  if (!hwnd || !GetWindowRect(hwnd, &r)) return std::nullopt;
+  return Rect{r.left, r.top, r.right, r.bottom};
+}
+
 void withBuffer(HWND hwnd, const PaintFn& paint) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(hwnd, &ps);

@@ -22,7 +22,9 @@ qv_start_display() {
   fi
   local number_file i
   number_file=$(mktemp)
-  Xvfb -displayfd 1 -screen 0 1920x1080x24 -nolisten tcp >"$number_file" 2>/dev/null &
+  # -noreset: by default the server resets when its last client leaves, and a client connecting
+  # meanwhile (the window manager, right after the readiness check below) is refused.
+  Xvfb -displayfd 1 -screen 0 1920x1080x24 -nolisten tcp -noreset >"$number_file" 2>/dev/null &
   QV_XVFB_PID=$!
   for i in $(seq 1 50); do
     if grep -q '^[0-9]' "$number_file"; then
@@ -40,25 +42,17 @@ qv_start_display() {
 }
 
 # Every desktop has a window manager, and Wine behaves differently without one (it holds the
-# thread that hides a window for about 2 s), so the virtual display gets one too. A display that
-# was just made can still refuse a client while another server starts beside it: a manager that
-# could not connect is started again.
+# thread that hides a window for about 2 s), so the virtual display gets one too.
 qv_start_window_manager() {
-  local attempt i
-  for attempt in 1 2 3; do
-    openbox >/dev/null 2>&1 </dev/null &
-    QV_WM_PID=$!
-    for i in $(seq 1 50); do
-      timeout 2 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
-      kill -0 "$QV_WM_PID" 2>/dev/null || break
-      sleep 0.2
-    done
-    kill "$QV_WM_PID" 2>/dev/null
-    wait "$QV_WM_PID" 2>/dev/null
-    sleep 0.5
+  openbox >/dev/null 2>&1 </dev/null &
+  QV_WM_PID=$!
+  local i
+  for i in $(seq 1 50); do
+    timeout 2 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    kill -0 "$QV_WM_PID" 2>/dev/null || qv_fail "the window manager on $DISPLAY died at start" || return 1
+    sleep 0.2
   done
-  unset QV_WM_PID
-  qv_fail "no window manager could be started on $DISPLAY"
+  qv_fail "the window manager on $DISPLAY did not start within 10 s"
 }
 
 # Creates the prefix once (wineboot takes seconds) and keeps a wineserver running for speed.

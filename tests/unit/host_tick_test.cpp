@@ -149,6 +149,17 @@ TEST_F(Tick, CompactRequestGoesFirstAndThePlannerWaitsForTheWidgetToClose) {
   EXPECT_EQ(core.plannerRequests, 0);
 }
 
+TEST_F(Tick, ACompactRequestWhileTheWidgetIsShownBringsItForwardAtOnce) {
+  app.compact.mode = true;
+  core.compactRequests = 1;
+  at(0);
+  EXPECT_EQ(calls["compact"], 1);
+  EXPECT_EQ(core.compactRequests, 0) << "left raised, to be replayed when the widget closes";
+  app.compact.mode = false;
+  at(100);
+  EXPECT_EQ(calls["compact"], 1) << "replayed after the widget closed";
+}
+
 TEST_F(Tick, WidgetRepaintsExactlyWhenTheSecondOrTheSnapshotChanges) {
   runningWith(10'500, 0);
   app.compact.mode = true;
