@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "common/popup_menu_win32.h"
 #include "common/wide_win32.h"
 #include "core/ui/glance.h"
 
@@ -96,18 +97,10 @@ TrayAction trayEvent(HWND hwnd, LPARAM lParam) {
     case WM_LBUTTONUP:
       return TrayAction::Show;
     case WM_RBUTTONUP: {
-      HMENU menu = CreatePopupMenu();
-      if (!menu) return TrayAction::None;
-      AppendMenuW(menu, MF_STRING, kMenuShow, L"显示窗口");
-      AppendMenuW(menu, MF_STRING, kMenuQuit, L"退出");
+      const MenuItem items[] = {{kMenuShow, "显示窗口"}, {kMenuQuit, "退出"}};
       POINT pt{};
       GetCursorPos(&pt);
-      // Without the foreground the menu would not close when the user clicks elsewhere.
-      SetForegroundWindow(hwnd);
-      const UINT_PTR chosen =
-          TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, pt.x, pt.y, 0, hwnd, nullptr);
-      PostMessageW(hwnd, WM_NULL, 0, 0);
-      DestroyMenu(menu);
+      const UINT_PTR chosen = choosePopupMenu(hwnd, pt, items);
       if (chosen == kMenuShow) return TrayAction::Show;
       if (chosen == kMenuQuit) return TrayAction::Quit;
       return TrayAction::None;
