@@ -11,9 +11,9 @@
 # floating-point arguments, which the delay-load thunks below do not keep.
 set(QUORVELL_SYSTEM_LIBRARIES
   kernel32 user32 gdi32 advapi32 shell32 ole32 oleaut32 msvcrt shlwapi
-  comctl32 uxtheme dwmapi gdiplus bcrypt)
-set(QUORVELL_NOT_AT_START comctl32 uxtheme dwmapi gdiplus bcrypt)
-set(QUORVELL_DELAY_LOADED comctl32 uxtheme dwmapi bcrypt)
+  comctl32 uxtheme dwmapi gdiplus bcrypt winmm)
+set(QUORVELL_NOT_AT_START comctl32 uxtheme dwmapi gdiplus bcrypt winmm)
+set(QUORVELL_DELAY_LOADED comctl32 uxtheme dwmapi bcrypt winmm)
 
 # For each delay-loaded library NAME, an imported target qv_delay_NAME standing in for the
 # ordinary import library: its calls go through the delay-load helper. The binutils delay

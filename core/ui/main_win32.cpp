@@ -2,6 +2,8 @@
 // window-level switches, and the wiring of the portable code to Windows.
 #include <windows.h>
 
+#include <objbase.h>
+
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -20,9 +22,11 @@
 #include "core/persist/config.h"
 #include "core/screens/screens.h"
 #include "core/ui/editor.h"
+#include "core/ui/glance.h"
 #include "core/ui/pointer.h"
 #include "core/ui/system.h"
 #include "core/ui/system_win32.h"
+#include "core/ui/taskbar_win32.h"
 #include "core/ui/ticker.h"
 #include "core/ui/tray_win32.h"
 #include "draw/hits.h"
@@ -57,6 +61,9 @@ RECT savedRect{};
 LONG_PTR savedStyle = 0;
 // Explorer broadcasts this after a restart; the notification icon must then be added again.
 UINT taskbarCreated = 0;
+TaskbarButton taskbarButton;
+// The progress ring shown in the notification area, or none while it shows the program icon.
+HICON ringIcon = nullptr;
 
 void redraw() {
   if (hwnd) InvalidateRect(hwnd, nullptr, FALSE);
@@ -181,6 +188,14 @@ bool onEscape() {
 LRESULT CALLBACK wndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == taskbarCreated && taskbarCreated != 0) {
     addTrayIcon(w, appIcon);
+    glanceShown.valid = false;  // the new icon shows nothing of the countdown yet
+    updateGlance();
+    return 0;
+  }
+  if (msg == TaskbarButton::createdMessage()) {
+    taskbarButton.created();
+    glanceShown.valid = false;
+    updateGlance();
     return 0;
   }
   switch (msg) {
@@ -300,6 +315,15 @@ void wireSeam() {
   s.applyTopMost = applyTopMost;
   s.toggleFullscreen = toggleFullscreen;
   s.trayBalloon = [](std::string_view title, std::string_view text) { trayBalloon(hwnd, title, text); };
+  s.setTaskbarProgress = [](const TaskbarGlance& g) { taskbarButton.show(hwnd, g); };
+  s.setTrayIcon = [](const TrayGlance& g) {
+    HICON next = g.ring ? makeRingIcon(seam().trayIconSize(), g.fraction, g.accent, g.face) : nullptr;
+    setTrayIcon(hwnd, next ? next : appIcon);
+    if (ringIcon) DestroyIcon(ringIcon);
+    ringIcon = next;
+  };
+  s.setTrayTip = [](std::string_view text) { setTrayTip(hwnd, text); };
+  s.trayIconSize = [] { return int32_t(GetSystemMetrics(SM_CXSMICON)); };
 
   s.systemUsesLight = readWindowsLight;
   s.openFolder = openFolderInShell;
@@ -335,6 +359,8 @@ int run() {
   // The window works in device pixels and scales its canvas itself.
   SetProcessDPIAware();
   if (!takeInstanceMarker()) return int(kCoreAlreadyRunningExit);
+  // For the taskbar button's progress; the apartment lasts until the process ends.
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   initConfig();
   loadState();
   startSaveWorker();
@@ -379,6 +405,7 @@ int run() {
   }
 
   removeTrayIcon(hwnd);
+  if (ringIcon) DestroyIcon(ringIcon);
   stopSaveWorker();
   stopAutoStartWorker();
   return 0;

@@ -53,6 +53,7 @@ struct CompactState {
   Point dragCursor;     // screen cursor when the drag began
   Rect dragRect;        // widget rectangle when the drag began
   CompactButton pressedButton = CompactButton::None;  // held down, drawn pressed while captured
+  bool pointerOver = false;  // the pointer is over the widget (it is opaque then)
   // What the last repaint request showed, so the tick repaints only on a change.
   bool paintValid = false;
   CoreState lastState;
@@ -125,6 +126,10 @@ struct HostWindows {
   std::function<void()> showResetHint = [] {};
   std::function<void()> showFinish = [] {};
   std::function<void()> positionFinish = [] {};
+  // A finish is heard and seen outside the window: the system's notification sound, and the core
+  // window's taskbar button flashing until it is activated (unless it is in front already).
+  std::function<void()> playFinishSound = [] {};
+  std::function<void()> flashCore = [] {};
 };
 
 // One pass of the controller's loop, every 100 ms.

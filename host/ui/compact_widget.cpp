@@ -264,4 +264,22 @@ Rect parkedCoreRect(Rect core) {
   return {kParkedAt, kParkedAt, kParkedAt + w, kParkedAt + h};
 }
 
+std::array<WidgetMenuItem, 3> widgetMenu(const AddonConfig& cfg) {
+  return {{{WidgetChoice::Translucent, "鼠标移开时半透明", cfg.Translucent},
+           {WidgetChoice::Locked, "锁定位置", cfg.Locked},
+           {WidgetChoice::FinishSound, "结束时提示音", cfg.FinishSound}}};
+}
+
+void toggleWidgetChoice(AddonConfig& cfg, WidgetChoice choice) {
+  switch (choice) {
+    case WidgetChoice::Translucent: cfg.Translucent = !cfg.Translucent; break;
+    case WidgetChoice::Locked: cfg.Locked = !cfg.Locked; break;
+    case WidgetChoice::FinishSound: cfg.FinishSound = !cfg.FinishSound; break;
+  }
+}
+
+uint8_t widgetAlpha(const AddonConfig& cfg, bool pointerOver) {
+  return cfg.Translucent && !pointerOver ? kTranslucentAlpha : 255;
+}
+
 }  // namespace qv::host

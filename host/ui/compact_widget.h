@@ -88,4 +88,20 @@ Point snapToWorkArea(Rect widget, Rect work);
 // kept unless it is too small to be given back usefully.
 Rect parkedCoreRect(Rect core);
 
+// ---- The widget's menu ----
+
+// The choices of the widget's right-click menu, each a checked item stored in the add-on file.
+enum class WidgetChoice : uint8_t { Translucent = 1, Locked, FinishSound };
+struct WidgetMenuItem {
+  WidgetChoice choice;
+  std::string_view text;
+  bool checked;
+};
+std::array<WidgetMenuItem, 3> widgetMenu(const AddonConfig& cfg);
+void toggleWidgetChoice(AddonConfig& cfg, WidgetChoice choice);
+
+// The widget's opacity: about 60 % while translucent and the pointer is away, else opaque.
+inline constexpr uint8_t kTranslucentAlpha = 153;
+uint8_t widgetAlpha(const AddonConfig& cfg, bool pointerOver);
+
 }  // namespace qv::host

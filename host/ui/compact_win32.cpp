@@ -4,6 +4,7 @@
 
 #include <windowsx.h>
 
+#include "common/popup_menu_win32.h"
 #include "draw/layout.h"
 #include "host/config/addon_config.h"
 #include "host/ui/compact_widget.h"
@@ -28,6 +29,29 @@ std::vector<Rect> workAreas() {
   return areas;
 }
 
+// Translucent while the pointer is away when the user chose so; a layered window only then.
+void applyOpacity(const HostUi& ui) {
+  const LONG_PTR ex = GetWindowLongPtrW(ui.compact, GWL_EXSTYLE);
+  if (!ui.app.cfg.Translucent) {
+    if (ex & WS_EX_LAYERED) SetWindowLongPtrW(ui.compact, GWL_EXSTYLE, ex & ~LONG_PTR(WS_EX_LAYERED));
+    return;
+  }
+  if (!(ex & WS_EX_LAYERED)) SetWindowLongPtrW(ui.compact, GWL_EXSTYLE, ex | WS_EX_LAYERED);
+  SetLayeredWindowAttributes(ui.compact, 0, widgetAlpha(ui.app.cfg, ui.app.compact.pointerOver), LWA_ALPHA);
+}
+
+// The right-click menu: each item switches its choice, which is stored at once.
+void showWidgetMenu(HostUi& ui, Point screen) {
+  std::vector<MenuItem> items;
+  for (const WidgetMenuItem& item : widgetMenu(ui.app.cfg))
+    items.push_back({UINT_PTR(item.choice), item.text, item.checked});
+  const UINT_PTR chosen = choosePopupMenu(ui.compact, POINT{screen.X, screen.Y}, items);
+  if (chosen == 0) return;
+  toggleWidgetChoice(ui.app.cfg, WidgetChoice(chosen));
+  saveAddonConfig(ui.app.cfg);
+  applyOpacity(ui);
+}
+
 // Made hidden where it opens for the core window at `core`; enterCompact shows it.
 bool createCompact(HostUi& ui, Rect core) {
   const Point at = compactOpeningPosition(ui.app.cfg, core, workAreas());
@@ -40,6 +64,7 @@ bool createCompact(HostUi& ui, Rect core) {
   }
   ui.compact = *made;
   setRoundedWindow(ui.compact, kCompactW, kCompactH);
+  applyOpacity(ui);
   return true;
 }
 
@@ -145,7 +170,7 @@ void snapAndSave(HostUi& ui) {
   cfg.CompactX = at.X;
   cfg.CompactY = at.Y;
   cfg.HasPos = true;
-  saveAddonConfig(cfg.CompactX, cfg.CompactY, cfg.HasPos, cfg.LastDeadline);
+  saveAddonConfig(cfg);
 }
 
 void repaintCompact(const HostUi& ui, CompactRepaint what) {
@@ -188,6 +213,8 @@ LRESULT compactProc(HostUi& ui, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
         if (c.pressedButton == CompactButton::Reset) InvalidateRect(w, nullptr, FALSE);
         return 0;
       }
+      // A locked widget stays where it is; its buttons still work.
+      if (ui.app.cfg.Locked) return 0;
       const std::optional<Rect> r = windowRect(w);
       if (!r) return 0;
       c.drag = true;
@@ -197,11 +224,24 @@ LRESULT compactProc(HostUi& ui, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     }
     case WM_MOUSEMOVE: {
+      if (!c.pointerOver) {
+        c.pointerOver = true;
+        TRACKMOUSEEVENT leave{sizeof leave, TME_LEAVE, w, 0};
+        TrackMouseEvent(&leave);
+        applyOpacity(ui);
+      }
       if (c.pressedButton != CompactButton::None || !c.drag || !(wp & MK_LBUTTON)) return 0;
       const Point cursor = messageCursor();
       moveWidget(w, {c.dragRect.Left + cursor.X - c.dragCursor.X, c.dragRect.Top + cursor.Y - c.dragCursor.Y}, 0);
       return 0;
     }
+    case WM_MOUSELEAVE:
+      c.pointerOver = false;
+      applyOpacity(ui);
+      return 0;
+    case WM_RBUTTONUP:
+      showWidgetMenu(ui, messageCursor());
+      return 0;
     case WM_CAPTURECHANGED:
       if (captureLost(w, lp)) dropCapture(ui);
       return 0;

@@ -56,6 +56,8 @@ HostWindows windowsOf(HostUi& ui) {
   };
   w.showFinish = [&ui] { showFinish(ui); };
   w.positionFinish = [&ui] { positionFinish(ui); };
+  w.playFinishSound = playFinishSound;
+  w.flashCore = [&ui] { flashCoreButton(ui.coreHwnd); };
   return w;
 }
 

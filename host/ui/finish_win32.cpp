@@ -1,5 +1,7 @@
 #include "host/ui/finish_win32.h"
 
+#include <mmsystem.h>
+
 #include <optional>
 #include <string_view>
 
@@ -195,6 +197,14 @@ LRESULT resetHintProc(HostUi& ui, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     default:
       return DefWindowProcW(w, msg, wp, lp);
   }
+}
+
+void playFinishSound() { PlaySoundW(L"SystemNotification", nullptr, SND_ALIAS | SND_ASYNC); }
+
+void flashCoreButton(HWND core) {
+  if (!core || GetForegroundWindow() == core) return;
+  FLASHWINFO flash{sizeof flash, core, FLASHW_TRAY | FLASHW_TIMERNOFG, 0, 0};
+  FlashWindowEx(&flash);
 }
 
 }  // namespace qv::host

@@ -95,7 +95,11 @@ void tick(App& app, const HostWindows& w) {
         w.showResetHint();
       }
     }
-    if (app.detector.Update(app.rem, app.state)) w.showFinish();
+    if (app.detector.Update(app.rem, app.state)) {
+      w.showFinish();
+      if (app.cfg.FinishSound) w.playFinishSound();
+      w.flashCore();
+    }
   }
   if (app.finish.visible) w.positionFinish();
 }

@@ -305,6 +305,72 @@ TEST_F(HostCompact, AWidgetOrCoreWindowOffScreenComesBack) {
   closeCoreAndHost();
 }
 
+TEST_F(HostCompact, MenuChoicesAreKeptAndALockedWidgetStaysPut) {
+  constexpr uint32_t kLayered = 0x80000;
+  seed(dayChosen());
+  start();
+  openWidget();
+  const Point panel{widget.originX + 300, widget.originY + 120};
+  // Chooses the menu's item `n` (from 1) with the keyboard, as the menu offers it.
+  const auto choose = [&](int n, const std::string& shot) {
+    ASSERT_TRUE(xdo("mousemove " + std::to_string(panel.X) + " " + std::to_string(panel.Y) + " click 3"));
+    ASSERT_TRUE(findWindowOf("#32768", host->pid(), kWaitMs)) << "no menu";
+    if (!shot.empty()) {
+      ASSERT_TRUE(screenshot(shot));
+    }
+    for (int i = 0; i < n; ++i) ASSERT_TRUE(xdo("key Down"));
+    ASSERT_TRUE(xdo("key Return"));
+  };
+  choose(2, "host_compact_menu");
+  ASSERT_TRUE(waitJson(addonPath(), [](const json& j) { return j.value("widget_locked", false); }))
+      << "locking was not stored";
+  choose(1, "");
+  ASSERT_TRUE(waitJson(addonPath(), [](const json& j) { return j.value("widget_translucent", false); }))
+      << "translucency was not stored";
+  // Away from the pointer the widget is a layered, translucent window.
+  ASSERT_TRUE(xdo("mousemove 5 5"));
+  auto w = findWindowOf(kWidgetClass, host->pid(), kWaitMs);
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->exStyle & kLayered, kLayered) << "not translucent";
+
+  // A drag on the locked widget moves nothing; its buttons still work.
+  const auto drag = [&] {
+    ASSERT_TRUE(xdo("mousemove " + std::to_string(panel.X) + " " + std::to_string(panel.Y)));
+    sleepMs(300);
+    ASSERT_TRUE(xdo("mousedown 1"));
+    for (int step = 1; step <= 4; ++step) {
+      ASSERT_TRUE(xdo("mousemove " + std::to_string(panel.X - 60 * step) + " " + std::to_string(panel.Y + 40 * step)));
+      sleepMs(100);
+    }
+    ASSERT_TRUE(xdo("mouseup 1"));
+  };
+  drag();
+  clickWidget(host::compactStartRect());
+  ASSERT_TRUE(waitConfig([](const json& j) { return j["running"] == true; })) << "start did not work when locked";
+  w = findWindowOf(kWidgetClass, host->pid(), kWaitMs);
+  ASSERT_TRUE(w);
+  EXPECT_EQ(windowRect(*w), windowRect(widget)) << "the locked widget moved";
+
+  // After a restart the choices hold.
+  closeCoreAndHost();
+  auto again = std::make_unique<WineApp>(hostExe(), *host);
+  auto first = std::move(host);
+  host = std::move(again);
+  start();
+  openWidget();
+  ASSERT_TRUE(xdo("mousemove 5 5"));
+  w = findWindowOf(kWidgetClass, host->pid(), kWaitMs);
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->exStyle & kLayered, kLayered) << "translucency was not kept";
+  drag();
+  clickWidget(host::compactLayout(host::kCompactClient).close);
+  ASSERT_TRUE(waitHidden(kWidgetClass, host->pid()));
+  openWidget();
+  EXPECT_EQ(widget.left, w->left) << "the locked widget moved after a restart";
+  EXPECT_EQ(widget.top, w->top);
+  closeCoreAndHost();
+}
+
 TEST_F(HostCompact, TheFinishOverlayCoversTheWidget) {
   constexpr int64_t kLeadMs = 20'000;
   const int64_t endAt = nowMs() + kLeadMs;

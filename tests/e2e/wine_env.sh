@@ -63,6 +63,14 @@ qv_init_prefix() {
     timeout 120 wineserver -w || qv_fail "wineserver did not settle after wineboot" || return 1
     touch "$WINEPREFIX/.qv-ready"
   fi
+  # Menus and message boxes use the system's interface face, which has no Chinese: link it to
+  # the CJK face, as Windows links its interface face to one.
+  if [ ! -f "$WINEPREFIX/.qv-fontlink" ]; then
+    timeout 60 wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' /v Tahoma \
+      /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f >/dev/null 2>&1 ||
+      qv_fail "the font link could not be set in $WINEPREFIX" || return 1
+    touch "$WINEPREFIX/.qv-fontlink"
+  fi
   # A lingering server from an earlier run makes this report an error, which is fine: the next
   # step checks that Wine works either way.
   wineserver -p 600 >/dev/null 2>&1

@@ -504,5 +504,24 @@ TEST(CompactPlacement, ParksTheCoreWindowOffScreenWithAUsableSize) {
   EXPECT_EQ(parkedCoreRect(at(380, 90, 99, 100)), at(-32000, -32000, 1160, 100));
 }
 
+TEST(CompactMenu, ChoicesToggleAndSetTheOpacity) {
+  AddonConfig cfg;
+  auto checked = [&] {
+    std::string out;
+    for (const WidgetMenuItem& item : widgetMenu(cfg)) out += std::string(item.text) + (item.checked ? "+" : "-") + " ";
+    return out;
+  };
+  EXPECT_EQ(checked(), "鼠标移开时半透明- 锁定位置- 结束时提示音+ ");
+  EXPECT_EQ(widgetAlpha(cfg, false), 255);
+  toggleWidgetChoice(cfg, WidgetChoice::Translucent);
+  toggleWidgetChoice(cfg, WidgetChoice::Locked);
+  toggleWidgetChoice(cfg, WidgetChoice::FinishSound);
+  EXPECT_EQ(checked(), "鼠标移开时半透明+ 锁定位置+ 结束时提示音- ");
+  EXPECT_EQ(widgetAlpha(cfg, false), kTranslucentAlpha);
+  EXPECT_EQ(widgetAlpha(cfg, true), 255) << "opaque under the pointer";
+  toggleWidgetChoice(cfg, WidgetChoice::Translucent);
+  EXPECT_EQ(widgetAlpha(cfg, false), 255);
+}
+
 }  // namespace
 }  // namespace qv::host

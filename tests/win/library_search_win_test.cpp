@@ -6,6 +6,7 @@
 #include <bcrypt.h>
 #include <commctrl.h>
 #include <dwmapi.h>
+#include <mmsystem.h>
 #include <uxtheme.h>
 
 #include <filesystem>
@@ -50,6 +51,7 @@ TEST(LibrarySearch, PlantedCopiesBesideTheProgramAreNeverLoaded) {
            BCryptCloseAlgorithmProvider(alg, 0);
        }},
       {L"gdiplus.dll", [] { ensureGDIPlus(); }},
+      {L"winmm.dll", [] { waveOutGetNumDevs(); }},
       {L"comctl32.dll", [] {
          INITCOMMONCONTROLSEX icc{sizeof icc, ICC_DATE_CLASSES};
          InitCommonControlsEx(&icc);
