@@ -140,7 +140,17 @@ class HostCompact : public ::testing::Test {
     EXPECT_TRUE(host->waitExit(15000)) << "the host did not end with its core";
   }
 
+  // Ends the host with its core and starts a new one on the same data folders.
+  void restartHost() {
+    closeCoreAndHost();
+    auto again = std::make_unique<WineApp>(hostExe(), *host);
+    previous = std::move(host);  // owns the folders until the test ends
+    host = std::move(again);
+    start();
+  }
+
   std::unique_ptr<WineApp> host = std::make_unique<WineApp>(hostExe());
+  std::unique_ptr<WineApp> previous;
   WindowInfo core, widget;
 };
 
@@ -232,11 +242,7 @@ TEST_F(HostCompact, ADropNearTheRightEdgeSnapsAndIsReusedAfterARestart) {
   EXPECT_EQ((*addon)["compact_y"], snapped.Y);
   EXPECT_EQ((*addon)["has_pos"], true);
 
-  closeCoreAndHost();
-  auto again = std::make_unique<WineApp>(hostExe(), *host);
-  auto first = std::move(host);
-  host = std::move(again);
-  start();
+  restartHost();
   openWidget();
   EXPECT_EQ(widget.left, snapped.X) << "the stored position was not reused";
   EXPECT_EQ(widget.top, snapped.Y);
@@ -352,11 +358,7 @@ TEST_F(HostCompact, MenuChoicesAreKeptAndALockedWidgetStaysPut) {
   EXPECT_EQ(windowRect(*w), windowRect(widget)) << "the locked widget moved";
 
   // After a restart the choices hold.
-  closeCoreAndHost();
-  auto again = std::make_unique<WineApp>(hostExe(), *host);
-  auto first = std::move(host);
-  host = std::move(again);
-  start();
+  restartHost();
   openWidget();
   ASSERT_TRUE(xdo("mousemove 5 5"));
   w = findWindowOf(kWidgetClass, host->pid(), kWaitMs);
