@@ -2,13 +2,18 @@
 #
 # QUORVELL_SYSTEM_LIBRARIES: every library a program may import, normally or delay-loaded. Each
 # ships with every supported Windows (7 to 11); the import check fails on anything else.
-# QUORVELL_DELAY_LOADED: those among them that are not in the system's known-library set, so a
-# copy lying beside the program would be loaded instead of the system's. They are delay-loaded:
-# the programs load them on first use, from the system folder only (common/library_search_win32).
+# QUORVELL_NOT_AT_START: those among them that are not in the system's known-library set on
+# every supported Windows, so a copy lying beside the program would be loaded instead of the
+# system's. They are never imported at start: they are loaded on first use, from the system folder
+# only (common/library_search_win32).
+# QUORVELL_DELAY_LOADED: those of them loaded through the delay-load helper. The others are bound
+# by hand where they are used: GDI+ (host/ui/draw_helpers_win32), whose functions take
+# floating-point arguments, which the delay-load thunks below do not keep.
 set(QUORVELL_SYSTEM_LIBRARIES
   kernel32 user32 gdi32 advapi32 shell32 ole32 oleaut32 msvcrt shlwapi
-  comctl32 uxtheme dwmapi gdiplus bcrypt)
-set(QUORVELL_DELAY_LOADED comctl32 uxtheme dwmapi gdiplus bcrypt)
+  comctl32 uxtheme dwmapi gdiplus bcrypt winmm)
+set(QUORVELL_NOT_AT_START comctl32 uxtheme dwmapi gdiplus bcrypt winmm)
+set(QUORVELL_DELAY_LOADED comctl32 uxtheme dwmapi bcrypt winmm)
 # QUORVELL_HOST_DEFERRED: known libraries that the host alone delay-loads. Loading the window
 # library at a process's start costs about as much as starting a small program, and the host's
 # start needs neither before it has launched the core; a program whose QUORVELL_DEFER_WINDOWING
@@ -20,7 +25,8 @@ set(QV_GDI32 $<IF:$<BOOL:$<TARGET_PROPERTY:QUORVELL_DEFER_WINDOWING>>,qv_delay_g
 # For each delay-loaded library NAME, an imported target qv_delay_NAME standing in for the
 # ordinary import library: its calls go through the delay-load helper. The binutils delay
 # libraries are made by dlltool from a definition file, which lists every name the ordinary
-# import library exports.
+# import library exports. Their thunks keep only the integer argument registers on a function's
+# first call, so no function with floating-point arguments may be delay-loaded.
 function(quorvell_delay_import_libraries)
   set(out ${CMAKE_BINARY_DIR}/delay_import)
   foreach(name IN LISTS QUORVELL_DELAY_LOADED QUORVELL_HOST_DEFERRED)

@@ -14,17 +14,21 @@ namespace {
 // on a Windows 7 without SetDefaultDllDirectories.
 FARPROC WINAPI loadFromSystemFolder(unsigned reason, PDelayLoadInfo info) {
   if (reason != dliNotePreLoadLibrary) return nullptr;
+  return reinterpret_cast<FARPROC>(loadSystemLibrary(info->szDll));
+}
+
+}  // namespace
+
+HMODULE loadSystemLibrary(const char* name) {
   wchar_t folder[MAX_PATH];
   const UINT n = GetSystemDirectoryW(folder, MAX_PATH);
   if (n == 0 || n >= MAX_PATH) return nullptr;
   std::wstring path(folder, n);
   path += L'\\';
-  for (const char* c = info->szDll; *c; ++c) path += wchar_t(static_cast<unsigned char>(*c));
+  for (const char* c = name; *c; ++c) path += wchar_t(static_cast<unsigned char>(*c));
   // The library's own dependencies are searched from its folder first.
-  return reinterpret_cast<FARPROC>(LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
+  return LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
 }
-
-}  // namespace
 
 void restrictLibrarySearch() {
   // Looked up, not imported: Windows 7 has it only with an update that may be missing.

@@ -17,4 +17,10 @@ void moveIntoWorkArea(HWND w) {
   SetWindowPos(w, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+void bringForward(HWND w) {
+  ShowWindow(w, IsIconic(w) ? SW_RESTORE : SW_SHOW);
+  moveIntoWorkArea(w);
+  SetForegroundWindow(w);
+}
+
 }  // namespace qv

@@ -3,6 +3,8 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <filesystem>
 #include <string_view>
 
 namespace qv {
@@ -20,7 +22,14 @@ constexpr std::array<wchar_t, N> widenAscii(const char (&s)[N]) {
 inline constexpr std::array kCoreWindowClassWide = widenAscii(kCoreWindowClass);
 inline constexpr const wchar_t* kCoreWindowClassW = kCoreWindowClassWide.data();
 
-// The core's configuration: APPDATA \ kCoreDataFolder \ kCoreConfigFile.
+// One core per logon session: the first core holds this mutex for its whole life; a core that
+// finds it taken brings the running one forward and ends with kCoreAlreadyRunningExit.
+inline constexpr char kCoreInstanceMarker[] = "Local\\QuorvellCore_CountdownWindow";
+inline constexpr std::array kCoreInstanceMarkerWide = widenAscii(kCoreInstanceMarker);
+inline constexpr const wchar_t* kCoreInstanceMarkerW = kCoreInstanceMarkerWide.data();
+inline constexpr uint32_t kCoreAlreadyRunningExit = 183;
+
+// The core's configuration: kCoreDataFolder \ kCoreConfigFile under APPDATA.
 inline constexpr std::string_view kCoreDataFolder = "QuorvellFinal";
 inline constexpr std::string_view kCoreConfigFile = "countdown.json";
 
@@ -29,6 +38,14 @@ inline constexpr std::string_view kCoreConfigFile = "countdown.json";
 inline constexpr std::string_view kRunKey = "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 inline constexpr std::string_view kRunSubKey = kRunKey.substr(std::string_view("HKCU\\").size());
 inline constexpr std::string_view kRunValueName = "QuorvellFinal";
+
+// The folder of the core's configuration, given the value of APPDATA and the core's working
+// folder: APPDATA \ QuorvellFinal, or QuorvellFinal in the working folder when APPDATA is empty.
+// The host starts the core in the folder it installs it to, so it finds the same file there.
+inline std::filesystem::path coreDataFolder(const std::filesystem::path& appData,
+                                            const std::filesystem::path& workingFolder) {
+  return (appData.empty() ? workingFolder : appData) / kCoreDataFolder;
+}
 
 // The host's local data folder under LOCALAPPDATA: the installed core, its side files, the
 // add-on settings and the start-up error log.

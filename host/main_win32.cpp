@@ -1,11 +1,10 @@
 // Program entry of the host: its command line first (usage, removal), then one host per logon
-// session, the core installed and started (or an already running core attached), then the
-// host's interface until the core is gone.
+// session, the core installed and started (or an already running core of this build attached),
+// then the host's interface until the core is gone.
 #include <windows.h>
 
 #include "common/library_search_win32.h"
 #include "host/provision/embedded_win32.h"
-#include "host/provision/launch_win32.h"
 #include "host/provision/sha256_win32.h"
 #include "host/provision/startup_win32.h"
 #include "host/setup/setup_win32.h"
@@ -22,12 +21,11 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR arguments, int) {
   }
   if (!*marker) return 0;
 
-  // Two cores on one configuration would save over each other, so a running one is used.
-  HWND running = coreProcessRunning() ? findCoreWindow() : nullptr;
-  const Result<HWND> core = running ? attachRunningCore(running) : startOrAttachCore(embeddedCore(), sha256File);
+  const EmbeddedCore embedded = embeddedCore();
+  const Result<void*> core = startOrAttachCore(win32StartCalls(embedded.digest, sha256File), embedded, sha256File);
   if (!core) {
     showStartupError(core.error().message());
-  } else if (const Status ui = runUI(*core, embeddedCore().sharedRva); !ui) {
+  } else if (const Status ui = runUI(static_cast<HWND>(*core), embedded.sharedRva); !ui) {
     showStartupError(ui.error().message());
   }
   // Held until here, so a second start meanwhile finds this host still running.

@@ -15,6 +15,24 @@
 
 namespace qv {
 
+// What the taskbar button shows: no progress, or completed of total (milliseconds of the run) in
+// one of three states.
+enum class TaskbarState : uint8_t { None, Normal, Paused, Error };
+struct TaskbarGlance {
+  TaskbarState state = TaskbarState::None;
+  uint64_t completed = 0, total = 0;
+  bool operator==(const TaskbarGlance&) const = default;
+};
+
+// The notification-area icon: while a countdown is started a dial, a ring filled to `fraction`
+// in the accent colour around a face in the window's panel colour; otherwise (ring false) the
+// program icon.
+struct TrayGlance {
+  bool ring = false;
+  double fraction = 0;
+  Color accent = 0, face = 0;
+};
+
 struct Seam {
   // ---- The main window ----
 
@@ -46,6 +64,12 @@ struct Seam {
   // A notice from the window's notification-area icon.
   std::function<void(std::string_view title, std::string_view text)> trayBalloon =
       [](std::string_view, std::string_view) {};
+  // The countdown outside the window: the taskbar button's progress, the notification-area icon
+  // and its tooltip, and the icon's size in pixels as the shell asks for it.
+  std::function<void(const TaskbarGlance&)> setTaskbarProgress = [](const TaskbarGlance&) {};
+  std::function<void(const TrayGlance&)> setTrayIcon = [](const TrayGlance&) {};
+  std::function<void(std::string_view)> setTrayTip = [](std::string_view) {};
+  std::function<int32_t()> trayIconSize = [] { return int32_t(16); };
 
   // ---- The system ----
 

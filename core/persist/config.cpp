@@ -51,9 +51,7 @@ Status keepUnloadedFile() {
 }  // namespace
 
 void initConfig() {
-  std::string base = envVar("APPDATA");
-  if (base.empty()) base = ".";
-  const std::filesystem::path folder = pathOf(base) / pathOf(kCoreDataFolder);
+  const std::filesystem::path folder = coreDataFolder(pathOf(envVar("APPDATA")), ".");
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   configPath = utf8Of(folder / pathOf(kCoreConfigFile));

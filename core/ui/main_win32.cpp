@@ -2,6 +2,8 @@
 // window-level switches, and the wiring of the portable code to Windows.
 #include <windows.h>
 
+#include <objbase.h>
+
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -20,9 +22,11 @@
 #include "core/persist/config.h"
 #include "core/screens/screens.h"
 #include "core/ui/editor.h"
+#include "core/ui/glance.h"
 #include "core/ui/pointer.h"
 #include "core/ui/system.h"
 #include "core/ui/system_win32.h"
+#include "core/ui/taskbar_win32.h"
 #include "core/ui/ticker.h"
 #include "core/ui/tray_win32.h"
 #include "draw/hits.h"
@@ -43,6 +47,8 @@ constexpr int kEditorInsetX = 8, kEditorInsetY = 7, kEditorMinW = 30, kEditorMin
 constexpr int kEditorTextUnits = 256;
 static_assert(kMainStyle == 0x02CF0000 && kEditorStyle == 0x40010001 && kFullscreenStyle == 0x92000000);
 static_assert(kFullscreenPlacement == 0x2430);
+// How long a second core waits for the running core's window, and how often it looks.
+constexpr DWORD kOtherCoreWaitMs = 5000, kOtherCorePollMs = 20;
 
 HWND hwnd = nullptr;
 HINSTANCE hInst = nullptr;
@@ -55,6 +61,9 @@ RECT savedRect{};
 LONG_PTR savedStyle = 0;
 // Explorer broadcasts this after a restart; the notification icon must then be added again.
 UINT taskbarCreated = 0;
+TaskbarButton taskbarButton;
+// The progress ring shown in the notification area, or none while it shows the program icon.
+HICON ringIcon = nullptr;
 
 void redraw() {
   if (hwnd) InvalidateRect(hwnd, nullptr, FALSE);
@@ -134,12 +143,8 @@ void closeWindow() {
   }
 }
 
-void restoreFromTray() {
-  ShowWindow(hwnd, IsIconic(hwnd) ? SW_RESTORE : SW_SHOW);
-  // A host that ended abnormally can leave the window parked where no monitor shows it.
-  moveIntoWorkArea(hwnd);
-  SetForegroundWindow(hwnd);
-}
+// A host that ended abnormally can leave the window parked where no monitor shows it.
+void restoreFromTray() { bringForward(hwnd); }
 
 // ---- Window procedure ----
 
@@ -183,6 +188,14 @@ bool onEscape() {
 LRESULT CALLBACK wndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == taskbarCreated && taskbarCreated != 0) {
     addTrayIcon(w, appIcon);
+    glanceShown.valid = false;  // the new icon shows nothing of the countdown yet
+    updateGlance();
+    return 0;
+  }
+  if (msg == TaskbarButton::createdMessage()) {
+    taskbarButton.created();
+    glanceShown.valid = false;
+    updateGlance();
     return 0;
   }
   switch (msg) {
@@ -302,6 +315,15 @@ void wireSeam() {
   s.applyTopMost = applyTopMost;
   s.toggleFullscreen = toggleFullscreen;
   s.trayBalloon = [](std::string_view title, std::string_view text) { trayBalloon(hwnd, title, text); };
+  s.setTaskbarProgress = [](const TaskbarGlance& g) { taskbarButton.show(hwnd, g); };
+  s.setTrayIcon = [](const TrayGlance& g) {
+    HICON next = g.ring ? makeRingIcon(seam().trayIconSize(), g.fraction, g.accent, g.face) : nullptr;
+    setTrayIcon(hwnd, next ? next : appIcon);
+    if (ringIcon) DestroyIcon(ringIcon);
+    ringIcon = next;
+  };
+  s.setTrayTip = [](std::string_view text) { setTrayTip(hwnd, text); };
+  s.trayIconSize = [] { return int32_t(GetSystemMetrics(SM_CXSMICON)); };
 
   s.systemUsesLight = readWindowsLight;
   s.openFolder = openFolderInShell;
@@ -312,7 +334,31 @@ void wireSeam() {
   s.requestAutoStart = requestAutoStart;
 }
 
+// One core per logon session, so that two never save over each other's countdown. True when
+// this process is the core. A core that finds another brings that one's window forward (waiting
+// for it while that core is still starting) and is not needed; when the other ends meanwhile,
+// this one takes its place.
+bool takeInstanceMarker() {
+  // Held, and owned, for the process's life: a waiting second core learns of its end.
+  HANDLE marker = CreateMutexW(nullptr, TRUE, kCoreInstanceMarkerW);
+  // Without a marker the core still runs: a second core does less harm than none.
+  if (!marker || GetLastError() != ERROR_ALREADY_EXISTS) return true;
+  const ULONGLONG deadline = GetTickCount64() + kOtherCoreWaitMs;
+  do {
+    const DWORD waited = WaitForSingleObject(marker, kOtherCorePollMs);
+    if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) return true;
+    if (HWND running = FindWindowW(kCoreWindowClassW, nullptr)) {
+      bringForward(running);
+      return false;
+    }
+  } while (GetTickCount64() < deadline);
+  return false;
+}
+
 int run() {
+  if (!takeInstanceMarker()) return int(kCoreAlreadyRunningExit);
+  // For the taskbar button's progress; the apartment lasts until the process ends.
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   initConfig();
   loadState();
   startSaveWorker();
@@ -357,6 +403,7 @@ int run() {
   }
 
   removeTrayIcon(hwnd);
+  if (ringIcon) DestroyIcon(ringIcon);
   stopSaveWorker();
   stopAutoStartWorker();
   return 0;

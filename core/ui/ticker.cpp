@@ -10,6 +10,7 @@
 #include "core/model/titles.h"
 #include "core/persist/config.h"
 #include "core/screens/screens.h"
+#include "core/ui/glance.h"
 #include "core/ui/system.h"
 
 namespace qv {
@@ -42,10 +43,8 @@ void reportWorkers() {
     seam().trayBalloon(kAutoStartFailedTitle, "开机自动启动的更改没有生效，已恢复原来的设置");
 }
 
-}  // namespace
-
-void timerTick() {
-  reportWorkers();
+// Keeps the clock and the displayed seconds, sends the reminder and finishes a run that is up.
+void advance() {
   const int64_t now = nowMs();
   const int64_t sec = now / 1000;
   if (sec != lastClockSec) {
@@ -78,6 +77,15 @@ void timerTick() {
   saveState();
   if (st.Reminder != 0) seam().trayBalloon(kEndTitle, autoTitle());
   seam().repaint();
+}
+
+}  // namespace
+
+void timerTick() {
+  reportWorkers();
+  advance();
+  // Every tick, so a start, pause or reset shows outside the window within one tick too.
+  updateGlance();
 }
 
 }  // namespace qv

@@ -1,7 +1,8 @@
 // The ticker: run by the window's 200 ms timer, shown or hidden. It keeps the header clock,
 // steps the automatic theme, repaints what changes with each displayed second (only those
-// rectangles, not the whole frame), sends the early reminder and the end notice, and turns what
-// the save and autostart workers report into notices.
+// rectangles, not the whole frame), sends the early reminder and the end notice, keeps the
+// countdown shown on the taskbar and in the notification area, and turns what the save and
+// autostart workers report into notices.
 #pragma once
 
 #include <cstdint>

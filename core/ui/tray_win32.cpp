@@ -3,8 +3,11 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <vector>
 
+#include "common/popup_menu_win32.h"
 #include "common/wide_win32.h"
+#include "core/ui/glance.h"
 
 namespace qv {
 namespace {
@@ -47,6 +50,40 @@ void removeTrayIcon(HWND hwnd) {
   Shell_NotifyIconW(NIM_DELETE, &nid);
 }
 
+void setTrayIcon(HWND hwnd, HICON icon) {
+  NOTIFYICONDATAW nid = iconRecord(hwnd, NIF_ICON);
+  nid.hIcon = icon;
+  Shell_NotifyIconW(NIM_MODIFY, &nid);
+}
+
+void setTrayTip(HWND hwnd, std::string_view text) {
+  NOTIFYICONDATAW nid = iconRecord(hwnd, NIF_TIP);
+  copyCut(nid.szTip, text);
+  Shell_NotifyIconW(NIM_MODIFY, &nid);
+}
+
+HICON makeRingIcon(int32_t size, double fraction, uint32_t accent, uint32_t face) {
+  const std::vector<uint32_t> pixels = ringPixels(size, fraction, accent, kRingTrack, face);
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = size;
+  bi.bmiHeader.biHeight = -size;  // rows from the top
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  bi.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP colour = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (!colour) return nullptr;
+  std::copy(pixels.begin(), pixels.end(), static_cast<uint32_t*>(bits));
+  // With a 32-bit colour bitmap the alpha channel decides; the mask only has to exist.
+  HBITMAP mask = CreateBitmap(size, size, 1, 1, nullptr);
+  ICONINFO info{TRUE, 0, 0, mask, colour};
+  HICON icon = mask ? CreateIconIndirect(&info) : nullptr;
+  if (mask) DeleteObject(mask);
+  DeleteObject(colour);
+  return icon;
+}
+
 void trayBalloon(HWND hwnd, std::string_view title, std::string_view text) {
   NOTIFYICONDATAW nid = iconRecord(hwnd, NIF_INFO);
   copyCut(nid.szInfoTitle, title);
@@ -60,18 +97,10 @@ TrayAction trayEvent(HWND hwnd, LPARAM lParam) {
     case WM_LBUTTONUP:
       return TrayAction::Show;
     case WM_RBUTTONUP: {
-      HMENU menu = CreatePopupMenu();
-      if (!menu) return TrayAction::None;
-      AppendMenuW(menu, MF_STRING, kMenuShow, L"显示窗口");
-      AppendMenuW(menu, MF_STRING, kMenuQuit, L"退出");
+      const MenuItem items[] = {{kMenuShow, "显示窗口"}, {kMenuQuit, "退出"}};
       POINT pt{};
       GetCursorPos(&pt);
-      // Without the foreground the menu would not close when the user clicks elsewhere.
-      SetForegroundWindow(hwnd);
-      const UINT_PTR chosen =
-          TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, pt.x, pt.y, 0, hwnd, nullptr);
-      PostMessageW(hwnd, WM_NULL, 0, 0);
-      DestroyMenu(menu);
+      const UINT_PTR chosen = choosePopupMenu(hwnd, pt, items);
       if (chosen == kMenuShow) return TrayAction::Show;
       if (chosen == kMenuQuit) return TrayAction::Quit;
       return TrayAction::None;

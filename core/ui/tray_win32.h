@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <string_view>
 
 namespace qv {
@@ -14,6 +15,12 @@ inline constexpr UINT kTrayMessage = WM_APP + 1;
 // Adds the icon (tooltip "Quorvell"); also after Explorer restarts.
 void addTrayIcon(HWND hwnd, HICON icon);
 void removeTrayIcon(HWND hwnd);
+// Changes the icon or its tooltip (cut to what the notification area holds).
+void setTrayIcon(HWND hwnd, HICON icon);
+void setTrayTip(HWND hwnd, std::string_view text);
+
+// The progress dial (ringPixels) as an icon of size × size pixels; the caller destroys it.
+HICON makeRingIcon(int32_t size, double fraction, uint32_t accent, uint32_t face);
 
 // A balloon on the icon; titles beyond 63 and texts beyond 255 UTF-16 units are cut.
 void trayBalloon(HWND hwnd, std::string_view title, std::string_view text);

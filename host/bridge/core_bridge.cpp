@@ -40,6 +40,35 @@ std::span<const uint8_t> bytesOf(const T& v) {
   return {reinterpret_cast<const uint8_t*>(&v), sizeof v};
 }
 
+// The region of the record at `at`, with its id already read.
+Hit hitOf(std::span<const uint8_t> b, size_t at, std::string id) {
+  return Hit{std::move(id),
+             load<int32_t>(b, at + offsetof(HitRecord, Left)),
+             load<int32_t>(b, at + offsetof(HitRecord, Top)),
+             load<int32_t>(b, at + offsetof(HitRecord, Right)),
+             load<int32_t>(b, at + offsetof(HitRecord, Bottom)),
+             flagAt(b, at + offsetof(HitRecord, enabled))};
+}
+
+Rect rectOf(const Hit& h) { return {h.Left, h.Top, h.Right, h.Bottom}; }
+
+// The core's logical canvas on its client area: one uniform scale, never below the smallest, and
+// centred.
+struct CanvasOnClient {
+  double scale, left, top;
+  Point at(double x, double y) const {
+    return {int32_t(std::llround(x * scale + left)), int32_t(std::llround(y * scale + top))};
+  }
+};
+
+CanvasOnClient canvasOnClient(Rect client, bool fullscreen) {
+  constexpr double kNormalW = 1160, kFullscreenW = 1600, kLogicalH = 900, kMinScale = 0.65;
+  const double w = double(client.Right) - client.Left, h = double(client.Bottom) - client.Top;
+  const double lw = fullscreen ? kFullscreenW : kNormalW;
+  const double s = std::max(std::min(w / lw, h / kLogicalH), kMinScale);
+  return {s, (w - lw * s) * 0.5, (h - kLogicalH * s) * 0.5};
+}
+
 }  // namespace
 
 CoreBridge::CoreBridge(ProcessCalls calls, void* hwnd, uint32_t pid, void* process, uint64_t base, uint64_t sharedRva)
@@ -169,45 +198,57 @@ Result<std::vector<Hit>> CoreBridge::Hits() const {
     // The core may have replaced the list since its header was read: skip what cannot be read.
     auto id = readString(idText.ptr, idText.len);
     if (!id) continue;
-    out.push_back(Hit{std::move(*id), load<int32_t>(b, at + offsetof(HitRecord, Left)),
-                      load<int32_t>(b, at + offsetof(HitRecord, Top)), load<int32_t>(b, at + offsetof(HitRecord, Right)),
-                      load<int32_t>(b, at + offsetof(HitRecord, Bottom)), flagAt(b, at + offsetof(HitRecord, enabled))});
+    out.push_back(hitOf(b, at, std::move(*id)));
   }
   return out;
 }
 
+std::optional<CoreBridge::FoundHit> CoreBridge::findHit(std::string_view id) const {
+  const auto records = readHitRecords();
+  if (!records) return std::nullopt;
+  const std::span<const uint8_t> b = records->bytes;
+  for (size_t at = 0; at < b.size(); at += sizeof(HitRecord)) {
+    const RemoteText idText = textAt(b, at + offsetof(HitRecord, id));
+    auto text = readString(idText.ptr, idText.len);
+    if (!text || *text != id) continue;
+    return FoundHit{hitOf(b, at, std::move(*text)), records->ptr + at + offsetof(HitRecord, enabled)};
+  }
+  return std::nullopt;
+}
+
+std::optional<CoreBridge::FoundHit> CoreBridge::awaitHit(std::string_view id, bool enabled) const {
+  for (int32_t waited = 0;; waited += kRegionPollMs) {
+    auto found = findHit(id);
+    if (found && (found->hit.Enabled || !enabled)) return found;
+    if (waited >= kRegionWaitMs) return std::nullopt;
+    calls_.pause(kRegionPollMs);
+  }
+}
+
 std::optional<Hit> CoreBridge::hit(std::string_view id) const {
-  auto hits = Hits();
-  if (!hits) return std::nullopt;
-  const auto it = std::ranges::find(*hits, id, &Hit::ID);
-  if (it == hits->end()) return std::nullopt;
-  return *it;
+  auto found = findHit(id);
+  if (!found) return std::nullopt;
+  return std::move(found->hit);
 }
 
 Point CoreBridge::logicalToClient(double x, double y) const {
-  // The core's logical canvas and its smallest scale.
-  constexpr double kNormalW = 1160, kFullscreenW = 1600, kLogicalH = 900, kMinScale = 0.65;
-  const Rect rc = calls_.clientRect(Hwnd);
-  const double w = double(rc.Right) - rc.Left, h = double(rc.Bottom) - rc.Top;
-  const double lw = Fullscreen() ? kFullscreenW : kNormalW;
-  const double s = std::max(std::min(w / lw, h / kLogicalH), kMinScale);
-  const double cx = x * s + (w - lw * s) * 0.5, cy = y * s + (h - kLogicalH * s) * 0.5;
-  return {int32_t(std::llround(cx)), int32_t(std::llround(cy))};
+  return canvasOnClient(calls_.clientRect(Hwnd), Fullscreen()).at(x, y);
 }
 
 std::optional<Rect> CoreBridge::HitClientRect(std::string_view id) const {
   const auto h = hit(id);
   if (!h) return std::nullopt;
-  const Point lt = logicalToClient(h->Left, h->Top), rb = logicalToClient(h->Right, h->Bottom);
+  const CanvasOnClient canvas = canvasOnClient(calls_.clientRect(Hwnd), Fullscreen());
+  const Point lt = canvas.at(h->Left, h->Top), rb = canvas.at(h->Right, h->Bottom);
   return Rect{lt.X, lt.Y, rb.X, rb.Y};
 }
 
 // [SECTION] Remote commands
 
 bool CoreBridge::ClickHit(std::string_view id) const {
-  const auto h = hit(id);
-  if (!h || !h->Enabled) return false;
-  return clickHitRect({h->Left, h->Top, h->Right, h->Bottom});
+  const auto found = awaitHit(id, true);
+  if (!found) return false;
+  return clickHitRect(rectOf(found->hit));
 }
 
 bool CoreBridge::clickHitRect(const Rect& logical) const {
@@ -224,23 +265,15 @@ bool CoreBridge::clickHitRect(const Rect& logical) const {
 
 bool CoreBridge::ClickHitForced(std::string_view id) const {
   Repaint();
-  const auto records = readHitRecords();
-  if (!records || records->bytes.empty()) return false;
-  const std::span<const uint8_t> b = records->bytes;
-  for (size_t at = 0; at < b.size(); at += sizeof(HitRecord)) {
-    const RemoteText idText = textAt(b, at + offsetof(HitRecord, id));
-    const auto text = readString(idText.ptr, idText.len);
-    if (!text || *text != id) continue;
-    if (!flagAt(b, at + offsetof(HitRecord, enabled))) {
-      const uint8_t enabled = 1;
-      if (!write(records->ptr + at + offsetof(HitRecord, enabled), bytesOf(enabled))) return false;
-    }
-    clickHitRect({load<int32_t>(b, at + offsetof(HitRecord, Left)), load<int32_t>(b, at + offsetof(HitRecord, Top)),
-                  load<int32_t>(b, at + offsetof(HitRecord, Right)), load<int32_t>(b, at + offsetof(HitRecord, Bottom))});
-    Repaint();
-    return true;
+  const auto found = awaitHit(id, false);
+  if (!found) return false;
+  if (!found->hit.Enabled) {
+    const uint8_t enabled = 1;
+    if (!write(found->enabledAt, bytesOf(enabled))) return false;
   }
-  return false;
+  clickHitRect(rectOf(found->hit));
+  Repaint();
+  return true;
 }
 
 Status CoreBridge::ClearTimingSelections(std::string_view tab) const {

@@ -32,8 +32,15 @@ struct ProcessCalls {
   std::function<void(void* window)> redraw = [](void*) {};
   // The window's client rectangle; zero when it cannot be read.
   std::function<Rect(void* window)> clientRect = [](void*) { return Rect{}; };
+  // Gives the core time to paint before its region list is read again.
+  std::function<void(int32_t ms)> pause = [](int32_t) {};
   std::function<void(void* process)> close = [](void*) {};
 };
+
+// How long a click waits for the core to publish a frame that holds its region, and how often it
+// looks. The bound counts the pauses asked for, so a busy machine stretches the wait rather than
+// cutting it short.
+inline constexpr int32_t kRegionWaitMs = 1000, kRegionPollMs = 10;
 
 class CoreBridge final : public CoreControl {
  public:
@@ -60,11 +67,15 @@ class CoreBridge final : public CoreControl {
   Result<std::string> UITab() const override;
   bool Fullscreen() const override;
   Result<std::vector<Hit>> Hits() const;
+  // The first readable region of the published frame with this id.
   std::optional<Hit> hit(std::string_view id) const;
   Point logicalToClient(double x, double y) const;
   std::optional<Rect> HitClientRect(std::string_view id) const override;
 
   // ---- Remote commands ----
+  // Both clicks wait, bounded, for a published frame that holds the region (enabled, for the
+  // plain one): a command that follows a page change needs the frame the core paints after it,
+  // and a repaint request does not wait for another process to paint.
   bool ClickHit(std::string_view id) const override;
   bool clickHitRect(const Rect& logical) const;
   bool ClickHitForced(std::string_view id) const override;
@@ -85,6 +96,15 @@ class CoreBridge final : public CoreControl {
     std::vector<uint8_t> bytes;
   };
   Result<HitRecords> readHitRecords() const;
+  // A region of the published frame and the address of its enabled byte in the core.
+  struct FoundHit {
+    Hit hit;
+    uint64_t enabledAt = 0;
+  };
+  std::optional<FoundHit> findHit(std::string_view id) const;
+  // Reads the published frame until it holds the region, enabled when `enabled`, pausing between
+  // reads for up to kRegionWaitMs.
+  std::optional<FoundHit> awaitHit(std::string_view id, bool enabled) const;
   Status writeZeros(size_t offset, size_t count) const;
   Status writeInt64(uint64_t address, int64_t value) const;
   bool consumeFlag(size_t offset) const;

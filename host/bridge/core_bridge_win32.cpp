@@ -42,6 +42,7 @@ ProcessCalls win32ProcessCalls() {
     if (!GetClientRect(static_cast<HWND>(window), &rc)) return Rect{};
     return Rect{int32_t(rc.left), int32_t(rc.top), int32_t(rc.right), int32_t(rc.bottom)};
   };
+  c.pause = [](int32_t ms) { Sleep(DWORD(ms)); };
   c.close = [](void* process) { CloseHandle(process); };
   return c;
 }

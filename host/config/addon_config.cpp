@@ -1,7 +1,10 @@
 #include "host/config/addon_config.h"
 
+#include <algorithm>
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -13,6 +16,9 @@ namespace qv::host {
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr const char* kKnownKeys[] = {"compact_x", "compact_y", "has_pos", "last_deadline",
+                                      "widget_translucent", "widget_locked", "finish_sound"};
 
 // Stores an integer member that fits T; false for any other value. A null leaves the field.
 template <class T>
@@ -59,14 +65,35 @@ Decoded decode(std::string_view text) {
   member("compact_y", [&](const nlohmann::json& v) { return takeInt(v, d.cfg.CompactY); });
   member("has_pos", [&](const nlohmann::json& v) { return takeBool(v, d.cfg.HasPos); });
   member("last_deadline", [&](const nlohmann::json& v) { return takeInt(v, d.cfg.LastDeadline); });
+  member("widget_translucent", [&](const nlohmann::json& v) { return takeBool(v, d.cfg.Translucent); });
+  member("widget_locked", [&](const nlohmann::json& v) { return takeBool(v, d.cfg.Locked); });
+  member("finish_sound", [&](const nlohmann::json& v) { return takeBool(v, d.cfg.FinishSound); });
   return d;
 }
 
-// The file's exact text: two-space indentation, no newline after the closing brace.
-std::string encode(int32_t x, int32_t y, bool hasPos, int64_t lastDeadline) {
-  std::string out = strf("{\n  \"compact_x\": %d,\n  \"compact_y\": %d,\n  \"has_pos\": %s", x, y,
-                         hasPos ? "true" : "false");
-  if (lastDeadline != 0) out += strf(",\n  \"last_deadline\": %lld", static_cast<long long>(lastDeadline));
+// The members of a stored file's text that this version does not know, in their order, each as
+// its key and its value's JSON text; nothing for text that is not a JSON object.
+std::vector<std::pair<std::string, std::string>> unknownMembers(std::string_view text) {
+  std::vector<std::pair<std::string, std::string>> out;
+  const nlohmann::ordered_json j = nlohmann::ordered_json::parse(text, nullptr, false);
+  if (!j.is_object()) return out;
+  for (const auto& [key, value] : j.items()) {
+    if (std::ranges::find(kKnownKeys, key) == std::end(kKnownKeys)) out.emplace_back(key, value.dump());
+  }
+  return out;
+}
+
+// The file's exact text: two-space indentation, no newline after the closing brace; a choice at
+// its default is left out, unknown members follow.
+std::string encode(const AddonConfig& c, const std::vector<std::pair<std::string, std::string>>& unknown) {
+  std::string out = strf("{\n  \"compact_x\": %d,\n  \"compact_y\": %d,\n  \"has_pos\": %s", c.CompactX, c.CompactY,
+                         c.HasPos ? "true" : "false");
+  if (c.LastDeadline != 0) out += strf(",\n  \"last_deadline\": %lld", static_cast<long long>(c.LastDeadline));
+  const AddonConfig defaults;
+  if (c.Translucent != defaults.Translucent) out += strf(",\n  \"widget_translucent\": %s", c.Translucent ? "true" : "false");
+  if (c.Locked != defaults.Locked) out += strf(",\n  \"widget_locked\": %s", c.Locked ? "true" : "false");
+  if (c.FinishSound != defaults.FinishSound) out += strf(",\n  \"finish_sound\": %s", c.FinishSound ? "true" : "false");
+  for (const auto& [key, value] : unknown) out += ",\n  " + nlohmann::json(key).dump() + ": " + value;
   out += "\n}";
   return out;
 }
@@ -80,16 +107,17 @@ AddonConfig loadAddonConfig() {
   const auto legacy = readFile(appDataDir() / pathOf(kLegacyAddonFile));
   if (!legacy) return {};
   const Decoded d = decode(*legacy);
-  if (d.clean) saveAddonConfig(d.cfg.CompactX, d.cfg.CompactY, d.cfg.HasPos, d.cfg.LastDeadline);
+  if (d.clean) saveAddonConfig(d.cfg);
   return d.cfg;
 }
 
-void saveAddonConfig(int32_t x, int32_t y, bool hasPos, int64_t lastDeadline) {
+void saveAddonConfig(const AddonConfig& cfg) {
   const fs::path path = addonConfigPath();
   std::error_code ec;
   fs::create_directories(path.parent_path(), ec);
   const fs::path tmp = withSuffix(path, kAddonTempSuffix);
-  if (!writeFile(tmp, encode(x, y, hasPos, lastDeadline))) return;
+  const auto stored = readFile(path);
+  if (!writeFile(tmp, encode(cfg, unknownMembers(stored.value_or(std::string()))))) return;
   // A failed rename leaves the previous file; the side file may remain.
   (void)replaceFile(tmp, path);
 }

@@ -1,5 +1,5 @@
-// The host's own settings: where the compact widget was left and the last deadline applied from
-// the date planner.
+// The host's own settings: where the compact widget was left, the last deadline applied from
+// the date planner, and the widget's menu choices.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +13,11 @@ struct AddonConfig {
   int32_t CompactY = 0;
   bool HasPos = false;   // false: the widget opens centred on the core window
   int64_t LastDeadline = 0;  // Unix ms; 0 when none
+  // The widget's menu choices; each is stored only when it differs from its default, so a file
+  // of a user who never changed them keeps the text it always had.
+  bool Translucent = false;  // the widget is translucent while the pointer is away
+  bool Locked = false;       // the widget cannot be dragged
+  bool FinishSound = true;   // a finished countdown plays the system's notification sound
 
   bool operator==(const AddonConfig&) const = default;
 };
@@ -31,6 +36,7 @@ std::filesystem::path addonConfigPath();
 AddonConfig loadAddonConfig();
 
 // Best effort: writes a side file and renames it over the real one; failures leave the old file.
-void saveAddonConfig(int32_t x, int32_t y, bool hasPos, int64_t lastDeadline);
+// Members of the stored file that this version does not know are written again after its own.
+void saveAddonConfig(const AddonConfig& cfg);
 
 }  // namespace qv::host

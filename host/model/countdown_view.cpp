@@ -1,6 +1,7 @@
 #include "host/model/countdown_view.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "common/error.h"
 #include "common/local_time.h"
@@ -16,7 +17,9 @@ int64_t remainingMs(const CoreState& s, int64_t nowMs) {
   } else {
     // A precise countdown without a target falls back to the end instant.
     const int64_t end = s.Mode == kModePrecise && s.PreciseTarget > 0 ? s.PreciseTarget : s.EndAt;
-    r = end - nowMs;
+    // The values come from another process and may be torn or hostile: a difference beyond the
+    // range is the nearest end of it.
+    if (__builtin_sub_overflow(end, nowMs, &r)) r = end < nowMs ? 0 : std::numeric_limits<int64_t>::max();
   }
   return std::max<int64_t>(r, 0);
 }

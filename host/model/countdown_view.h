@@ -9,7 +9,8 @@
 
 namespace qv::host {
 
-// Remaining milliseconds at `nowMs`, never negative. Pass one instant per tick to every use.
+// Remaining milliseconds at `nowMs`, never negative, clamped to the range for any values read.
+// Pass one instant per tick to every use.
 int64_t remainingMs(const CoreState& s, int64_t nowMs);
 
 struct TimeUnits {

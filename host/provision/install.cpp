@@ -96,6 +96,13 @@ Status ensureCoreFast(const fs::path& corePath, const EmbeddedCore& core, const 
   return {};
 }
 
+bool restoreInstalledCore(const fs::path& corePath, const EmbeddedCore& core, const FileHasher& sha256) {
+  if (const auto digest = sha256(corePath); digest && *digest == core.digest) return false;
+  if (!writeEmbeddedCore(corePath, core)) return false;
+  writeSideFile(withSuffix(corePath, kDigestSuffix), core.digest);
+  return true;
+}
+
 bool tryUpgradePreviousCore(const fs::path& corePath, const fs::path& sidePath, const EmbeddedCore& core) {
   if (!sideFileHolds(sidePath, core.previousDigest)) return false;
   {

@@ -21,6 +21,10 @@ Result<std::filesystem::path> ensureCoreAndIcon(const EmbeddedCore& core, const 
 // No error when a trusted current core lies at `corePath` on return.
 Status ensureCoreFast(const std::filesystem::path& corePath, const EmbeddedCore& core, const FileHasher& sha256);
 
+// After a failed launch: hashes the core at `corePath` and, when it is not the carried core,
+// writes that out afresh. True when it was rewritten.
+bool restoreInstalledCore(const std::filesystem::path& corePath, const EmbeddedCore& core, const FileHasher& sha256);
+
 // True when the file at `corePath` was the previous build and has been patched to the current one.
 bool tryUpgradePreviousCore(const std::filesystem::path& corePath, const std::filesystem::path& sidePath,
                             const EmbeddedCore& core);

@@ -1,6 +1,5 @@
 #include "host/provision/launch_win32.h"
 
-#include <tlhelp32.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -10,9 +9,8 @@
 #include <thread>
 
 #include "common/system_error_win32.h"
-#include "common/wide_win32.h"
 #include "contract/names.h"
-#include "host/provision/paths.h"
+#include "host/provision/start.h"
 
 namespace qv {
 namespace {
@@ -21,12 +19,13 @@ constexpr auto kPollInterval = std::chrono::milliseconds(5);
 constexpr auto kLaunchLimit = std::chrono::seconds(5);
 constexpr int kClassNameCapacity = 128;
 
-// The one-slot queue the process waiter posts the core's outcome into. Only the waiter posts,
-// once, so posting never blocks; the slot outlives a launch that stopped listening.
+// The one-slot queue the process waiter posts the core's exit status (or why it could not be
+// read) into. Only the waiter posts, once, so posting never blocks; the slot outlives a launch
+// that stopped listening.
 struct ExitSlot {
   std::mutex m;
   std::condition_variable cv;
-  std::optional<Status> outcome;
+  std::optional<Result<uint32_t>> outcome;
 };
 
 struct Search {
@@ -47,12 +46,12 @@ BOOL CALLBACK matchCoreWindow(HWND w, LPARAM param) {
 }
 
 void waitForExit(HANDLE process, std::shared_ptr<ExitSlot> slot) {
-  Status outcome;
+  Result<uint32_t> outcome;
   DWORD code = 0;
   if (WaitForSingleObject(process, INFINITE) != WAIT_OBJECT_0 || !GetExitCodeProcess(process, &code))
     outcome = fail(systemErrorText(GetLastError()));
-  else if (code != 0)
-    outcome = fail(strf("exit code %d", int(code)));
+  else
+    outcome = uint32_t(code);
   CloseHandle(process);
   {
     std::lock_guard lock(slot->m);
@@ -65,16 +64,11 @@ void waitForExit(HANDLE process, std::shared_ptr<ExitSlot> slot) {
 
 HWND findCoreWindow() { return FindWindowW(kCoreWindowClassW, nullptr); }
 
-bool coreProcessRunning() {
-  const HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  if (snap == INVALID_HANDLE_VALUE) return true;
-  PROCESSENTRY32W entry{};
-  entry.dwSize = sizeof entry;
-  bool found = false;
-  for (BOOL more = Process32FirstW(snap, &entry); more && !found; more = Process32NextW(snap, &entry))
-    found = namesCoreProgram(fromU16(entry.szExeFile));
-  CloseHandle(snap);
-  return found;
+bool coreRunning() {
+  HANDLE marker = OpenMutexW(SYNCHRONIZE, FALSE, kCoreInstanceMarkerW);
+  if (!marker) return GetLastError() != ERROR_FILE_NOT_FOUND;
+  CloseHandle(marker);
+  return true;
 }
 
 HWND findCoreWindowForPID(DWORD pid) {
@@ -89,15 +83,19 @@ HWND findCoreWindowForPID(DWORD pid) {
   return search.found;
 }
 
-Result<HWND> launchCore(const std::filesystem::path& corePath) {
+std::expected<HWND, LaunchError> launchCore(const std::filesystem::path& corePath) {
   std::wstring commandLine = L"\"" + corePath.wstring() + L"\"";
   const std::wstring folder = corePath.parent_path().wstring();
   STARTUPINFOW si{};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi{};
   if (!CreateProcessW(corePath.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &si,
-                      &pi))
-    return std::unexpected(wrapError("启动核心失败", Error(systemErrorText(GetLastError()))));
+                      &pi)) {
+    const DWORD code = GetLastError();
+    const bool busy = code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION;
+    return std::unexpected(LaunchError(busy ? LaunchFailure::FileBusy : LaunchFailure::NotStarted,
+                                       wrapError("启动核心失败", Error(systemErrorText(code)))));
+  }
   CloseHandle(pi.hThread);
   const auto start = std::chrono::steady_clock::now();
 
@@ -111,10 +109,12 @@ Result<HWND> launchCore(const std::filesystem::path& corePath) {
     nextTick += kPollInterval;
     std::unique_lock lock(slot->m);
     if (slot->cv.wait_until(lock, nextTick, [&] { return slot->outcome.has_value(); })) {
-      const Error cause = *slot->outcome ? Error("核心进程在窗口建立前退出") : slot->outcome->error();
-      return std::unexpected(wrapError("核心启动阶段退出", cause));
+      if (*slot->outcome) return std::unexpected(endedBeforeWindow(**slot->outcome));
+      return std::unexpected(
+          LaunchError(LaunchFailure::EndedEarly, wrapError("核心启动阶段退出", slot->outcome->error())));
     }
-    if (std::chrono::steady_clock::now() > deadline) return fail("核心窗口启动超时");
+    if (std::chrono::steady_clock::now() > deadline)
+      return std::unexpected(LaunchError(LaunchFailure::TimedOut, Error("核心窗口启动超时")));
   }
 }
 

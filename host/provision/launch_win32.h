@@ -6,24 +6,25 @@
 #include <filesystem>
 
 #include "common/error.h"
+#include "host/provision/start.h"
 
 namespace qv {
 
 // The first top-level core window of any process, or nullptr.
 HWND findCoreWindow();
 
-// Whether a process of a core program runs, by its program's name; true as well when the
-// processes cannot be listed. Asked before findCoreWindow at start: the first window call of a
-// process costs the time of a whole process start under some systems, and it is spent after the
-// core's launch when no core runs.
-bool coreProcessRunning();
+// Whether a core runs, by the instance marker it holds; true as well when that cannot be told.
+// Asked before findCoreWindow at start: the host loads the window library on its first window
+// call, which costs about as much as starting a small program, and when no core runs that is
+// spent after the core's launch.
+bool coreRunning();
 
 // The core main window that belongs to process `pid`, or nullptr.
 HWND findCoreWindowForPID(DWORD pid);
 
 // Starts the core at `corePath` (its quoted path as the only argument, its folder as working
 // directory) and waits up to 5 s for that process's window. A core that neither shows a window
-// nor ends in that time is left running.
-Result<HWND> launchCore(const std::filesystem::path& corePath);
+// nor ends in that time is left running. The error tells which kind of failure it was.
+std::expected<HWND, LaunchError> launchCore(const std::filesystem::path& corePath);
 
 }  // namespace qv

@@ -1,7 +1,5 @@
 #include "host/provision/paths.h"
 
-#include <string>
-
 #include "common/files.h"
 #include "contract/names.h"
 
@@ -19,19 +17,9 @@ std::filesystem::path envFolderOrTemp(const char* name) {
 
 std::filesystem::path appDataDir() { return envFolderOrTemp("LOCALAPPDATA") / pathOf(kHostDataFolder); }
 
+// The core's working folder is the one it is installed to, where the host starts it.
 std::filesystem::path coreConfigPath() {
-  return envFolderOrTemp("APPDATA") / pathOf(kCoreDataFolder) / pathOf(kCoreConfigFile);
-}
-
-bool namesCoreProgram(std::string_view fileName) {
-  const auto lower = [](std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-      if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return out;
-  };
-  const std::string name = lower(fileName);
-  return name.starts_with(lower(kCoreProgramPrefix)) && name.ends_with(".exe");
+  return coreDataFolder(pathOf(envVar("APPDATA")), appDataDir()) / pathOf(kCoreConfigFile);
 }
 
 std::filesystem::path withSuffix(const std::filesystem::path& p, std::string_view suffix) {

@@ -13,19 +13,11 @@ inline constexpr std::string_view kDigestSuffix = ".sha256";
 inline constexpr std::string_view kCoreTempSuffix = ".new";
 inline constexpr std::string_view kErrorLogName = "addon1400_error.log";
 
-// Every core program's file name begins so: the built one, the installed one, the previous build's.
-inline constexpr std::string_view kCoreProgramPrefix = "Quorvell_core";
-static_assert(kCoreFileName.starts_with(kCoreProgramPrefix) && kPreviousCoreFileName.starts_with(kCoreProgramPrefix));
-
-// Whether a process's program file name is that of a core: the prefix and ".exe", either in any
-// letter case, as Windows compares file names.
-bool namesCoreProgram(std::string_view fileName);
-
 // LOCALAPPDATA (the system temporary folder when it is empty) \ Quorvell; not created here.
 std::filesystem::path appDataDir();
 
-// APPDATA (the system temporary folder when it is empty) \ QuorvellFinal \ countdown.json: the
-// file the core reads. The folder is not created.
+// The countdown.json the core reads (coreDataFolder, with the folder the host installs the core
+// to and starts it in as its working folder). The folder is not created.
 std::filesystem::path coreConfigPath();
 
 // `p` with `suffix` appended to its file name.

@@ -27,16 +27,18 @@ std::string errorLogLine(int64_t unixMs, std::string_view message) {
          std::string(message) + "\r\n";
 }
 
-std::string startupErrorText(std::string_view message, const std::filesystem::path& logPath) {
-  return "Quorvell 启动失败\n\n" + std::string(message) + "\n\n错误详情已写入：\n" + utf8Of(logPath);
+std::string startupErrorText(std::string_view message, const std::optional<std::filesystem::path>& logPath) {
+  std::string text = "Quorvell 启动失败\n\n" + std::string(message);
+  if (logPath) text += "\n\n错误详情已写入：\n" + utf8Of(*logPath);
+  return text;
 }
 
-std::filesystem::path writeErrorLog(std::string_view message) {
+std::optional<std::filesystem::path> writeErrorLog(std::string_view message) {
   const std::filesystem::path dir = appDataDir();
   const std::filesystem::path log = dir / pathOf(kErrorLogName);
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
-  (void)writeFile(log, errorLogLine(nowMs(), message));
+  if (!writeFile(log, errorLogLine(nowMs(), message))) return std::nullopt;
   return log;
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,11 +15,11 @@ inline constexpr std::string_view kStartupCaption = "Quorvell 1.4.00";
 // message, CR LF.
 std::string errorLogLine(int64_t unixMs, std::string_view message);
 
-// The message box text: the headline, the message and where the details were written.
-std::string startupErrorText(std::string_view message, const std::filesystem::path& logPath);
+// The message box text: the headline, the message and, when the log was written, where.
+std::string startupErrorText(std::string_view message, const std::optional<std::filesystem::path>& logPath);
 
 // Replaces the log in the host's data folder by one line for `message` (creating the folder
-// first); write failures are ignored. Gives the log's path.
-std::filesystem::path writeErrorLog(std::string_view message);
+// first). Gives the log's path once it holds that line, nothing when it could not be written.
+std::optional<std::filesystem::path> writeErrorLog(std::string_view message);
 
 }  // namespace qv

@@ -31,6 +31,13 @@ Button releaseButton(Button& held, Button under) {
   held = Button::None;
   return under == was ? was : Button::None;
 }
+// The mouse went to another window: nothing stays held. True when something was.
+template <class Button>
+bool dropButton(Button& held) {
+  const Button was = held;
+  held = Button::None;
+  return was != Button::None;
+}
 
 enum class CompactButton : uint8_t { None, Close, Start, Pause, Reset };
 
@@ -46,6 +53,7 @@ struct CompactState {
   Point dragCursor;     // screen cursor when the drag began
   Rect dragRect;        // widget rectangle when the drag began
   CompactButton pressedButton = CompactButton::None;  // held down, drawn pressed while captured
+  bool pointerOver = false;  // the pointer is over the widget (it is opaque then)
   // What the last repaint request showed, so the tick repaints only on a change.
   bool paintValid = false;
   CoreState lastState;
@@ -97,6 +105,9 @@ struct App {
 // The record at the start of the host's interface (`nowMs` taken once).
 App newApp(const CoreControl& core, AddonConfig cfg, int64_t nowMs);
 
+// Takes a snapshot of the core read at `nowMs` as the latest.
+void storeSnapshot(App& app, const CoreState& s, int64_t nowMs);
+
 // What the tick does to windows. Members default to doing nothing; the queries default to a
 // core window that exists and is visible and no widget window.
 struct HostWindows {
@@ -106,6 +117,7 @@ struct HostWindows {
   // Destroys the host's windows, gives the core window back and ends the message loop.
   std::function<void()> shutdown = [] {};
   std::function<void()> revealCore = [] {};
+  // Shows the widget in place of the core window, or brings it forward when it is shown.
   std::function<void()> enterCompact = [] {};
   std::function<void()> showDatePlanner = [] {};
   std::function<void(CompactRepaint)> repaintCompact = [](CompactRepaint) {};
@@ -114,6 +126,10 @@ struct HostWindows {
   std::function<void()> showResetHint = [] {};
   std::function<void()> showFinish = [] {};
   std::function<void()> positionFinish = [] {};
+  // A finish is heard and seen outside the window: the system's notification sound, and the core
+  // window's taskbar button flashing until it is activated (unless it is in front already).
+  std::function<void()> playFinishSound = [] {};
+  std::function<void()> flashCore = [] {};
 };
 
 // One pass of the controller's loop, every 100 ms.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "common/clock.h"
 #include "common/error.h"
 #include "common/local_time.h"
 #include "host/model/countdown_view.h"
@@ -109,6 +110,24 @@ std::string_view compactCoreCommand(CompactButton b, const CoreState& s) {
   }
 }
 
+Status pressCompactButton(App& app, CompactButton b) {
+  if (b == CompactButton::Close || b == CompactButton::None) return {};
+  const Result<CoreState> before = app.core->State();
+  if (!before) return fail("无法读取倒计时状态：" + before.error().message());
+  const std::string_view id = compactCoreCommand(b, *before);
+  if (id.empty()) return {};
+  if (!app.core->ClickHitForced(id)) {
+    const std::string_view verb = id == "start"    ? "开始"
+                                  : id == "pause"  ? "暂停"
+                                  : id == "resume" ? "继续"
+                                                   : "重置";
+    return fail(strf("无法%.*s倒计时", int(verb.size()), verb.data()));
+  }
+  // The core has handled the click when the press returns.
+  if (const Result<CoreState> after = app.core->State()) storeSnapshot(app, *after, nowMs());
+  return {};
+}
+
 int32_t compactProgressFill(int32_t trackWidth, double progress) {
   constexpr int32_t kMinBar = 8;
   const auto f = int32_t(std::lround(trackWidth * progress));
@@ -194,17 +213,39 @@ void paintCompact(Painter& p, Rect client, const CoreState& s, int64_t rem, Comp
 
 // [SECTION] Placement
 
-Point compactOpeningPosition(const AddonConfig& cfg, Rect core, std::span<const Rect> workAreas) {
-  if (cfg.HasPos) {
-    const Rect stored{cfg.CompactX, cfg.CompactY, cfg.CompactX + kCompactW, cfg.CompactY + kCompactH};
-    const auto meets = [&stored](const Rect& a) {
-      return stored.Left < a.Right && a.Left < stored.Right && stored.Top < a.Bottom && a.Top < stored.Bottom;
-    };
-    // A stored place no screen shows any more (a monitor removed, a lower resolution) would
-    // leave the widget out of reach.
-    if (std::any_of(workAreas.begin(), workAreas.end(), meets)) return {cfg.CompactX, cfg.CompactY};
-  }
+namespace {
+
+Point centredOn(Rect core) {
   return {core.Left + (core.width() - kCompactW) / 2, core.Top + (core.height() - kCompactH) / 2};
+}
+
+bool meets(Rect a, Rect b) { return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom; }
+
+}  // namespace
+
+Point compactPlacement(Point wanted, Rect core, std::span<const Rect> workAreas) {
+  const auto shown = [workAreas](Point p) {
+    const Rect widget{p.X, p.Y, p.X + kCompactW, p.Y + kCompactH};
+    return std::ranges::any_of(workAreas, [&widget](const Rect& a) { return meets(widget, a); });
+  };
+  // A place no screen shows any more (a monitor removed, a lower resolution) would leave the
+  // widget out of reach.
+  if (shown(wanted)) return wanted;
+  const Point centred = centredOn(core);
+  if (workAreas.empty() || shown(centred)) return centred;
+  const auto distance = [&centred](const Rect& a) {
+    const int64_t dx = int64_t(a.Left) + a.Right - 2 * int64_t(centred.X) - kCompactW;
+    const int64_t dy = int64_t(a.Top) + a.Bottom - 2 * int64_t(centred.Y) - kCompactH;
+    return dx * dx + dy * dy;
+  };
+  const Rect& area = *std::ranges::min_element(workAreas, {}, distance);
+  // Inside the nearest area; its top-left corner wins when the widget is larger.
+  return {std::max(area.Left, std::min(centred.X, area.Right - kCompactW)),
+          std::max(area.Top, std::min(centred.Y, area.Bottom - kCompactH))};
+}
+
+Point compactOpeningPosition(const AddonConfig& cfg, Rect core, std::span<const Rect> workAreas) {
+  return compactPlacement(cfg.HasPos ? Point{cfg.CompactX, cfg.CompactY} : centredOn(core), core, workAreas);
 }
 
 Point snapToWorkArea(Rect w, Rect work) {
@@ -221,6 +262,24 @@ Rect parkedCoreRect(Rect core) {
   const int32_t w = core.width() < kMinSide ? kDefaultW : core.width();
   const int32_t h = core.height() < kMinSide ? kDefaultH : core.height();
   return {kParkedAt, kParkedAt, kParkedAt + w, kParkedAt + h};
+}
+
+std::array<WidgetMenuItem, 3> widgetMenu(const AddonConfig& cfg) {
+  return {{{WidgetChoice::Translucent, "鼠标移开时半透明", cfg.Translucent},
+           {WidgetChoice::Locked, "锁定位置", cfg.Locked},
+           {WidgetChoice::FinishSound, "结束时提示音", cfg.FinishSound}}};
+}
+
+void toggleWidgetChoice(AddonConfig& cfg, WidgetChoice choice) {
+  switch (choice) {
+    case WidgetChoice::Translucent: cfg.Translucent = !cfg.Translucent; break;
+    case WidgetChoice::Locked: cfg.Locked = !cfg.Locked; break;
+    case WidgetChoice::FinishSound: cfg.FinishSound = !cfg.FinishSound; break;
+  }
+}
+
+uint8_t widgetAlpha(const AddonConfig& cfg, bool pointerOver) {
+  return cfg.Translucent && !pointerOver ? kTranslucentAlpha : 255;
 }
 
 }  // namespace qv::host

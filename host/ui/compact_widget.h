@@ -51,6 +51,12 @@ CompactButton releaseCompact(CompactState& s, Point p);
 // nothing to the core (close, start while started, pause while nothing is started).
 std::string_view compactCoreCommand(CompactButton b, const CoreState& s);
 
+// Presses the core's footer button for a widget button, chosen from the core's state read right
+// before, even while the core draws it disabled; then the state the core holds after it becomes
+// the widget's snapshot. An error when the core cannot be read or the press does not take;
+// nothing to ask (close, start while started) is none.
+Status pressCompactButton(App& app, CompactButton b);
+
 // The progress bar's length on the track: the elapsed share rounded, at least 8 pixels when any;
 // 0 draws no bar.
 int32_t compactProgressFill(int32_t trackWidth, double progress);
@@ -66,8 +72,11 @@ void paintCompactTime(Painter& p, Rect client, const CoreState& s, int64_t rem);
 
 // ---- Placement ----
 
-// Where the widget opens: the stored position while that rectangle meets one of the work areas,
-// else centred on the core window.
+// Where a widget wanted at `wanted` (its top-left corner) goes: there while the widget meets one
+// of the work areas; else centred on the core window, moved inside the work area nearest to that.
+// With no work area known, centred on the core window.
+Point compactPlacement(Point wanted, Rect core, std::span<const Rect> workAreas);
+// Where the widget opens: compactPlacement of the stored position, else of the core's centre.
 Point compactOpeningPosition(const AddonConfig& cfg, Rect core, std::span<const Rect> workAreas);
 
 // A widget dropped at `widget` moves to a work-area edge within 18 pixels of it; the right and
@@ -78,5 +87,21 @@ Point snapToWorkArea(Rect widget, Rect work);
 // Where the core window waits while the widget stands in for it: off every screen, its size
 // kept unless it is too small to be given back usefully.
 Rect parkedCoreRect(Rect core);
+
+// ---- The widget's menu ----
+
+// The choices of the widget's right-click menu, each a checked item stored in the add-on file.
+enum class WidgetChoice : uint8_t { Translucent = 1, Locked, FinishSound };
+struct WidgetMenuItem {
+  WidgetChoice choice;
+  std::string_view text;
+  bool checked;
+};
+std::array<WidgetMenuItem, 3> widgetMenu(const AddonConfig& cfg);
+void toggleWidgetChoice(AddonConfig& cfg, WidgetChoice choice);
+
+// The widget's opacity: about 60 % while translucent and the pointer is away, else opaque.
+inline constexpr uint8_t kTranslucentAlpha = 153;
+uint8_t widgetAlpha(const AddonConfig& cfg, bool pointerOver);
 
 }  // namespace qv::host

@@ -4,6 +4,7 @@
 
 #include <windowsx.h>
 
+#include "common/popup_menu_win32.h"
 #include "draw/layout.h"
 #include "host/config/addon_config.h"
 #include "host/ui/compact_widget.h"
@@ -28,15 +29,42 @@ std::vector<Rect> workAreas() {
   return areas;
 }
 
-bool createCompact(HostUi& ui) {
-  RECT core{};
-  GetWindowRect(ui.coreHwnd, &core);
-  const std::vector<Rect> areas = workAreas();
-  const Point at = compactOpeningPosition(ui.app.cfg, rectOf(core), areas);
-  ui.compact = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kCompactClass, L"Quorvell", WS_POPUP | WS_VISIBLE,
-                               at.X, at.Y, kCompactW, kCompactH, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-  if (!ui.compact) return false;
+// Translucent while the pointer is away when the user chose so; a layered window only then.
+void applyOpacity(const HostUi& ui) {
+  const LONG_PTR ex = GetWindowLongPtrW(ui.compact, GWL_EXSTYLE);
+  if (!ui.app.cfg.Translucent) {
+    if (ex & WS_EX_LAYERED) SetWindowLongPtrW(ui.compact, GWL_EXSTYLE, ex & ~LONG_PTR(WS_EX_LAYERED));
+    return;
+  }
+  if (!(ex & WS_EX_LAYERED)) SetWindowLongPtrW(ui.compact, GWL_EXSTYLE, ex | WS_EX_LAYERED);
+  SetLayeredWindowAttributes(ui.compact, 0, widgetAlpha(ui.app.cfg, ui.app.compact.pointerOver), LWA_ALPHA);
+}
+
+// The right-click menu: each item switches its choice, which is stored at once.
+void showWidgetMenu(HostUi& ui, Point screen) {
+  std::vector<MenuItem> items;
+  for (const WidgetMenuItem& item : widgetMenu(ui.app.cfg))
+    items.push_back({UINT_PTR(item.choice), item.text, item.checked});
+  const UINT_PTR chosen = choosePopupMenu(ui.compact, POINT{screen.X, screen.Y}, items);
+  if (chosen == 0) return;
+  toggleWidgetChoice(ui.app.cfg, WidgetChoice(chosen));
+  saveAddonConfig(ui.app.cfg);
+  applyOpacity(ui);
+}
+
+// Made hidden where it opens for the core window at `core`; enterCompact shows it.
+bool createCompact(HostUi& ui, Rect core) {
+  const Point at = compactOpeningPosition(ui.app.cfg, core, workAreas());
+  const Result<HWND> made =
+      createWindow(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kCompactClass, "Quorvell", WS_POPUP, at.X, at.Y, kCompactW,
+                   kCompactH, nullptr);
+  if (!made) {
+    reportWindowFailure("紧凑窗口", made.error());
+    return false;
+  }
+  ui.compact = *made;
   setRoundedWindow(ui.compact, kCompactW, kCompactH);
+  applyOpacity(ui);
   return true;
 }
 
@@ -61,48 +89,67 @@ void release(HostUi& ui, Point at) {
     exitCompact(ui);
     return;
   }
-  // The widget shows the result when the next ticks read it.
-  if (const std::string_view id = compactCoreCommand(clicked, ui.app.state); !id.empty())
-    ui.app.core->ClickHitForced(id);
+  const Status pressed = pressCompactButton(ui.app, clicked);
+  repaintCompact(ui);
+  if (!pressed) showHostWarning(ui.compact, pressed.error().message());
+}
+
+// Another window took the mouse (Alt+Tab, a box): nothing stays pressed and a drag ends where
+// the widget is.
+void dropCapture(HostUi& ui) {
+  CompactState& c = ui.app.compact;
+  if (dropButton(c.pressedButton)) InvalidateRect(ui.compact, nullptr, FALSE);
+  if (c.drag) {
+    c.drag = false;
+    snapAndSave(ui);
+  }
 }
 
 }  // namespace
 
 void enterCompact(HostUi& ui) {
   CompactState& c = ui.app.compact;
-  if (c.mode) return;
-  if (ui.compact) {
-    ShowWindow(ui.compact, SW_SHOW);
-    SetWindowPos(ui.compact, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-  } else if (!createCompact(ui)) {
-    return;
-  }
+  // Without the core window's place there is nothing to give back later: no compact mode.
+  const std::optional<Rect> core = windowRect(ui.coreHwnd);
+  if (!core) return;
+  // Already parked by this widget, the core window keeps the place it is given back at; shown
+  // again meanwhile (restored from the tray, say), it is parked from where it is now.
+  const bool parkedHere = c.parked && *core == parkedCoreRect(c.coreRect);
+  if (!ui.compact && !createCompact(ui, *core)) return;
+  if (!parkedHere) c.coreRect = *core;
   c.mode = true;
-  RECT core{};
-  GetWindowRect(ui.coreHwnd, &core);
-  c.coreRect = rectOf(core);
   c.parked = true;
+  keepWidgetOnScreen(ui);
+  ShowWindow(ui.compact, SW_SHOW);
+  SetWindowPos(ui.compact, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
   SetWindowLongPtrW(ui.coreHwnd, GWL_EXSTYLE, ui.oldCoreExStyle);
   // Parked, not hidden: the core keeps painting and answering the host's clicks.
   const Rect parked = parkedCoreRect(c.coreRect);
-  SetWindowPos(ui.coreHwnd, HWND_TOP, parked.Left, parked.Top, parked.width(), parked.height(), SWP_NOACTIVATE);
+  if (!parkedHere)
+    SetWindowPos(ui.coreHwnd, HWND_TOP, parked.Left, parked.Top, parked.width(), parked.height(), SWP_NOACTIVATE);
   ShowWindow(ui.coreHwnd, SW_SHOW);
   c.paintValid = false;
   repaintCompact(ui);
+}
+
+void keepWidgetOnScreen(HostUi& ui) {
+  if (!ui.app.compact.mode) return;
+  const std::optional<Rect> now = windowRect(ui.compact);
+  if (!now) return;
+  const Point at = compactPlacement({now->Left, now->Top}, ui.app.compact.coreRect, workAreas());
+  if (at != Point{now->Left, now->Top}) moveWidget(ui.compact, at, 0);
 }
 
 void exitCompact(HostUi& ui) {
   CompactState& c = ui.app.compact;
   if (!c.mode) return;
   c.mode = false;
-  // The core window goes back before the widget hides: hiding the active widget activates the
-  // parked window, and a move that comes after that activation can be lost.
+  if (ui.compact) ShowWindow(ui.compact, SW_HIDE);
   if (c.parked) {
     SetWindowPos(ui.coreHwnd, HWND_TOP, c.coreRect.Left, c.coreRect.Top, c.coreRect.width(), c.coreRect.height(),
                  SWP_NOACTIVATE);
     c.parked = false;
   }
-  if (ui.compact) ShowWindow(ui.compact, SW_HIDE);
   fitMainWindowToWorkArea(ui.coreHwnd);
   SetWindowLongPtrW(ui.coreHwnd, GWL_EXSTYLE, ui.oldCoreExStyle);
   ShowWindow(ui.coreHwnd, SW_SHOW);
@@ -111,18 +158,19 @@ void exitCompact(HostUi& ui) {
 }
 
 void snapAndSave(HostUi& ui) {
-  RECT r{};
-  if (!ui.compact || !GetWindowRect(ui.compact, &r)) return;
+  const std::optional<Rect> widget = windowRect(ui.compact);
+  if (!widget) return;
+  const RECT r{widget->Left, widget->Top, widget->Right, widget->Bottom};
   MONITORINFO mi{};
   mi.cbSize = sizeof mi;
   if (!GetMonitorInfoW(MonitorFromRect(&r, MONITOR_DEFAULTTONEAREST), &mi)) return;
-  const Point at = snapToWorkArea(rectOf(r), rectOf(mi.rcWork));
+  const Point at = snapToWorkArea(*widget, rectOf(mi.rcWork));
   moveWidget(ui.compact, at, 0);
   AddonConfig& cfg = ui.app.cfg;
   cfg.CompactX = at.X;
   cfg.CompactY = at.Y;
   cfg.HasPos = true;
-  saveAddonConfig(cfg.CompactX, cfg.CompactY, cfg.HasPos, cfg.LastDeadline);
+  saveAddonConfig(cfg);
 }
 
 void repaintCompact(const HostUi& ui, CompactRepaint what) {
@@ -165,20 +213,41 @@ LRESULT compactProc(HostUi& ui, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
         if (c.pressedButton == CompactButton::Reset) InvalidateRect(w, nullptr, FALSE);
         return 0;
       }
-      RECT r{};
-      GetWindowRect(w, &r);
+      // A locked widget stays where it is; its buttons still work.
+      if (ui.app.cfg.Locked) return 0;
+      const std::optional<Rect> r = windowRect(w);
+      if (!r) return 0;
       c.drag = true;
       c.dragCursor = messageCursor();
-      c.dragRect = rectOf(r);
+      c.dragRect = *r;
       SetCapture(w);
       return 0;
     }
     case WM_MOUSEMOVE: {
+      if (!c.pointerOver) {
+        c.pointerOver = true;
+        TRACKMOUSEEVENT leave{sizeof leave, TME_LEAVE, w, 0};
+        TrackMouseEvent(&leave);
+        applyOpacity(ui);
+      }
       if (c.pressedButton != CompactButton::None || !c.drag || !(wp & MK_LBUTTON)) return 0;
       const Point cursor = messageCursor();
       moveWidget(w, {c.dragRect.Left + cursor.X - c.dragCursor.X, c.dragRect.Top + cursor.Y - c.dragCursor.Y}, 0);
       return 0;
     }
+    case WM_MOUSELEAVE:
+      c.pointerOver = false;
+      applyOpacity(ui);
+      return 0;
+    case WM_RBUTTONUP:
+      showWidgetMenu(ui, messageCursor());
+      return 0;
+    case WM_CAPTURECHANGED:
+      if (captureLost(w, lp)) dropCapture(ui);
+      return 0;
+    case kBringWidgetForward:
+      enterCompact(ui);
+      return 0;
     case WM_LBUTTONUP:
       if (c.pressedButton != CompactButton::None) {
         release(ui, unpackPointParam(lp));

@@ -8,8 +8,11 @@
 
 namespace qv::host {
 
-// Shows the widget (made on first use) and parks the core window; nothing when already shown.
+// Shows the widget (made on first use) on a screen, brings it forward and parks the core window.
+// Shown already, the widget comes forward and the core window is parked again if it was shown.
 void enterCompact(HostUi& ui);
+// Moves the shown widget back onto a screen when no work area shows it any more.
+void keepWidgetOnScreen(HostUi& ui);
 // Hides the widget and gives the core window back where it was; nothing when not shown.
 void exitCompact(HostUi& ui);
 // Moves the widget to work-area edges near it and stores its place in the add-on settings.

@@ -1,11 +1,12 @@
 #include "host/ui/controller.h"
 
 #include "common/clock.h"
-#include "common/system_error_win32.h"
 #include "host/bridge/core_bridge_win32.h"
 #include "host/config/addon_config.h"
+#include "host/provision/startup_log.h"
 #include "host/ui/compact_win32.h"
 #include "host/ui/date_planner_win32.h"
+#include "host/ui/draw_helpers_win32.h"
 #include "host/ui/finish_win32.h"
 #include "host/ui/host_ui_win32.h"
 #include "host/ui/work_area.h"
@@ -55,6 +56,8 @@ HostWindows windowsOf(HostUi& ui) {
   };
   w.showFinish = [&ui] { showFinish(ui); };
   w.positionFinish = [&ui] { positionFinish(ui); };
+  w.playFinishSound = playFinishSound;
+  w.flashCore = [&ui] { flashCoreButton(ui.coreHwnd); };
   return w;
 }
 
@@ -63,6 +66,12 @@ LRESULT controllerProc(HostUi& ui, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_TIMER:
       tick(ui.app, ui.windows);
       return 0;
+    case WM_DISPLAYCHANGE:
+      keepWidgetOnScreen(ui);
+      return 0;
+    case WM_SETTINGCHANGE:
+      if (wp == SPI_SETWORKAREA) keepWidgetOnScreen(ui);
+      return DefWindowProcW(w, msg, wp, lp);
     case WM_DESTROY:
       KillTimer(w, kTickTimer);
       return 0;
@@ -72,21 +81,34 @@ LRESULT controllerProc(HostUi& ui, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 Status registerClasses() {
-  HCURSOR arrow = LoadCursorW(nullptr, IDC_ARROW);
-  for (const wchar_t* name : {kControllerClass, kCompactClass, kFinishVeilClass, kFinishCardClass, kResetHintClass,
-                              kDatePlannerClass}) {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = appWndProc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.hCursor = arrow;
-    wc.lpszClassName = name;
-    if (!RegisterClassExW(&wc)) return fail(strf("RegisterClassExW: %s", systemErrorText(GetLastError()).c_str()));
-  }
+  const HCURSOR arrow = LoadCursorW(nullptr, IDC_ARROW);
+  for (const char* name : {kControllerClass, kCompactClass, kFinishVeilClass, kFinishCardClass, kResetHintClass,
+                           kDatePlannerClass})
+    if (const Status registered = registerClass(name, appWndProc, arrow); !registered) return registered;
   return {};
 }
 
 }  // namespace
+
+bool captureLost(HWND w, LPARAM gainer) {
+  const HWND to = reinterpret_cast<HWND>(gainer);
+  if (to == w) return false;
+  if (!to && GetActiveWindow() == w && (GetKeyState(VK_LBUTTON) & 0x8000)) {
+    SetCapture(w);
+    return false;
+  }
+  return true;
+}
+
+void showHostWarning(HWND owner, std::string_view message) {
+  MessageBoxW(owner, utf16Ptr(message).get(), utf16Ptr(kStartupCaption).get(), MB_OK | MB_ICONWARNING);
+}
+
+void reportWindowFailure(std::string_view what, const Error& cause) {
+  const std::string message = "无法打开" + std::string(what) + "：" + cause.message();
+  writeErrorLog(message);
+  showHostWarning(nullptr, message);
+}
 
 void revealMainWindowStartup(HWND core) {
   if (!IsWindowVisible(core)) ShowWindow(core, SW_RESTORE);
@@ -95,13 +117,13 @@ void revealMainWindowStartup(HWND core) {
 }
 
 void fitMainWindowToWorkArea(HWND w) {
-  RECT r{};
-  if (!w || !GetWindowRect(w, &r)) return;
+  const std::optional<Rect> r = windowRect(w);
+  if (!r) return;
   HMONITOR monitor = MonitorFromWindow(w, MONITOR_DEFAULTTONEAREST);
   MONITORINFO mi{};
   mi.cbSize = sizeof mi;
   if (!monitor || !GetMonitorInfoW(monitor, &mi)) return;
-  if (const auto fitted = fitToWorkArea(rectOf(r), rectOf(mi.rcWork)))
+  if (const auto fitted = fitToWorkArea(*r, rectOf(mi.rcWork)))
     SetWindowPos(w, HWND_TOP, fitted->Left, fitted->Top, fitted->width(), fitted->height(),
                  SWP_NOACTIVATE | SWP_SHOWWINDOW);
 }
@@ -149,12 +171,13 @@ Status runUI(HWND core, uint64_t sharedRva) {
   ui.oldCoreStyle = GetWindowLongPtrW(core, GWL_STYLE);
   ui.oldCoreExStyle = GetWindowLongPtrW(core, GWL_EXSTYLE);
 
-  ui.controller = CreateWindowExW(WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, kControllerClass, L"", WS_POPUP, -32000, -32000,
-                                  1, 1, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-  if (!ui.controller) {
+  const Result<HWND> controller =
+      createWindow(WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, kControllerClass, "", WS_POPUP, -32000, -32000, 1, 1, nullptr);
+  if (!controller) {
     shutdown(ui);
-    return fail("创建控制窗口失败");
+    return std::unexpected(wrapError("创建控制窗口失败", controller.error()));
   }
+  ui.controller = *controller;
   SetTimer(ui.controller, kTickTimer, UINT(kTickIntervalMs), nullptr);
 
   MSG m;

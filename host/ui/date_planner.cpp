@@ -141,7 +141,14 @@ Status applyDatePlanner(App& app, const DatePlannerIo& io) {
   if (!target) return std::unexpected(target.error());
   if (*target <= nowMs()) return fail("结束时间必须晚于当前时间");
   const CoreControl& core = *app.core;
-  if (!core.ClickHit("tab_precise")) return fail("无法切换到精确时间模块");
+  constexpr char kNoPreciseTab[] = "无法切换到精确时间模块";
+  // The core shuts its mode tabs while a countdown is started (running, paused or ended): its tab
+  // command does nothing then, even for a forced click. The new deadline replaces that countdown,
+  // so the core's own reset ends it first, as a press of its reset button would.
+  const Result<CoreState> state = core.State();
+  if (!state) return std::unexpected(state.error());
+  if (state->Started && !core.ClickHitForced("reset")) return fail(kNoPreciseTab);
+  if (!core.ClickHit("tab_precise")) return fail(kNoPreciseTab);
   if (Status cleared = core.ClearTimingSelections(kModePrecise); !cleared) return cleared;
   // The tick must not take this switch for a tab change of the user's.
   app.uiTabInitialized = true;

@@ -8,7 +8,6 @@
 #include "draw/layout.h"
 #include "host/config/addon_config.h"
 #include "host/model/palette.h"
-#include "host/provision/startup_log.h"
 #include "host/ui/date_planner.h"
 #include "host/ui/draw_helpers_win32.h"
 
@@ -31,9 +30,9 @@ PickerTime fromSystemTime(const SYSTEMTIME& t) {
   return {t.wYear, t.wMonth, t.wDayOfWeek, t.wDay, t.wHour, t.wMinute, t.wSecond, t.wMilliseconds};
 }
 
-HWND createPicker(HWND planner, Rect r, DWORD format) {
-  return CreateWindowExW(0, DATETIMEPICK_CLASSW, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | format, r.Left, r.Top,
-                         r.width(), r.height(), planner, nullptr, GetModuleHandleW(nullptr), nullptr);
+Result<HWND> createPicker(HWND planner, Rect r, DWORD format) {
+  return createWindow(0, DATETIMEPICK_CLASSA, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | format, r.Left, r.Top,
+                      r.width(), r.height(), planner);
 }
 
 // The pickers draw themselves; they follow the core's light or dark look.
@@ -66,13 +65,11 @@ Result<PickerTime> pickerValue(HWND picker, const char* unreadable) {
 void apply(HostUi& ui, HWND planner) {
   DatePlannerIo io;
   io.chosen = [&ui] { return datePlannerTarget(ui); };
-  io.saveConfig = [](const AddonConfig& c) { saveAddonConfig(c.CompactX, c.CompactY, c.HasPos, c.LastDeadline); };
+  io.saveConfig = [](const AddonConfig& c) { saveAddonConfig(c); };
   io.hide = [&ui] { hideDatePlanner(ui); };
   const Status applied = applyDatePlanner(ui.app, io);
   // The planner stays open, so the choice can be corrected or cancelled.
-  if (!applied)
-    MessageBoxW(planner, utf16Ptr(applied.error().message()).get(), utf16Ptr(kStartupCaption).get(),
-                MB_OK | MB_ICONWARNING);
+  if (!applied) showHostWarning(planner, applied.error().message());
 }
 
 }  // namespace
@@ -81,19 +78,25 @@ bool createDatePlanner(HostUi& ui) {
   if (ui.datePlanner) return true;
   INITCOMMONCONTROLSEX classes{sizeof classes, ICC_DATE_CLASSES};
   InitCommonControlsEx(&classes);
-  ui.datePlanner =
-      CreateWindowExW(WS_EX_TOOLWINDOW, kDatePlannerClass, L"", WS_POPUP | WS_CLIPCHILDREN, 0, 0, kDatePlannerW,
-                      kDatePlannerH, ui.coreHwnd, nullptr, GetModuleHandleW(nullptr), nullptr);
-  if (!ui.datePlanner) return false;
-  const DatePlannerLayout l = datePlannerLayout(kPlannerClient);
-  ui.datePicker = createPicker(ui.datePlanner, l.datePicker, DTS_SHORTDATEFORMAT);
-  ui.timePicker = createPicker(ui.datePlanner, l.timePicker, DTS_TIMEFORMAT);
-  if (!ui.datePicker || !ui.timePicker) {
-    // The planner takes whichever control exists with it.
-    DestroyWindow(ui.datePlanner);
-    ui.datePlanner = ui.datePicker = ui.timePicker = nullptr;
+  constexpr std::string_view kWhat = "日期规划窗口";
+  const Result<HWND> planner = createWindow(WS_EX_TOOLWINDOW, kDatePlannerClass, "", WS_POPUP | WS_CLIPCHILDREN, 0, 0,
+                                            kDatePlannerW, kDatePlannerH, ui.coreHwnd);
+  if (!planner) {
+    reportWindowFailure(kWhat, planner.error());
     return false;
   }
+  const DatePlannerLayout l = datePlannerLayout(kPlannerClient);
+  const Result<HWND> date = createPicker(*planner, l.datePicker, DTS_SHORTDATEFORMAT);
+  const Result<HWND> time = createPicker(*planner, l.timePicker, DTS_TIMEFORMAT);
+  if (!date || !time) {
+    // The planner takes whichever control exists with it.
+    DestroyWindow(*planner);
+    reportWindowFailure(kWhat, date ? time.error() : date.error());
+    return false;
+  }
+  ui.datePlanner = *planner;
+  ui.datePicker = *date;
+  ui.timePicker = *time;
   ui.datePlannerFont = makeFont(kDatePickerFont.height, kDatePickerFont.weight);
   for (HWND picker : {ui.datePicker, ui.timePicker})
     SendMessageW(picker, WM_SETFONT, reinterpret_cast<WPARAM>(ui.datePlannerFont), TRUE);
@@ -107,12 +110,12 @@ bool createDatePlanner(HostUi& ui) {
 void showDatePlanner(HostUi& ui) {
   if (ui.app.compact.mode || !createDatePlanner(ui)) return;
   applyDateControlTheme(ui);
-  RECT core{};
-  GetWindowRect(ui.coreHwnd, &core);
-  const int x = core.left + (core.right - core.left - kDatePlannerW) / 2;
-  const int y = core.top + (core.bottom - core.top - kDatePlannerH) / 2;
+  // Centred over the core window; where it was when the core window's place cannot be read.
+  const std::optional<Rect> core = windowRect(ui.coreHwnd);
+  const int x = core ? core->Left + (core->width() - kDatePlannerW) / 2 : 0;
+  const int y = core ? core->Top + (core->height() - kDatePlannerH) / 2 : 0;
   SetWindowPos(ui.datePlanner, zOrderFor(ui.datePlanner, ui.app.state.TopMost), x, y, kDatePlannerW, kDatePlannerH,
-               SWP_SHOWWINDOW);
+               SWP_SHOWWINDOW | (core ? 0 : SWP_NOMOVE));
   InvalidateRect(ui.datePlanner, nullptr, FALSE);
   SetForegroundWindow(ui.datePlanner);
   SetFocus(ui.datePicker);
@@ -159,6 +162,10 @@ LRESULT datePlannerProc(HostUi& ui, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       if (!pressDatePlanner(ui.app.planner, clientOf(w), unpackPointParam(lp))) return DefWindowProcW(w, msg, wp, lp);
       SetCapture(w);
       InvalidateRect(w, nullptr, FALSE);
+      return 0;
+    case WM_CAPTURECHANGED:
+      // Another window took the mouse (Alt+Tab, a box): no button stays pressed.
+      if (captureLost(w, lp) && dropButton(ui.app.planner.pressed)) InvalidateRect(w, nullptr, FALSE);
       return 0;
     case WM_LBUTTONUP: {
       if (ui.app.planner.pressed == PlannerButton::None) return DefWindowProcW(w, msg, wp, lp);

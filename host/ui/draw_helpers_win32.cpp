@@ -7,13 +7,54 @@
 #include <array>
 #include <cstring>
 
+#include "common/library_search_win32.h"
 #include "common/utf.h"
 #include "draw/canvas_win32.h"
 
 namespace qv {
 
 namespace gp = Gdiplus;
-namespace flat = Gdiplus::DllExports;
+
+namespace {
+
+// The GDI+ functions the host draws with, bound from the system folder's copy on first use.
+// Bound here rather than imported: a copy beside the program must never be loaded, and the
+// toolchain's delay-load thunks lose floating-point arguments, which GdipCreateMatrix2 takes.
+#define QV_GDIPLUS_FLAT_FUNCTIONS(X)                                                                   \
+  X(GdipCreateBitmapFromScan0) X(GdipCreateMatrix2) X(GdipCreatePath2I) X(GdipCreateSolidFill)         \
+  X(GdipDeleteBrush) X(GdipDeleteGraphics) X(GdipDeleteMatrix) X(GdipDeletePath) X(GdipDisposeImage)   \
+  X(GdipFillPath) X(GdipGetImageGraphicsContext) X(GdipSetSmoothingMode) X(GdipTransformPath)
+
+struct GdiPlusApi {
+  decltype(&gp::GdiplusStartup) GdiplusStartup = nullptr;
+#define QV_GDIPLUS_POINTER(name) decltype(&gp::DllExports::name) name = nullptr;
+  QV_GDIPLUS_FLAT_FUNCTIONS(QV_GDIPLUS_POINTER)
+#undef QV_GDIPLUS_POINTER
+  bool bound = false;  // every function found
+};
+
+template <class Fn>
+void bindFunction(HMODULE library, const char* name, Fn& fn, bool& bound) {
+  fn = reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(library, name)));
+  bound = bound && fn;
+}
+
+const GdiPlusApi& gdiplus() {
+  static const GdiPlusApi api = [] {
+    GdiPlusApi a;
+    HMODULE library = loadSystemLibrary("gdiplus.dll");
+    if (!library) return a;
+    a.bound = true;
+    bindFunction(library, "GdiplusStartup", a.GdiplusStartup, a.bound);
+#define QV_GDIPLUS_BIND(name) bindFunction(library, #name, a.name, a.bound);
+    QV_GDIPLUS_FLAT_FUNCTIONS(QV_GDIPLUS_BIND)
+#undef QV_GDIPLUS_BIND
+    return a;
+  }();
+  return api;
+}
+
+}  // namespace
 
 Utf16Ptr::Utf16Ptr(std::string_view utf8) {
   if (const std::optional<std::u16string> w = utf8ToUtf16(utf8)) text_.emplace(w->begin(), w->end());
@@ -44,6 +85,12 @@ Result<HWND> createWindow(DWORD exStyle, std::string_view className, std::string
   if (hwnd) return hwnd;
   const DWORD error = GetLastError();
   return fail(strf("CreateWindowExW(%s): error %lu", std::string(className).c_str(), error));
+}
+
+std::optional<Rect> windowRect(HWND hwnd) {
+  RECT r{};
+  if (!hwnd || !GetWindowRect(hwnd, &r)) return std::nullopt;
+  return Rect{r.left, r.top, r.right, r.bottom};
 }
 
 void withBuffer(HWND hwnd, const PaintFn& paint) {
@@ -87,18 +134,19 @@ bool GdiPlusGate::ensure() {
 namespace {
 
 int startGdiPlus(ULONG_PTR& token) {
+  if (!gdiplus().bound) return gp::GdiplusNotInitialized;
   const gp::GdiplusStartupInput input;  // version 1, everything else zero
-  return gp::GdiplusStartup(&token, &input, nullptr);
+  return gdiplus().GdiplusStartup(&token, &input, nullptr);
 }
 
 struct GraphicsDeleter {
-  void operator()(gp::GpGraphics* g) const { flat::GdipDeleteGraphics(g); }
+  void operator()(gp::GpGraphics* g) const { gdiplus().GdipDeleteGraphics(g); }
 };
 struct BitmapDeleter {
-  void operator()(gp::GpBitmap* b) const { flat::GdipDisposeImage(b); }
+  void operator()(gp::GpBitmap* b) const { gdiplus().GdipDisposeImage(b); }
 };
 struct MatrixDeleter {
-  void operator()(gp::GpMatrix* m) const { flat::GdipDeleteMatrix(m); }
+  void operator()(gp::GpMatrix* m) const { gdiplus().GdipDeleteMatrix(m); }
 };
 
 gp::ARGB opaque(Color c) {
@@ -111,11 +159,11 @@ gp::ARGB opaque(Color c) {
 bool fillPaths(gp::GpGraphics* graphics, gp::GpMatrix* toSamples, const CompactBox& box, Color fillColor,
                Color border, int32_t borderWidth) {
   const GdiPlusPath outer = roundedPathI(box.outer, box.outerRadius);
-  if (!outer || flat::GdipTransformPath(outer.get(), toSamples) != gp::Ok) return false;
+  if (!outer || gdiplus().GdipTransformPath(outer.get(), toSamples) != gp::Ok) return false;
   if (!fillGDIPlusPath(graphics, outer.get(), borderWidth > 0 ? border : fillColor)) return false;
   if (borderWidth >= 1) {
     const GdiPlusPath inner = roundedPathI(box.inner, box.innerRadius);
-    if (inner && flat::GdipTransformPath(inner.get(), toSamples) == gp::Ok)
+    if (inner && gdiplus().GdipTransformPath(inner.get(), toSamples) == gp::Ok)
       fillGDIPlusPath(graphics, inner.get(), fillColor);
   }
   return true;
@@ -160,20 +208,20 @@ bool aaFill(HDC dc, Rect r, int32_t radius, Color fillColor, Color border, int32
   std::vector<uint32_t> samples(size_t(sw) * size_t(sh), 0);
   {
     gp::GpBitmap* rawBitmap = nullptr;
-    if (flat::GdipCreateBitmapFromScan0(sw, sh, sw * 4, PixelFormat32bppPARGB, reinterpret_cast<BYTE*>(samples.data()),
+    if (gdiplus().GdipCreateBitmapFromScan0(sw, sh, sw * 4, PixelFormat32bppPARGB, reinterpret_cast<BYTE*>(samples.data()),
                                         &rawBitmap) != gp::Ok ||
         !rawBitmap)
       return false;
     const std::unique_ptr<gp::GpBitmap, BitmapDeleter> bitmap(rawBitmap);
     gp::GpGraphics* rawGraphics = nullptr;
-    if (flat::GdipGetImageGraphicsContext(bitmap.get(), &rawGraphics) != gp::Ok || !rawGraphics) return false;
+    if (gdiplus().GdipGetImageGraphicsContext(bitmap.get(), &rawGraphics) != gp::Ok || !rawGraphics) return false;
     const std::unique_ptr<gp::GpGraphics, GraphicsDeleter> graphics(rawGraphics);
-    flat::GdipSetSmoothingMode(graphics.get(), gp::SmoothingModeAntiAlias);
+    gdiplus().GdipSetSmoothingMode(graphics.get(), gp::SmoothingModeAntiAlias);
     // GDI+ centres pixels on integer coordinates, so device pixel x covers x - 0.5 .. x + 0.5;
     // its kSupersample samples must cover the same span.
     const float scale = float(kSupersample);
     gp::GpMatrix* rawMatrix = nullptr;
-    if (flat::GdipCreateMatrix2(scale, 0, 0, scale, scale * (0.5f - float(r.Left)) - 0.5f,
+    if (gdiplus().GdipCreateMatrix2(scale, 0, 0, scale, scale * (0.5f - float(r.Left)) - 0.5f,
                                 scale * (0.5f - float(r.Top)) - 0.5f, &rawMatrix) != gp::Ok)
       return false;
     const std::unique_ptr<gp::GpMatrix, MatrixDeleter> toSamples(rawMatrix);
@@ -192,15 +240,15 @@ GdiPlusGate& processGdiPlus() {
 
 bool ensureGDIPlus() { return processGdiPlus().ensure(); }
 
-void GdiPlusPathDeleter::operator()(gp::GpPath* path) const { flat::GdipDeletePath(path); }
+void GdiPlusPathDeleter::operator()(gp::GpPath* path) const { gdiplus().GdipDeletePath(path); }
 
 GdiPlusPath roundedPathI(Rect r, int32_t radius) {
   const std::optional<RoundedPath> shape = roundedPathPoints(r, radius);
-  if (!shape) return nullptr;
+  if (!shape || !gdiplus().bound) return nullptr;
   std::array<gp::Point, kRoundedPathPoints> points;
   for (size_t i = 0; i < kRoundedPathPoints; ++i) points[i] = gp::Point(shape->points[i].X, shape->points[i].Y);
   gp::GpPath* path = nullptr;
-  if (flat::GdipCreatePath2I(points.data(), shape->types.data(), INT(kRoundedPathPoints), gp::FillModeAlternate,
+  if (gdiplus().GdipCreatePath2I(points.data(), shape->types.data(), INT(kRoundedPathPoints), gp::FillModeAlternate,
                              &path) != gp::Ok)
     return nullptr;
   return GdiPlusPath(path);
@@ -209,9 +257,9 @@ GdiPlusPath roundedPathI(Rect r, int32_t radius) {
 bool fillGDIPlusPath(gp::GpGraphics* graphics, gp::GpPath* path, Color color) {
   if (!graphics || !path) return false;
   gp::GpSolidFill* brush = nullptr;
-  if (flat::GdipCreateSolidFill(opaque(color), &brush) != gp::Ok) return false;
-  const bool filled = flat::GdipFillPath(graphics, brush, path) == gp::Ok;
-  flat::GdipDeleteBrush(brush);
+  if (gdiplus().GdipCreateSolidFill(opaque(color), &brush) != gp::Ok) return false;
+  const bool filled = gdiplus().GdipFillPath(graphics, brush, path) == gp::Ok;
+  gdiplus().GdipDeleteBrush(brush);
   return filled;
 }
 

@@ -43,6 +43,8 @@ inline Utf16Ptr utf16Ptr(std::string_view utf8) { return Utf16Ptr(utf8); }
 Status registerClass(std::string_view className, WNDPROC proc, HCURSOR cursor);
 Result<HWND> createWindow(DWORD exStyle, std::string_view className, std::string_view title, DWORD style, int x,
                           int y, int width, int height, HWND owner);
+// A window's screen rectangle; none when it cannot be read (the window is gone).
+std::optional<Rect> windowRect(HWND hwnd);
 
 // One paint cycle through a memory buffer of the client size, copied to the window in one
 // transfer; unbuffered when no buffer can be made, nothing at all for an empty client area.

@@ -1,6 +1,9 @@
 #include "host/ui/finish_win32.h"
 
+#include <mmsystem.h>
+
 #include <optional>
+#include <string_view>
 
 #include "host/ui/draw_helpers_win32.h"
 #include "host/ui/finish_overlay.h"
@@ -8,21 +11,18 @@
 namespace qv::host {
 namespace {
 
-std::optional<Rect> windowRect(HWND w) {
-  RECT r{};
-  if (!w || !GetWindowRect(w, &r)) return std::nullopt;
-  return Rect{r.left, r.top, r.right, r.bottom};
-}
-
 // The widget only while it stands in for the core window.
 std::optional<Rect> widgetRect(const HostUi& ui) {
   return ui.app.compact.mode && ui.compact ? windowRect(ui.compact) : std::nullopt;
 }
 
-Rect currentFinishBounds(const HostUi& ui) {
+// None while neither the widget's nor the core window's place can be read.
+std::optional<Rect> currentFinishBounds(const HostUi& ui) {
   FinishTargets t;
   t.widget = widgetRect(ui);
-  t.core = windowRect(ui.coreHwnd).value_or(Rect{});
+  const std::optional<Rect> core = windowRect(ui.coreHwnd);
+  if (!t.widget && !core) return std::nullopt;
+  t.core = core ? *core : *t.widget;
   if (!t.widget && ui.app.core->Fullscreen()) {
     t.coreFullscreen = true;
     MONITORINFO mi{};
@@ -35,8 +35,8 @@ Rect currentFinishBounds(const HostUi& ui) {
   return finishBounds(t);
 }
 
-HWND createPopup(DWORD exStyle, const wchar_t* cls, const wchar_t* title, int w, int h, HWND owner) {
-  return CreateWindowExW(exStyle, cls, title, WS_POPUP, 0, 0, w, h, owner, nullptr, GetModuleHandleW(nullptr), nullptr);
+Result<HWND> createPopup(DWORD exStyle, std::string_view cls, std::string_view title, int w, int h, HWND owner) {
+  return createWindow(exStyle, cls, title, WS_POPUP, 0, 0, w, h, owner);
 }
 
 void setRoundedToClient(HWND w) {
@@ -52,27 +52,29 @@ void setRoundedToClient(HWND w) {
 void showFinish(HostUi& ui) {
   constexpr BYTE kVeilAlpha = 105;
   constexpr int kVeilSize = 100;
+  constexpr std::string_view kWhat = "倒计时结束提示";
   hideResetHint(ui);
   if (!ui.finishVeil) {
-    ui.finishVeil = createPopup(WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kFinishVeilClass, L"", kVeilSize,
-                                kVeilSize, nullptr);
-    if (ui.finishVeil) SetLayeredWindowAttributes(ui.finishVeil, 0, kVeilAlpha, LWA_ALPHA);
+    const Result<HWND> veil = createPopup(WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kFinishVeilClass, "",
+                                          kVeilSize, kVeilSize, nullptr);
+    if (!veil) return reportWindowFailure(kWhat, veil.error());
+    ui.finishVeil = *veil;
+    SetLayeredWindowAttributes(ui.finishVeil, 0, kVeilAlpha, LWA_ALPHA);
   }
-  if (!ui.finishCard)
-    ui.finishCard =
-        createPopup(WS_EX_TOOLWINDOW, kFinishCardClass, L"倒计时结束", kFinishCardW, kFinishCardH, ui.finishVeil);
+  if (!ui.finishCard) {
+    const Result<HWND> card =
+        createPopup(WS_EX_TOOLWINDOW, kFinishCardClass, "倒计时结束", kFinishCardW, kFinishCardH, ui.finishVeil);
+    if (!card) return reportWindowFailure(kWhat, card.error());
+    ui.finishCard = *card;
+  }
   ui.app.finish.visible = true;
   ui.app.finish.placed = false;
   positionFinish(ui);
-  if (ui.finishCard) {
-    setRoundedToClient(ui.finishCard);
-    InvalidateRect(ui.finishCard, nullptr, FALSE);
-  }
-  if (ui.finishVeil) ShowWindow(ui.finishVeil, SW_SHOW);
-  if (ui.finishCard) {
-    ShowWindow(ui.finishCard, SW_SHOW);
-    SetWindowPos(ui.finishCard, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
-  }
+  setRoundedToClient(ui.finishCard);
+  InvalidateRect(ui.finishCard, nullptr, FALSE);
+  ShowWindow(ui.finishVeil, SW_SHOW);
+  ShowWindow(ui.finishCard, SW_SHOW);
+  SetWindowPos(ui.finishCard, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
 }
 
 void dismissFinish(HostUi& ui) {
@@ -86,7 +88,9 @@ void dismissFinish(HostUi& ui) {
 
 void positionFinish(HostUi& ui) {
   if (!ui.finishVeil || !ui.finishCard) return;
-  const Rect b = currentFinishBounds(ui);
+  const std::optional<Rect> bounds = currentFinishBounds(ui);
+  if (!bounds) return;
+  const Rect& b = *bounds;
   const std::optional<Rect> card = placeFinish(ui.app.finish, b);
   if (!card) return;
   SetWindowPos(ui.finishVeil, HWND_TOPMOST, b.Left, b.Top, b.width(), b.height(), SWP_NOACTIVATE);
@@ -100,11 +104,11 @@ void paintVeil(HWND w) {
   constexpr Color kVeilColor = 0x000000;
   // One flat colour needs no buffer.
   PAINTSTRUCT ps;
-  if (HDC dc = BeginPaint(w, &ps)) {
-    RECT c{};
-    GetClientRect(w, &c);
-    fill(dc, {c.left, c.top, c.right, c.bottom}, kVeilColor);
-  }
+  HDC dc = BeginPaint(w, &ps);
+  if (!dc) return;
+  RECT c{};
+  GetClientRect(w, &c);
+  fill(dc, {c.left, c.top, c.right, c.bottom}, kVeilColor);
   EndPaint(w, &ps);
 }
 
@@ -142,12 +146,16 @@ LRESULT finishCardProc(HostUi& ui, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
 // [SECTION] Reset hint
 
 void showResetHintIfNeeded(HostUi& ui) {
-  const ResetHintState& h = ui.app.hint;
+  ResetHintState& h = ui.app.hint;
   if (!h.active || h.shown) return;
   if (!ui.resetHint) {
-    ui.resetHint =
-        createPopup(WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, kResetHintClass, L"", kResetHintW, kResetHintH, ui.coreHwnd);
-    if (!ui.resetHint) return;
+    const Result<HWND> hint =
+        createPopup(WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, kResetHintClass, "", kResetHintW, kResetHintH, ui.coreHwnd);
+    if (!hint) {
+      h.active = false;
+      return reportWindowFailure("重置提示", hint.error());
+    }
+    ui.resetHint = *hint;
   }
   setRoundedWindow(ui.resetHint, kResetHintW, kResetHintH);
   InvalidateRect(ui.resetHint, nullptr, FALSE);
@@ -189,6 +197,14 @@ LRESULT resetHintProc(HostUi& ui, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     default:
       return DefWindowProcW(w, msg, wp, lp);
   }
+}
+
+void playFinishSound() { PlaySoundW(L"SystemNotification", nullptr, SND_ALIAS | SND_ASYNC); }
+
+void flashCoreButton(HWND core) {
+  if (!core || GetForegroundWindow() == core) return;
+  FLASHWINFO flash{sizeof flash, core, FLASHW_TRAY | FLASHW_TIMERNOFG, 0, 0};
+  FlashWindowEx(&flash);
 }
 
 }  // namespace qv::host

@@ -14,6 +14,10 @@ void showFinish(HostUi& ui);
 void dismissFinish(HostUi& ui);
 // Moves both over what they cover, only when that has moved.
 void positionFinish(HostUi& ui);
+// The system's notification sound, played without waiting for it.
+void playFinishSound();
+// Flashes the core window's taskbar button until it is activated, unless it is in front.
+void flashCoreButton(HWND core);
 
 // Makes the hint window when it is wanted and not yet shown; positionResetHint shows it.
 void showResetHintIfNeeded(HostUi& ui);

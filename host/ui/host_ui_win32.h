@@ -5,18 +5,14 @@
 #include <windows.h>
 
 #include <memory>
+#include <string_view>
 
+#include "common/error.h"
 #include "host/bridge/core_bridge.h"
 #include "host/ui/app.h"
+#include "host/ui/window_names.h"
 
 namespace qv::host {
-
-inline constexpr wchar_t kControllerClass[] = L"Quorvell1400ControllerClean";
-inline constexpr wchar_t kCompactClass[] = L"Quorvell1400CompactClean";
-inline constexpr wchar_t kFinishVeilClass[] = L"Quorvell1400FinishVeilClean";
-inline constexpr wchar_t kFinishCardClass[] = L"Quorvell1400FinishCardClean";
-inline constexpr wchar_t kResetHintClass[] = L"Quorvell1400ResetHintClean";
-inline constexpr wchar_t kDatePlannerClass[] = L"Quorvell1400DatePlanner";
 
 struct HostUi {
   HWND coreHwnd = nullptr;
@@ -40,6 +36,18 @@ inline HWND zOrderFor(HWND w, bool topmost) {
   if (topmost) return HWND_TOPMOST;
   return (GetWindowLongPtrW(w, GWL_EXSTYLE) & WS_EX_TOPMOST) ? HWND_NOTOPMOST : HWND_TOP;
 }
+
+// A failure the user should see, in a warning box of the host over `owner` (none: on its own).
+void showHostWarning(HWND owner, std::string_view message);
+// A host window `what` that could not be made: the cause goes to the error log and before the
+// user. Callers give up the feature first, as the box lets the controller tick meanwhile.
+void reportWindowFailure(std::string_view what, const Error& cause);
+
+// For WM_CAPTURECHANGED with the window that gains the mouse: true when a press or drag in `w`
+// has lost the mouse to another window. A window manager that activates the pressed window only
+// after the press takes the mouse away with no window gaining it; then the press goes on, and
+// `w` captures the mouse again.
+bool captureLost(HWND w, LPARAM gainer);
 
 // Shows the core window if it is hidden, keeps it inside its work area and brings it forward.
 void revealMainWindowStartup(HWND core);

@@ -7,11 +7,6 @@ namespace {
 
 bool isModeTab(std::string_view tab) { return tab == kModeDay || tab == kModeHour || tab == kModePrecise; }
 
-void store(App& app, const CoreState& s, int64_t now) {
-  app.state = s;
-  app.rem = remainingMs(s, now);
-}
-
 void watchTab(App& app, int64_t now) {
   const Result<std::string> tab = app.core->UITab();
   if (!tab || !isModeTab(*tab) || now < app.modeWatchAfter) return;
@@ -24,7 +19,7 @@ void watchTab(App& app, int64_t now) {
   // Remembered before clearing, so a failed clear is not retried for the same change.
   app.lastUITab = *tab;
   if (app.core->ClearTimingSelections(*tab)) {
-    if (const Result<CoreState> s = app.core->State()) store(app, *s, now);
+    if (const Result<CoreState> s = app.core->State()) storeSnapshot(app, *s, now);
   }
 }
 
@@ -51,6 +46,11 @@ void refreshCompact(App& app, const HostWindows& w) {
 }
 
 }  // namespace
+
+void storeSnapshot(App& app, const CoreState& s, int64_t nowMs) {
+  app.state = s;
+  app.rem = remainingMs(s, nowMs);
+}
 
 App newApp(const CoreControl& core, AddonConfig cfg, int64_t nowMs) {
   App app;
@@ -79,14 +79,14 @@ void tick(App& app, const HostWindows& w) {
   // One instant for every decision of this tick, taken right after the snapshot.
   const int64_t now = nowMs();
   if (snapshot) {
-    store(app, *snapshot, now);
+    storeSnapshot(app, *snapshot, now);
     watchTab(app, now);
-    if (!app.compact.mode) {
-      revealAtStartup(app, w, now);
-      if (app.core->ConsumeCompactRequest()) w.enterCompact();
-      // A planner request waits while the widget is shown.
-      if (!app.compact.mode && app.core->ConsumeDatePlannerRequest()) w.showDatePlanner();
-    }
+    if (!app.compact.mode) revealAtStartup(app, w, now);
+    // Taken in compact mode too, where it brings the widget forward: a request left raised would
+    // reopen the widget as soon as it closes.
+    if (app.core->ConsumeCompactRequest()) w.enterCompact();
+    // A planner request waits while the widget is shown.
+    if (!app.compact.mode && app.core->ConsumeDatePlannerRequest()) w.showDatePlanner();
     if (app.compact.mode && w.compactExists()) refreshCompact(app, w);
     if (app.hint.active) {
       if (resetHintOutdated(app)) {
@@ -95,7 +95,11 @@ void tick(App& app, const HostWindows& w) {
         w.showResetHint();
       }
     }
-    if (app.detector.Update(app.rem, app.state)) w.showFinish();
+    if (app.detector.Update(app.rem, app.state)) {
+      w.showFinish();
+      if (app.cfg.FinishSound) w.playFinishSound();
+      w.flashCore();
+    }
   }
   if (app.finish.visible) w.positionFinish();
 }

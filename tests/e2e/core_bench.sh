@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Benchmark (prints figures, never fails on them): CPU time and working set of the core under
 # Wine over a quiet minute with nothing counting, then over a minute with a countdown running
-# and the clock shown. Needs build/win (./test.sh or the cross build). The length of each phase
-# is QUORVELL_BENCH_SECONDS (60 by default).
+# and the clock shown, and over a minute with a countdown running and the window minimised (to
+# the notification area, where the countdown still shows). Needs build/win (./test.sh or the
+# cross build). The length of each phase is QUORVELL_BENCH_SECONDS (60 by default).
 #
-#   core_bench.sh [OTHER_CORE_EXE]   also runs the countdown minute with another build of the
+#   core_bench.sh [OTHER_CORE_EXE]   also runs the countdown minutes with another build of the
 #                                     core (another branch's, say), before this one's, so the two
 #                                     are compared in one run
 set -uo pipefail
@@ -43,15 +44,16 @@ core_unix_pid() {
 }
 tick_ms() { awk -v hz="$(getconf CLK_TCK)" '{print int(($14 + $15) * 1000 / hz)}' "/proc/$1/stat"; }
 
-# measure NAME CORE_EXE [COUNTDOWN_JSON]
+# measure NAME CORE_EXE [COUNTDOWN_JSON [minimised]]
 measure() {
-  local dir pid b s0 s1 c0 c1 server unix
+  local dir pid b s0 s1 c0 c1 server unix hwnd
   dir=$(mktemp -d)
   mkdir -p "$dir/R/QuorvellFinal" "$dir/L"
   [ -n "${3:-}" ] && printf '%s' "$3" >"$dir/R/QuorvellFinal/countdown.json"
   pid=$(qv_probe launch "$(qv_winpath "$dir/R")" "$(qv_winpath "$dir/L")" "$(qv_winpath "$2")" | qv_field pid)
-  [ -n "$pid" ] && qv_probe find QuorvellCanvasV112 15000 "$pid" visible >/dev/null ||
+  [ -n "$pid" ] && hwnd=$(qv_probe find QuorvellCanvasV112 15000 "$pid" visible | qv_field hwnd) && [ -n "$hwnd" ] ||
     { echo "error: the core did not start" >&2; rm -rf "$dir"; return 1; }
+  [ "${4:-}" = minimised ] && qv_probe show "$hwnd" 6 >/dev/null  # SW_MINIMIZE
   sleep 3  # start-up is not part of the steady state
   server=$(server_pid)
   unix=$(core_unix_pid "$2")
@@ -79,5 +81,7 @@ echo "core under Wine, ${seconds} s per phase"
 measure "idle (clock shown, nothing running)" "$exe" || exit 1
 if [ -n "$other" ]; then
   measure "countdown running, clock shown, $other" "$other" "$running" || exit 1
+  measure "countdown running, window minimised, $other" "$other" "$running" minimised || exit 1
 fi
 measure "countdown running, clock shown" "$exe" "$running" || exit 1
+measure "countdown running, window minimised" "$exe" "$running" minimised || exit 1

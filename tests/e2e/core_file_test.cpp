@@ -89,27 +89,26 @@ TEST_F(CoreFile, AChangeTheFolderRefusedIsSavedOnceItTakesWritesAgain) {
   quit(*w);
 }
 
-TEST_F(CoreFile, TwoCoresSavingIntoOneFolderAlwaysLeaveAWholeFile) {
+// One core per session: a second start ends and leaves the file to the first, whose saves
+// (as fast as it takes clicks) always leave a whole file.
+TEST_F(CoreFile, ACoreSavingAllAlongAlwaysLeavesAWholeFileAndASecondCoreEnds) {
   constexpr int kClickingMs = 10000;
-  WineApp second(winBuildDir() + "/core/Quorvell_core.exe", app);
   ASSERT_TRUE(app.launch());
-  const auto w1 = app.findWindow(kClass);
+  const auto w = app.findWindow(kClass);
+  ASSERT_TRUE(w) << "no core window";
+  WineApp second(winBuildDir() + "/core/Quorvell_core.exe", app);
   ASSERT_TRUE(second.launch());
-  const auto w2 = second.findWindow(kClass);
-  ASSERT_TRUE(w1 && w2) << "no core windows";
-  // Each core switches between 7 and 30 days as fast as it takes clicks, so both save all along.
-  // The regions are drawn here, before the threads: the native drawing is not shared safely.
+  EXPECT_TRUE(second.waitExit(10000)) << "a second core kept running";
+  EXPECT_FALSE(second.findWindow(kClass, 0, /*visibleOnly=*/false)) << "a second core opened a window";
+  // The core switches between 7 and 30 days as fast as it takes clicks, so it saves all along.
   const Rect day7 = regionOf("day_7"), day30 = regionOf("day_30");
-  const auto clicker = [&](const WindowInfo& w) {
-    const Point a = centre(logicalToClient(day7, w.clientW, w.clientH, logicalSize(false)));
-    const Point b = centre(logicalToClient(day30, w.clientW, w.clientH, logicalSize(false)));
-    return std::thread([w, a, b] {
-      probe("clicks " + std::to_string(w.hwnd) + " " + std::to_string(a.X) + " " + std::to_string(a.Y) + " " +
-                std::to_string(b.X) + " " + std::to_string(b.Y) + " " + std::to_string(kClickingMs),
-            kClickingMs / 1000 + 30);
-    });
-  };
-  std::thread c1 = clicker(*w1), c2 = clicker(*w2);
+  const Point a = centre(logicalToClient(day7, w->clientW, w->clientH, logicalSize(false)));
+  const Point b = centre(logicalToClient(day30, w->clientW, w->clientH, logicalSize(false)));
+  std::thread clicker([&] {
+    probe("clicks " + std::to_string(w->hwnd) + " " + std::to_string(a.X) + " " + std::to_string(a.Y) + " " +
+              std::to_string(b.X) + " " + std::to_string(b.Y) + " " + std::to_string(kClickingMs),
+          kClickingMs / 1000 + 30);
+  });
   int reads = 0, torn = 0;
   for (const int64_t end = nowMs() + kClickingMs; nowMs() < end; ++reads) {
     std::ifstream in(statePath(), std::ios::binary);
@@ -117,12 +116,9 @@ TEST_F(CoreFile, TwoCoresSavingIntoOneFolderAlwaysLeaveAWholeFile) {
     torn += !text.empty() && !decodeState(text);
     sleepMs(5);
   }
-  c1.join();
-  c2.join();
+  clicker.join();
   EXPECT_EQ(torn, 0) << "of " << reads << " reads";
-  quit(*w1);
-  ASSERT_TRUE(second.postClose(w2->hwnd));
-  EXPECT_TRUE(second.waitExit(10000));
+  quit(*w);
 }
 
 }  // namespace

@@ -95,6 +95,17 @@ bool WineApp::launch() {
                        " " + shellQuote(windowsPath(exe_))));
 }
 
+bool WineApp::launchTogether(WineApp& first, WineApp& second) {
+  const auto r = probe("launch-together " + shellQuote(windowsPath(first.appData_)) + " " +
+                       shellQuote(windowsPath(first.localAppData_)) + " " + shellQuote(windowsPath(first.exe_)) + " " +
+                       shellQuote(windowsPath(second.exe_)));
+  unsigned a = 0, b = 0;
+  if (r.exitCode != 0 || std::sscanf(r.out.c_str(), "pid=%u pid=%u", &a, &b) != 2) return false;
+  first.pid_ = a;
+  second.pid_ = b;
+  return true;
+}
+
 bool WineApp::launchHolding(const std::string& heldFile, int ms) {
   return takePid(probe("launch-holding " + shellQuote(windowsPath(heldFile)) + " " + std::to_string(ms) + " " +
                        shellQuote(windowsPath(appData_)) + " " + shellQuote(windowsPath(localAppData_)) + " " +

@@ -63,6 +63,8 @@ class WineApp {
   WineApp& operator=(const WineApp&) = delete;
 
   bool launch();
+  // Launches `first` and `second` (on the same data folders) one right after the other.
+  static bool launchTogether(WineApp& first, WineApp& second);
   // Launches while a file (Unix path) is held open without sharing, and lets it go `ms` later.
   bool launchHolding(const std::string& heldFile, int ms);
   unsigned pid() const { return pid_; }

@@ -18,6 +18,7 @@
 #include "core/persist/codec.h"
 #include "host/model/palette.h"
 #include "host/ui/compact_widget.h"
+#include "host/ui/window_names.h"
 #include "tests/e2e/core_geometry.h"
 #include "tests/e2e/harness.h"
 #include "tests/e2e/host_fixture.h"
@@ -28,11 +29,12 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-constexpr char kWidgetClass[] = "Quorvell1400CompactClean";
-constexpr char kVeilClass[] = "Quorvell1400FinishVeilClean";
+constexpr const char* kWidgetClass = host::kCompactClass;
+constexpr const char* kVeilClass = host::kFinishVeilClass;
 constexpr int kWaitMs = kHostWaitMs;
 constexpr uint32_t kTopMost = 0x8, kToolWindow = 0x80;
 constexpr int kParkedAt = -32000;
+constexpr int kDoubleClickMs = 600;  // past the system's double-click time (500 ms unless changed)
 
 std::string hostExe() { return winBuildDir() + "/host/Quorvell.exe"; }
 
@@ -73,8 +75,6 @@ class HostCompact : public ::testing::Test {
     const auto w = findWindowOf(kWidgetClass, host->pid(), kWaitMs);
     ASSERT_TRUE(w) << "the core's compact button opened no widget";
     widget = *w;
-    // Parking the core window can keep the host busy for a moment under Wine.
-    ASSERT_EQ(probe("ping " + std::to_string(widget.hwnd) + " 10000").exitCode, 0) << "the widget does not answer";
   }
 
   // A screenshot once the widget shows its panel in the theme's colours with `lit` filled in the
@@ -103,11 +103,36 @@ class HostCompact : public ::testing::Test {
   void clickWidget(Rect button) {
     const Point c{(button.Left + button.Right) / 2, (button.Top + button.Bottom) / 2};
     ASSERT_TRUE(clickAt(widget.originX + c.X, widget.originY + c.Y));
-    sleepMs(300);
   }
 
   std::optional<json> waitConfig(const std::function<bool(const json&)>& ok) const {
     return waitJson(configPath(), ok);
+  }
+
+  // Moves a window from outside, as a change of screens would leave it.
+  static void moveWindow(uint64_t hwnd, Point at) {
+    ASSERT_EQ(probe("move " + std::to_string(hwnd) + " " + std::to_string(at.X) + " " + std::to_string(at.Y)).exitCode,
+              0);
+  }
+  void moveWidget(Point at) { moveWindow(widget.hwnd, at); }
+
+  // Waits until the visible window of the class lies wholly inside the work area of its monitor.
+  static std::optional<WindowInfo> waitOnScreen(const std::string& cls, unsigned pid) {
+    const int64_t end = nowMs() + kWaitMs;
+    do {
+      const auto w = findWindowOf(cls, pid, 0);
+      if (w && w->left >= w->work.left && w->top >= w->work.top && w->right <= w->work.right &&
+          w->bottom <= w->work.bottom)
+        return w;
+      sleepMs(100);
+    } while (nowMs() < end);
+    return std::nullopt;
+  }
+
+  void expectWidgetOnScreen(const std::string& when) {
+    const auto w = waitOnScreen(kWidgetClass, host->pid());
+    ASSERT_TRUE(w) << "the widget is out of reach " << when;
+    widget = *w;
   }
 
   void closeCoreAndHost() {
@@ -115,7 +140,17 @@ class HostCompact : public ::testing::Test {
     EXPECT_TRUE(host->waitExit(15000)) << "the host did not end with its core";
   }
 
+  // Ends the host with its core and starts a new one on the same data folders.
+  void restartHost() {
+    closeCoreAndHost();
+    auto again = std::make_unique<WineApp>(hostExe(), *host);
+    previous = std::move(host);  // owns the folders until the test ends
+    host = std::move(again);
+    start();
+  }
+
   std::unique_ptr<WineApp> host = std::make_unique<WineApp>(hostExe());
+  std::unique_ptr<WineApp> previous;
   WindowInfo core, widget;
 };
 
@@ -153,6 +188,8 @@ TEST_F(HostCompact, StandsInForTheCoreWindowAndDrivesTheCountdown) {
   clickWidget(host::compactPauseRect());
   EXPECT_TRUE(waitConfig([](const json& j) { return j["started"] == true && j["running"] == false; }))
       << "pause did not pause the core";
+  // A second press on the button within the double-click time would be a double click.
+  sleepMs(kDoubleClickMs);
   clickWidget(host::compactPauseRect());
   EXPECT_TRUE(waitConfig([](const json& j) { return j["running"] == true; })) << "pause did not resume the core";
   clickWidget(host::compactStartRect());
@@ -205,14 +242,134 @@ TEST_F(HostCompact, ADropNearTheRightEdgeSnapsAndIsReusedAfterARestart) {
   EXPECT_EQ((*addon)["compact_y"], snapped.Y);
   EXPECT_EQ((*addon)["has_pos"], true);
 
-  closeCoreAndHost();
-  auto again = std::make_unique<WineApp>(hostExe(), *host);
-  auto first = std::move(host);
-  host = std::move(again);
-  start();
+  restartHost();
   openWidget();
   EXPECT_EQ(widget.left, snapped.X) << "the stored position was not reused";
   EXPECT_EQ(widget.top, snapped.Y);
+  closeCoreAndHost();
+}
+
+TEST_F(HostCompact, ADoubleClickOnPauseActsOnce) {
+  seed(dayChosen());
+  start();
+  openWidget();
+  clickWidget(host::compactStartRect());
+  ASSERT_TRUE(waitConfig([](const json& j) { return j["started"] == true && j["running"] == true; }));
+  // Two presses within the double-click time, far enough apart for the host's tick to see the
+  // countdown paused in between.
+  const Point pause = centre(host::compactPauseRect());
+  ASSERT_TRUE(xdo("mousemove " + std::to_string(widget.originX + pause.X) + " " +
+                  std::to_string(widget.originY + pause.Y) + " click --repeat 2 --delay 250 1"));
+  // The widget handles its input in order: once its close button has hidden it, the double click
+  // has been handled too.
+  clickWidget(host::compactLayout(host::kCompactClient).close);
+  ASSERT_TRUE(waitHidden(kWidgetClass, host->pid()));
+  closeCoreAndHost();
+  const auto stored = readJson(configPath());
+  ASSERT_TRUE(stored);
+  EXPECT_EQ((*stored)["started"], true);
+  EXPECT_EQ((*stored)["running"], false) << "the second press of the double click resumed the countdown";
+}
+
+TEST_F(HostCompact, AWidgetOrCoreWindowOffScreenComesBack) {
+  seed(dayChosen());
+  start();
+  openWidget();
+  // A smaller screen leaves the widget outside it, and the system says so to every window. The
+  // virtual display cannot shrink, so the widget is moved out and the notices are sent.
+  constexpr unsigned kDisplayChange = 0x7E, kSettingChange = 0x1A, kWorkAreaSetting = 0x2F;
+  for (const auto& [notice, wParam] : {std::pair{kDisplayChange, 24u}, std::pair{kSettingChange, kWorkAreaSetting}}) {
+    moveWidget({3000, 3000});
+    ASSERT_EQ(probe("broadcast " + std::to_string(notice) + " " + std::to_string(wParam)).exitCode, 0);
+    expectWidgetOnScreen("after message " + std::to_string(notice));
+  }
+
+  // A second start while the widget is out of reach.
+  moveWidget({3000, 3000});
+  WineApp second(hostExe(), *host);
+  ASSERT_TRUE(second.launch());
+  EXPECT_TRUE(second.waitExit(15000)) << "the second host stayed";
+  expectWidgetOnScreen("after a second start");
+
+  // The widget is closed, left out of reach and opened again with the core's compact button.
+  clickWidget(host::compactLayout(host::kCompactClient).close);
+  ASSERT_TRUE(waitHidden(kWidgetClass, host->pid()));
+  moveWidget({3000, 3000});
+  refreshCore();
+  openWidget();
+  expectWidgetOnScreen("after the compact button");
+
+  // Without the widget, a second start brings the core window back onto a screen.
+  clickWidget(host::compactLayout(host::kCompactClient).close);
+  ASSERT_TRUE(waitHidden(kWidgetClass, host->pid()));
+  refreshCore();
+  moveWindow(core.hwnd, {3000, 3000});
+  WineApp third(hostExe(), *host);
+  ASSERT_TRUE(third.launch());
+  EXPECT_TRUE(third.waitExit(15000)) << "the third host stayed";
+  EXPECT_TRUE(waitOnScreen(kCoreWindowClass, 0)) << "the core window is out of reach after a second start";
+  closeCoreAndHost();
+}
+
+TEST_F(HostCompact, MenuChoicesAreKeptAndALockedWidgetStaysPut) {
+  constexpr uint32_t kLayered = 0x80000;
+  seed(dayChosen());
+  start();
+  openWidget();
+  const Point panel{widget.originX + 300, widget.originY + 120};
+  // Chooses the menu's item `n` (from 1) with the keyboard, as the menu offers it.
+  const auto choose = [&](int n, const std::string& shot) {
+    ASSERT_TRUE(xdo("mousemove " + std::to_string(panel.X) + " " + std::to_string(panel.Y) + " click 3"));
+    ASSERT_TRUE(findWindowOf("#32768", host->pid(), kWaitMs)) << "no menu";
+    if (!shot.empty()) {
+      ASSERT_TRUE(screenshot(shot));
+    }
+    for (int i = 0; i < n; ++i) ASSERT_TRUE(xdo("key Down"));
+    ASSERT_TRUE(xdo("key Return"));
+  };
+  choose(2, "host_compact_menu");
+  ASSERT_TRUE(waitJson(addonPath(), [](const json& j) { return j.value("widget_locked", false); }))
+      << "locking was not stored";
+  choose(1, "");
+  ASSERT_TRUE(waitJson(addonPath(), [](const json& j) { return j.value("widget_translucent", false); }))
+      << "translucency was not stored";
+  // Away from the pointer the widget is a layered, translucent window.
+  ASSERT_TRUE(xdo("mousemove 5 5"));
+  auto w = findWindowOf(kWidgetClass, host->pid(), kWaitMs);
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->exStyle & kLayered, kLayered) << "not translucent";
+
+  // A drag on the locked widget moves nothing; its buttons still work.
+  const auto drag = [&] {
+    ASSERT_TRUE(xdo("mousemove " + std::to_string(panel.X) + " " + std::to_string(panel.Y)));
+    sleepMs(300);
+    ASSERT_TRUE(xdo("mousedown 1"));
+    for (int step = 1; step <= 4; ++step) {
+      ASSERT_TRUE(xdo("mousemove " + std::to_string(panel.X - 60 * step) + " " + std::to_string(panel.Y + 40 * step)));
+      sleepMs(100);
+    }
+    ASSERT_TRUE(xdo("mouseup 1"));
+  };
+  drag();
+  clickWidget(host::compactStartRect());
+  ASSERT_TRUE(waitConfig([](const json& j) { return j["running"] == true; })) << "start did not work when locked";
+  w = findWindowOf(kWidgetClass, host->pid(), kWaitMs);
+  ASSERT_TRUE(w);
+  EXPECT_EQ(windowRect(*w), windowRect(widget)) << "the locked widget moved";
+
+  // After a restart the choices hold.
+  restartHost();
+  openWidget();
+  ASSERT_TRUE(xdo("mousemove 5 5"));
+  w = findWindowOf(kWidgetClass, host->pid(), kWaitMs);
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->exStyle & kLayered, kLayered) << "translucency was not kept";
+  drag();
+  clickWidget(host::compactLayout(host::kCompactClient).close);
+  ASSERT_TRUE(waitHidden(kWidgetClass, host->pid()));
+  openWidget();
+  EXPECT_EQ(widget.left, w->left) << "the locked widget moved after a restart";
+  EXPECT_EQ(widget.top, w->top);
   closeCoreAndHost();
 }
 

@@ -6,6 +6,7 @@
 
 #include "common/files.h"
 #include "contract/names.h"
+#include "host/ui/window_names.h"
 #include "tests/e2e/core_geometry.h"
 #include "tests/e2e/harness.h"
 
@@ -41,7 +42,7 @@ TEST(HostController, ASwitchOfTheCoresTabClearsTheChosenDuration) {
   EXPECT_EQ(stored["total_ms"], 0);
   EXPECT_EQ(stored["started"], false);
   EXPECT_EQ(probe(std::string("count ") + kCoreWindowClass).out, "n=0\r\n");
-  for (const char* hostClass : {"Quorvell1400ControllerClean", "Quorvell1400CompactClean"})
+  for (const char* hostClass : {host::kControllerClass, host::kCompactClass})
     EXPECT_EQ(probe(std::string("count ") + hostClass).out, "n=0\r\n") << hostClass;
 }
 

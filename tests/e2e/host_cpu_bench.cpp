@@ -15,6 +15,7 @@
 #include "common/files.h"
 #include "contract/names.h"
 #include "core/persist/codec.h"
+#include "host/ui/window_names.h"
 #include "tests/e2e/core_geometry.h"
 #include "tests/e2e/harness.h"
 
@@ -95,7 +96,7 @@ int main() {
   phase("core window shown", seconds, hostUnix, coreUnix, host.pid(), core->pid);
 
   clickAt(screenOfRegion(*core, "compact").X, screenOfRegion(*core, "compact").Y);
-  if (!findWindowOf("Quorvell1400CompactClean", 0, 10000)) {
+  if (!findWindowOf(host::kCompactClass, 0, 10000)) {
     std::fprintf(stderr, "error: the compact widget did not open\n");
     return 1;
   }

@@ -19,7 +19,7 @@ TEST(HostLibraries, LibrariesPlantedBesideTheHostAreNotLoaded) {
   fs::remove_all(folder);
   fs::create_directories(folder);
   fs::copy_file(winBuildDir() + "/host/Quorvell.exe", folder / "Quorvell.exe");
-  const char* names[] = {"dwmapi.dll", "UxTheme.dll", "bcrypt.dll", "gdiplus.dll", "comctl32.dll"};
+  const char* names[] = {"dwmapi.dll", "UxTheme.dll", "bcrypt.dll", "gdiplus.dll", "comctl32.dll", "winmm.dll"};
   for (const char* name : names) fs::copy_file(winBuildDir() + "/tests/win/planted_library.dll", folder / name);
 
   {

@@ -18,6 +18,7 @@
 #include "core/model/shared.h"
 #include "core/persist/codec.h"
 #include "host/ui/date_planner.h"
+#include "host/ui/window_names.h"
 #include "tests/e2e/core_geometry.h"
 #include "tests/e2e/harness.h"
 #include "tests/e2e/host_fixture.h"
@@ -28,10 +29,10 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-constexpr char kVeilClass[] = "Quorvell1400FinishVeilClean";
-constexpr char kCardClass[] = "Quorvell1400FinishCardClean";
-constexpr char kHintClass[] = "Quorvell1400ResetHintClean";
-constexpr char kPlannerClass[] = "Quorvell1400DatePlanner";
+constexpr const char* kVeilClass = host::kFinishVeilClass;
+constexpr const char* kCardClass = host::kFinishCardClass;
+constexpr const char* kHintClass = host::kResetHintClass;
+constexpr const char* kPlannerClass = host::kDatePlannerClass;
 constexpr int kWaitMs = kHostWaitMs;
 
 std::string hostExe() { return winBuildDir() + "/host/Quorvell.exe"; }
@@ -96,8 +97,32 @@ class HostOverlay : public ::testing::Test {
     EXPECT_TRUE(host.waitExit(15000)) << "the host did not end with its core";
   }
 
+  // Presses the core's date-planner button and waits for the planner; `offered` brackets the
+  // default deadline the planner was made with.
+  void openPlanner() {
+    ASSERT_NO_FATAL_FAILURE(refreshCore());
+    offered[0] = host::defaultDeadline(nowMs());
+    clickScreen(centre(onScreen(core, regionOf("date_planner"))));
+    const auto w = findWindowOf(kPlannerClass, host.pid(), kWaitMs);
+    ASSERT_TRUE(w) << "the core's date-planner button opened nothing";
+    planner = *w;
+    offered[1] = host::defaultDeadline(nowMs());
+  }
+
+  // Presses the planner's apply button and waits for the planner to go.
+  void applyPlanner() {
+    const Rect apply = host::datePlannerApplyRect({0, 0, host::kDatePlannerW, host::kDatePlannerH});
+    clickScreen({planner.originX + centre(apply).X, planner.originY + centre(apply).Y});
+    if (!waitHidden(kPlannerClass, host.pid())) {
+      screenshot("host_date_planner_not_applied");
+      FAIL() << "the planner stayed after applying: " << probe("msgbox " + std::to_string(host.pid()) + " 2000").out;
+    }
+  }
+
   WineApp host{hostExe()};
   WindowInfo core;
+  WindowInfo planner;
+  int64_t offered[2] = {};
 };
 
 // [SECTION] Finish overlay and reset hint
@@ -168,25 +193,20 @@ TEST_F(HostOverlay, FinishCoversTheCoreAndTheHintPointsAtResetUntilItIsPressed) 
 TEST_F(HostOverlay, PlannerRefusesAPastTimeAndAppliesTheChosenDeadline) {
   start();
   sleepMs(1500);
-  refreshCore();
-  const int64_t offeredBefore = host::defaultDeadline(nowMs());
-  clickScreen(centre(onScreen(core, regionOf("date_planner"))));
-  const auto planner = findWindowOf(kPlannerClass, host.pid(), kWaitMs);
-  ASSERT_TRUE(planner) << "the core's date-planner button opened nothing";
-  const int64_t offeredAfter = host::defaultDeadline(nowMs());
-  EXPECT_EQ(planner->clientW, host::kDatePlannerW);
-  EXPECT_EQ(planner->clientH, host::kDatePlannerH);
-  EXPECT_EQ(planner->left, core.left + (core.right - core.left - host::kDatePlannerW) / 2);
-  EXPECT_EQ(planner->top, core.top + (core.bottom - core.top - host::kDatePlannerH) / 2);
+  ASSERT_NO_FATAL_FAILURE(openPlanner());
+  EXPECT_EQ(planner.clientW, host::kDatePlannerW);
+  EXPECT_EQ(planner.clientH, host::kDatePlannerH);
+  EXPECT_EQ(planner.left, core.left + (core.right - core.left - host::kDatePlannerW) / 2);
+  EXPECT_EQ(planner.top, core.top + (core.bottom - core.top - host::kDatePlannerH) / 2);
   sleepMs(500);
   ASSERT_TRUE(screenshot("host_date_planner"));
 
   // Each picker's first field (month, hour) sits at its left edge.
   const host::DatePlannerLayout l = host::datePlannerLayout({0, 0, host::kDatePlannerW, host::kDatePlannerH});
   const auto field = [&](Rect picker) {
-    return Point{planner->originX + picker.Left + 8, planner->originY + centre(picker).Y};
+    return Point{planner.originX + picker.Left + 8, planner.originY + centre(picker).Y};
   };
-  const Point apply = {planner->originX + centre(l.apply).X, planner->originY + centre(l.apply).Y};
+  const Point apply = {planner.originX + centre(l.apply).X, planner.originY + centre(l.apply).Y};
 
   // A year back: in the past whatever the day.
   const auto configBefore = readFile(configPath());
@@ -197,9 +217,6 @@ TEST_F(HostOverlay, PlannerRefusesAPastTimeAndAppliesTheChosenDeadline) {
   ASSERT_EQ(box.exitCode, 0) << "no warning box";
   std::erase(box.out, '\r');
   EXPECT_EQ(box.out, "caption=Quorvell 1.4.00\ntext=结束时间必须晚于当前时间");
-  // Without a window manager Wine waits a while for a closed box to be withdrawn; input sent
-  // meanwhile would reach the planner late and out of step with the pointer.
-  ASSERT_EQ(probe("ping " + std::to_string(planner->hwnd) + " 10000").exitCode, 0);
   EXPECT_TRUE(findWindowOf(kPlannerClass, host.pid(), 0)) << "the planner closed on an error";
   EXPECT_EQ(readFile(configPath()), configBefore) << "the core was touched";
   EXPECT_FALSE(fs::exists(addonPath()));
@@ -215,21 +232,54 @@ TEST_F(HostOverlay, PlannerRefusesAPastTimeAndAppliesTheChosenDeadline) {
     t.hour += 1;
     return fromLocal(t).value_or(0);
   };
-  clickScreen(apply);
-  if (!waitHidden(kPlannerClass, host.pid())) {
-    screenshot("host_date_planner_not_applied");
-    FAIL() << "the planner stayed after applying: " << probe("msgbox " + std::to_string(host.pid()) + " 0").out;
-  }
+  ASSERT_NO_FATAL_FAILURE(applyPlanner());
   const auto applied = waitConfig([](const json& j) { return j["mode"] == "precise" && j["precise_target"] != 0; });
   ASSERT_TRUE(applied) << "the core took no precise deadline";
   const int64_t target = (*applied)["precise_target"];
-  EXPECT_TRUE(target == chosen(offeredBefore) || target == chosen(offeredAfter))
-      << "precise_target " << target << ", offered " << offeredBefore;
+  EXPECT_TRUE(target == chosen(offered[0]) || target == chosen(offered[1]))
+      << "precise_target " << target << ", offered " << offered[0];
   EXPECT_EQ((*applied)["started"], false);
   const auto addon = readJson(addonPath());
   ASSERT_TRUE(addon) << "no add-on settings written";
   EXPECT_EQ((*addon)["last_deadline"], target);
   closeCoreAndHost();
+}
+
+TEST_F(HostOverlay, PlannerReplacesARunningOrPausedCountdown) {
+  // A week's countdown started an hour ago; the core shuts its mode tabs while it is under way.
+  const auto underway = [](bool running) {
+    State s = defaultState();
+    s.Mode = modeText(kModeDay);
+    s.Days = 7;
+    s.TotalMs = s.PreviewRemaining = 7 * kDayMs;
+    s.Started = true;
+    s.Running = running;
+    s.StartAt = nowMs() - kHourMs;
+    s.EndAt = s.StartAt + s.TotalMs;
+    s.PausedRemaining = s.TotalMs - kHourMs;
+    return s;
+  };
+  for (const bool running : {true, false}) {
+    SCOPED_TRACE(running ? "running" : "paused");
+    fs::create_directories(configPath().parent_path());
+    ASSERT_TRUE(writeFile(configPath(), encodeState(underway(running))));
+    start();
+    sleepMs(1500);
+    ASSERT_NO_FATAL_FAILURE(openPlanner());
+    // The pickers offer the next 18:00, or the deadline the first round applied.
+    ASSERT_NO_FATAL_FAILURE(applyPlanner());
+    const auto applied = waitConfig([](const json& j) { return j["mode"] == "precise" && j["precise_target"] != 0; });
+    ASSERT_TRUE(applied) << "the core took no precise deadline";
+    const int64_t target = (*applied)["precise_target"];
+    EXPECT_TRUE(target == offered[0] || target == offered[1]) << "precise_target " << target;
+    // A clean deadline, ready to start: nothing of the old countdown is left.
+    EXPECT_EQ((*applied)["started"], false);
+    EXPECT_EQ((*applied)["running"], false);
+    EXPECT_EQ((*applied)["days"], 0);
+    EXPECT_EQ((*applied)["end_at"], 0);
+    EXPECT_EQ((*applied)["paused_remaining"], 0);
+    closeCoreAndHost();
+  }
 }
 
 }  // namespace

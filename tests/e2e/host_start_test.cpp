@@ -1,5 +1,6 @@
 // The host as a user starts it under Wine: the core installed and shown, one host per session,
-// a core that already runs used as it is, and a failed start reported once.
+// a core of this build that already runs used as it is, one of another build replaced, one core
+// when a core and the host start together, and a damaged or briefly held core file mended.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,6 +20,7 @@ namespace fs = std::filesystem;
 
 std::string hostExe() { return winBuildDir() + "/host/Quorvell.exe"; }
 std::string builtCore() { return winBuildDir() + "/core/Quorvell_core.exe"; }
+std::string builtPreviousCore() { return winBuildDir() + "/core/Quorvell_core_previous.exe"; }
 
 int coreWindowCount() {
   const auto r = probe(std::string("count ") + kCoreWindowClass);
@@ -100,63 +102,144 @@ TEST_F(HostStart, ACoreStartedOnItsOwnIsAttachedNotDuplicated) {
   EXPECT_TRUE(host.waitExit(10000)) << "the host did not end with the core it attached to";
 }
 
-TEST_F(HostStart, ALaunchThatFailsTwiceIsRepairedOnceAndReportedOnce) {
-  WineApp host(hostExe());
-  // An unusable core of the right size with an intact side file: trusted, but it cannot start.
-  const fs::path dir = fs::path(host.localAppData()) / kHostDataFolder;
-  fs::create_directories(dir);
-  const auto core = readFile(builtCore());
-  ASSERT_TRUE(core);
-  const fs::path installed = dir / "Quorvell_core_1.4.00_deadline.exe";
-  ASSERT_TRUE(writeFile(installed, std::string(core->size(), '\0')));
-  const auto digest = run("sha256sum " + shellQuote(builtCore()) + " | cut -c1-64");
-  ASSERT_EQ(digest.exitCode, 0);
-  ASSERT_TRUE(writeFile(installed.string() + ".sha256", digest.out.substr(0, 64)));
-  // A running countdown in the core's configuration.
-  const fs::path configDir = fs::path(host.appData()) / kCoreDataFolder;
+// A running seven-day countdown in the core's configuration of `app`'s folders.
+constexpr int64_t kEndAt = 1'900'000'000'000;
+void seedRunningCountdown(const WineApp& app, bool closeToTray = false) {
+  const fs::path configDir = fs::path(app.appData()) / kCoreDataFolder;
   fs::create_directories(configDir);
   State running{};
-  running.Days = 3;
+  running.Days = 7;
   running.Started = running.Running = true;
-  running.EndAt = 1'900'000'000'000;
+  running.EndAt = kEndAt;
   running.Theme = 5;
-  const std::string seeded = encodeState(running);
-  ASSERT_TRUE(writeFile(configDir / kCoreConfigFile, seeded));
+  running.CloseToTray = closeToTray;
+  ASSERT_TRUE(writeFile(configDir / kCoreConfigFile, encodeState(running)));
+}
 
+// The countdown is still running to the same instant, and no crash backup was made.
+void expectCountdownKept(const WineApp& app) {
+  const fs::path configDir = fs::path(app.appData()) / kCoreDataFolder;
+  const auto kept = decodeState(readFile(configDir / kCoreConfigFile).value_or(""));
+  ASSERT_TRUE(kept);
+  EXPECT_TRUE(kept->st.Started && kept->st.Running);
+  EXPECT_EQ(kept->st.EndAt, kEndAt);
+  EXPECT_EQ(kept->st.Theme, 5);
+  for (const auto& e : fs::directory_iterator(configDir))
+    EXPECT_FALSE(e.path().filename().string().starts_with("countdown.json.crashbak-")) << e.path();
+}
+
+fs::path installedCore(const WineApp& app) {
+  return fs::path(app.localAppData()) / kHostDataFolder / "Quorvell_core_1.4.00_deadline.exe";
+}
+
+// A core left running from before Quorvell.exe was replaced by a newer one.
+TEST_F(HostStart, ACoreOfAnotherBuildIsClosedAndTheCountdownCarriesOnInTheCarriedCore) {
+  WineApp leftover(builtPreviousCore());
+  seedRunningCountdown(leftover);
+  ASSERT_TRUE(leftover.launch());
+  ASSERT_TRUE(leftover.findWindow(kCoreWindowClass, 30000));
+  WineApp host(hostExe(), leftover);
+  ASSERT_TRUE(host.launch());
+  ASSERT_TRUE(leftover.waitExit(15000)) << "the core of another build was not closed";
+  const auto core = findWindowOf(kCoreWindowClass, 0, 30000);
+  ASSERT_TRUE(core) << "the carried core did not start";
+  EXPECT_NE(core->pid, leftover.pid());
+  EXPECT_TRUE(readFile(installedCore(host)) == readFile(builtCore())) << "the installed core differs from the built one";
+  EXPECT_EQ(coreWindowCount(), 1);
+  expectCountdownKept(host);
+  EXPECT_FALSE(host.waitExit(0)) << "the host ended instead of attaching";
+  closeCoreAndHost(host, *core);
+}
+
+// A core of another build that only hides when asked to close (close to tray) is left running
+// as it was, and the host says why it did not start.
+TEST_F(HostStart, ACoreOfAnotherBuildThatStaysOpenIsReportedAndLeftAlone) {
+  WineApp leftover(builtPreviousCore());
+  seedRunningCountdown(leftover, /*closeToTray=*/true);
+  ASSERT_TRUE(leftover.launch());
+  ASSERT_TRUE(leftover.findWindow(kCoreWindowClass, 30000));
+  WineApp host(hostExe(), leftover);
   ASSERT_TRUE(host.launch());
   auto box = probe("msgbox " + std::to_string(host.pid()) + " 30000", 60);
   ASSERT_EQ(box.exitCode, 0) << "no message box";
   std::erase(box.out, '\r');  // the probe's output is in text mode
   EXPECT_TRUE(host.waitExit(10000));
-  EXPECT_EQ(coreWindowCount(), 0);
 
   EXPECT_NE(box.out.find("caption=Quorvell 1.4.00\n"), std::string::npos) << box.out;
   const std::string text = box.out.substr(box.out.find("text=") + 5);
-  EXPECT_TRUE(text.starts_with("Quorvell 启动失败\n\n启动核心失败: ")) << text;
-  EXPECT_NE(text.find("；清理运行状态后重试仍失败（原配置已备份："), std::string::npos) << text;
-  EXPECT_NE(text.find("countdown.json.crashbak-"), std::string::npos) << text;
-  EXPECT_TRUE(text.ends_with("\n\n错误详情已写入：\n" + windowsPath(host.localAppData()) + "\\Quorvell\\addon1400_error.log"))
-      << text;
-
+  EXPECT_TRUE(text.starts_with("Quorvell 启动失败\n\n另一版本的 Quorvell 核心正在运行且未能关闭")) << text;
+  const fs::path dir = fs::path(host.localAppData()) / kHostDataFolder;
+  EXPECT_TRUE(text.ends_with("\n\n错误详情已写入：\n" + windowsPath(dir.string()) + "\\addon1400_error.log")) << text;
   const auto log = readFile(dir / "addon1400_error.log");
   ASSERT_TRUE(log);
   EXPECT_EQ(log->find("\r\n"), log->size() - 2) << "the log holds one line";
-  EXPECT_NE(log->find(" 启动核心失败: "), std::string::npos);
+  EXPECT_NE(log->find(" 另一版本的 Quorvell 核心正在运行且未能关闭"), std::string::npos);
 
-  int backups = 0;
-  for (const auto& e : fs::directory_iterator(configDir)) {
-    if (e.path().filename().string().starts_with("countdown.json.crashbak-")) {
-      ++backups;
-      EXPECT_EQ(readFile(e.path()), seeded);
-    }
+  EXPECT_FALSE(leftover.waitExit(0)) << "the core of another build ended";
+  const auto shown = leftover.findWindow(kCoreWindowClass, 5000);
+  EXPECT_TRUE(shown) << "the core of another build was left hidden";
+  EXPECT_FALSE(fs::exists(installedCore(host))) << "a core was installed beside the running one";
+  expectCountdownKept(host);
+}
+
+// The core's autostart at sign-in meeting the user starting the host: one core, and the host on it.
+TEST_F(HostStart, ACoreAndAHostStartedTogetherLeaveOneCore) {
+  constexpr int kRounds = 5;
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    WineApp core(builtCore());
+    WineApp host(hostExe(), core);
+    seedRunningCountdown(core);
+    ASSERT_TRUE(WineApp::launchTogether(core, host));
+    ASSERT_TRUE(host.findWindow("Quorvell1400ControllerClean", 30000, /*visibleOnly=*/false))
+        << "the host did not attach to a core";
+    EXPECT_EQ(coreWindowCount(), 1);
+    const auto shown = findWindowOf(kCoreWindowClass, 0, 5000);
+    ASSERT_TRUE(shown);
+    closeCoreAndHost(host, *shown);
+    expectCountdownKept(core);
+    endOwnersOf(kCoreWindowClass);
   }
-  EXPECT_EQ(backups, 1);
-  const auto repaired = decodeState(readFile(configDir / kCoreConfigFile).value_or(""));
-  ASSERT_TRUE(repaired);
-  EXPECT_FALSE(repaired->st.Started);
-  EXPECT_EQ(repaired->st.EndAt, 0);
-  EXPECT_EQ(repaired->st.Days, 0);
-  EXPECT_EQ(repaired->st.Theme, 5);
+}
+
+// A core damaged in place without changing its size, its side file intact: the quick check
+// trusts it, the failed launch has it written afresh, and the countdown is not touched.
+TEST_F(HostStart, ADamagedCoreIsWrittenAfreshAndTheCountdownKept) {
+  WineApp host(hostExe());
+  const fs::path installed = installedCore(host);
+  fs::create_directories(installed.parent_path());
+  const auto core = readFile(builtCore());
+  ASSERT_TRUE(core);
+  ASSERT_TRUE(writeFile(installed, std::string(core->size(), '\0')));
+  const auto digest = run("sha256sum " + shellQuote(builtCore()) + " | cut -c1-64");
+  ASSERT_EQ(digest.exitCode, 0);
+  ASSERT_TRUE(writeFile(installed.string() + ".sha256", digest.out.substr(0, 64)));
+  seedRunningCountdown(host);
+
+  ASSERT_TRUE(host.launch());
+  const auto shown = findWindowOf(kCoreWindowClass, 0, 30000);
+  ASSERT_TRUE(shown) << "the core did not start";
+  EXPECT_TRUE(readFile(installed) == core) << "the damaged core was not written afresh";
+  expectCountdownKept(host);
+  closeCoreAndHost(host, *shown);
+}
+
+// A scanner holding the installed core open for a moment delays the start and changes nothing.
+TEST_F(HostStart, ACoreFileHeldForAMomentStartsOnceLetGo) {
+  WineApp host(hostExe());
+  const fs::path installed = installedCore(host);
+  fs::create_directories(installed.parent_path());
+  fs::copy_file(builtCore(), installed);
+  const auto digest = run("sha256sum " + shellQuote(builtCore()) + " | cut -c1-64");
+  ASSERT_EQ(digest.exitCode, 0);
+  ASSERT_TRUE(writeFile(installed.string() + ".sha256", digest.out.substr(0, 64)));
+  seedRunningCountdown(host);
+
+  ASSERT_TRUE(host.launchHolding(installed.string(), 1500));
+  const auto shown = findWindowOf(kCoreWindowClass, 0, 30000);
+  ASSERT_TRUE(shown) << "the core did not start";
+  expectCountdownKept(host);
+  closeCoreAndHost(host, *shown);
 }
 
 }  // namespace

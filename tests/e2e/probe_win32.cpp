@@ -2,6 +2,8 @@
 // folders and answers questions about their windows, one command per run, one line of output.
 //
 //   probe launch APPDATA LOCALAPPDATA EXE       -> pid=N
+//   probe launch-together APPDATA LOCALAPPDATA EXE1 EXE2 -> pid=N pid=M: launches both as
+//                                                  `launch` does, one right after the other
 //   probe launch-holding FILE MS APPDATA LOCALAPPDATA EXE -> pid=N: holds FILE open without
 //                                                  sharing, launches EXE as `launch` does, and
 //                                                  lets the file go MS ms later
@@ -19,6 +21,7 @@
 //   probe count CLASS                           -> n=N (top-level windows of the class, any process)
 //   probe show HWND CMD                         -> ShowWindow(HWND, CMD)
 //   probe move HWND X Y                         -> moves the window's top-left corner to screen X,Y
+//   probe broadcast MSG WPARAM                  -> sends the message to every top-level window
 //   probe ping HWND TIMEOUT_MS                  -> exit 0 once the window's thread has handled a message
 //   probe msgbox PID TIMEOUT_MS                 -> caption=... then text=... of the process's message
 //                                                  box (PID 0: any), which is then closed with OK
@@ -75,6 +78,14 @@ int launch(const wchar_t* appData, const wchar_t* localAppData, const wchar_t* e
   const DWORD pid = start(appData, localAppData, exe);
   if (!pid) return 2;
   std::printf("pid=%lu\n", pid);
+  return 0;
+}
+
+int launchTogether(const wchar_t* appData, const wchar_t* localAppData, const wchar_t* first, const wchar_t* second) {
+  const DWORD a = start(appData, localAppData, first);
+  const DWORD b = start(appData, localAppData, second);
+  if (!a || !b) return 2;
+  std::printf("pid=%lu pid=%lu\n", a, b);
   return 0;
 }
 
@@ -279,6 +290,7 @@ int wmain(int argc, wchar_t** argv) {
   if (argc < 2) return 2;
   const std::wstring cmd = argv[1];
   if (cmd == L"launch" && argc == 5) return launch(argv[2], argv[3], argv[4]);
+  if (cmd == L"launch-together" && argc == 6) return launchTogether(argv[2], argv[3], argv[4], argv[5]);
   if (cmd == L"launch-holding" && argc == 7)
     return launchHolding(argv[2], std::wcstoul(argv[3], nullptr, 10), argv[4], argv[5], argv[6]);
   if (cmd == L"find" && argc == 6)
@@ -310,6 +322,13 @@ int wmain(int argc, wchar_t** argv) {
     return SetWindowPos(toHwnd(argv[2]), nullptr, _wtoi(argv[3]), _wtoi(argv[4]), 0, 0,
                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE) ? 0 : 1;
   if (cmd == L"show" && argc == 4) return (ShowWindow(toHwnd(argv[2]), _wtoi(argv[3])), 0);
+  if (cmd == L"broadcast" && argc == 4) {
+    DWORD_PTR result = 0;
+    return SendMessageTimeoutW(HWND_BROADCAST, std::wcstoul(argv[2], nullptr, 10), std::wcstoul(argv[3], nullptr, 10),
+                               0, SMTO_ABORTIFHUNG, 5000, &result)
+               ? 0
+               : 3;
+  }
   if (cmd == L"ping" && argc == 4) {
     DWORD_PTR result = 0;
     return SendMessageTimeoutW(toHwnd(argv[2]), WM_NULL, 0, 0, SMTO_NORMAL, std::wcstoul(argv[3], nullptr, 10), &result)

@@ -13,25 +13,32 @@ qv_wine_env() {
   export WINEDLLOVERRIDES="mscoree,mshtml="
 }
 
-# Uses DISPLAY when set; otherwise starts Xvfb on a free display and exports it.
+# Uses DISPLAY when set; otherwise starts Xvfb on a free display and exports it. Xvfb picks the
+# number itself and reports it, so runs started at the same moment never share a display.
 qv_start_display() {
   if [ -n "${DISPLAY:-}" ]; then
     timeout 5 xdpyinfo >/dev/null 2>&1 || qv_fail "the display $DISPLAY does not answer"
     return
   fi
-  local n=90
-  while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-  Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+  local number_file i
+  number_file=$(mktemp)
+  # -noreset: by default the server resets when its last client leaves, and a client connecting
+  # meanwhile (the window manager, right after the readiness check below) is refused.
+  Xvfb -displayfd 1 -screen 0 1920x1080x24 -nolisten tcp -noreset >"$number_file" 2>/dev/null &
   QV_XVFB_PID=$!
-  export DISPLAY=":$n"
-  local i
   for i in $(seq 1 50); do
-    timeout 2 xdpyinfo >/dev/null 2>&1 && break
-    kill -0 "$QV_XVFB_PID" 2>/dev/null || qv_fail "Xvfb on :$n died at start" || return 1
-    [ "$i" -eq 50 ] && { qv_fail "Xvfb on :$n did not answer within 10 s"; return 1; }
+    if grep -q '^[0-9]' "$number_file"; then
+      export DISPLAY=":$(head -n 1 "$number_file")"
+      rm -f "$number_file"
+      timeout 5 xdpyinfo >/dev/null 2>&1 || qv_fail "Xvfb on $DISPLAY does not answer" || return 1
+      qv_start_window_manager
+      return
+    fi
+    kill -0 "$QV_XVFB_PID" 2>/dev/null || { rm -f "$number_file"; qv_fail "Xvfb died at start"; return 1; }
     sleep 0.2
   done
-  qv_start_window_manager
+  rm -f "$number_file"
+  qv_fail "Xvfb did not report its display within 10 s"
 }
 
 # Every desktop has a window manager, and Wine behaves differently without one (it holds the
@@ -55,6 +62,14 @@ qv_init_prefix() {
     timeout 300 wineboot -i >/dev/null 2>&1 || qv_fail "wineboot failed in $WINEPREFIX" || return 1
     timeout 120 wineserver -w || qv_fail "wineserver did not settle after wineboot" || return 1
     touch "$WINEPREFIX/.qv-ready"
+  fi
+  # Menus and message boxes use the system's interface face, which has no Chinese: link it to
+  # the CJK face, as Windows links its interface face to one.
+  if [ ! -f "$WINEPREFIX/.qv-fontlink" ]; then
+    timeout 60 wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' /v Tahoma \
+      /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f >/dev/null 2>&1 ||
+      qv_fail "the font link could not be set in $WINEPREFIX" || return 1
+    touch "$WINEPREFIX/.qv-fontlink"
   fi
   # A lingering server from an earlier run makes this report an error, which is fine: the next
   # step checks that Wine works either way.

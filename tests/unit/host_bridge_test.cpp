@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
 #include <optional>
@@ -60,6 +61,7 @@ class FakeCore {
     ProcessCalls c;
     c.read = [this](void* process, uint64_t address, void* out, size_t size) -> Result<size_t> {
       ++reads;
+      fullscreenReads += address == addressOf(offsetof(CoreShared, fullscreen));
       if (!inside(process, address, size)) return fail(kPartialCopy);
       std::memcpy(out, image_->bytes + (address - kBase), size - shortBy);
       return size - shortBy;
@@ -75,12 +77,23 @@ class FakeCore {
       if (window == kHwnd) messages.push_back({message, wParam, lParam});
     };
     c.redraw = [this](void* window) { redraws += window == kHwnd; };
-    c.clientRect = [this](void* window) { return window == kHwnd ? client : Rect{}; };
+    c.clientRect = [this](void* window) {
+      ++clientReads;
+      return window == kHwnd ? client : Rect{};
+    };
+    c.pause = [this](int32_t ms) {
+      pausedMs += ms;
+      ++pauses;
+      if (onPause) onPause(pauses);
+    };
     c.close = [this](void* process) { closed.push_back(process); };
     return c;
   }
 
-  int reads = 0, redraws = 0;
+  int reads = 0, redraws = 0, fullscreenReads = 0, clientReads = 0;
+  int pauses = 0, pausedMs = 0;
+  // Called after each pause with their count: the core painting meanwhile.
+  std::function<void(int)> onPause;
   std::vector<void*> closed;
   size_t shortBy = 0;
   bool dead = false;
@@ -305,11 +318,16 @@ TEST_F(BridgeTest, LogicalToClientFollowsTheCoreScale) {
   }
 }
 
-TEST_F(BridgeTest, HitClientRectMapsBothCorners) {
+TEST_F(BridgeTest, HitClientRectMapsBothCornersWithOneReadOfTheWindow) {
   fake.client = {0, 0, 2320, 1800};
   fake.setHits({fake.region("pause", 10, 20, 30, 41, true)});
   EXPECT_EQ(bridge.HitClientRect("pause"), (Rect{20, 40, 60, 82}));
+  // Both corners share one client rectangle and one fullscreen flag, so a window that changes
+  // meanwhile cannot give a rectangle made of two mappings.
+  EXPECT_EQ(fake.clientReads, 1);
+  EXPECT_EQ(fake.fullscreenReads, 1);
   EXPECT_FALSE(bridge.HitClientRect("resume"));
+  EXPECT_EQ(fake.pauses, 0) << "a rectangle is read from the frame at hand";
 }
 
 // ---- Commands ----
@@ -346,6 +364,47 @@ TEST_F(BridgeTest, ClickHitForcedEnablesAndClicks) {
   fake.failWriteAt = enabledByte;
   EXPECT_FALSE(bridge.ClickHitForced("reset"));
   EXPECT_TRUE(fake.messages.empty());
+}
+
+TEST_F(BridgeTest, ClicksWaitBoundedForAFrameThatHoldsTheRegion) {
+  enum class Shown : uint8_t { Missing, Disabled };
+  struct Case {
+    const char* name;
+    bool forced;
+    Shown before;   // the region in the frames before the awaited one
+    int paintedAt;  // pauses until the core publishes a frame with the region enabled; 0: never
+    bool clicked;
+    int pauses;
+  };
+  constexpr int kNever = 0, kAllPauses = kRegionWaitMs / kRegionPollMs;
+  const Case cases[] = {
+      {"plain, shown after a page change", false, Shown::Missing, 3, true, 3},
+      {"forced, shown after a page change", true, Shown::Missing, 3, true, 3},
+      {"plain, enabled after the countdown ends", false, Shown::Disabled, 2, true, 2},
+      {"forced, drawn disabled", true, Shown::Disabled, kNever, true, 0},
+      {"plain, never shown", false, Shown::Missing, kNever, false, kAllPauses},
+      {"forced, never shown", true, Shown::Missing, kNever, false, kAllPauses},
+      {"plain, never enabled", false, Shown::Disabled, kNever, false, kAllPauses},
+      {"plain, shown at the last read", false, Shown::Missing, kAllPauses, true, kAllPauses},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake.messages.clear();
+    fake.pauses = fake.pausedMs = 0;
+    std::vector<HitRecord> stale{fake.region("tab_day", 0, 0, 10, 10, true)};
+    if (c.before == Shown::Disabled) stale.push_back(fake.region("precise_apply", 100, 200, 300, 400, false));
+    fake.setHits(stale);
+    fake.onPause = [&](int pauses) {
+      if (pauses == c.paintedAt) fake.setHits({fake.region("precise_apply", 100, 200, 300, 400, true)});
+    };
+    EXPECT_EQ(c.forced ? bridge.ClickHitForced("precise_apply") : bridge.ClickHit("precise_apply"), c.clicked);
+    EXPECT_EQ(fake.pauses, c.pauses);
+    EXPECT_EQ(fake.pausedMs, c.pauses * kRegionPollMs);
+    EXPECT_LE(fake.pausedMs, kRegionWaitMs);
+    const uint64_t lp = lParamOf(200, 300);
+    const std::vector<Message> click{{kDown, 1, lp}, {kUp, 0, lp}};
+    EXPECT_EQ(fake.messages, c.clicked ? click : std::vector<Message>{});
+  }
 }
 
 TEST_F(BridgeTest, ClearTimingSelectionsTakesTheCoresTab) {

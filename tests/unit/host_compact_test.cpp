@@ -92,6 +92,18 @@ TEST(CompactButtons, AReleaseActsOnlyOverTheButtonThatWasPressed) {
   }
 }
 
+TEST(CompactButtons, AMouseTakenAwayLeavesNoButtonHeld) {
+  CompactState widget;
+  ASSERT_TRUE(pressCompact(widget, {50, 170}));
+  EXPECT_TRUE(dropButton(widget.pressedButton)) << "the reset button was drawn pressed";
+  EXPECT_EQ(widget.pressedButton, B::None);
+  EXPECT_FALSE(dropButton(widget.pressedButton)) << "nothing to redraw the second time";
+  DatePlannerState planner;
+  planner.pressed = PlannerButton::Apply;
+  EXPECT_TRUE(dropButton(planner.pressed));
+  EXPECT_EQ(planner.pressed, PlannerButton::None);
+}
+
 TEST(CompactButtons, PressTheCoresFooterButtonTheStateCallsFor) {
   CoreState idle, running, paused;
   running.Started = running.Running = true;
@@ -108,6 +120,79 @@ TEST(CompactButtons, PressTheCoresFooterButtonTheStateCallsFor) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << int(c.b) << " started " << c.s.Started << " running " << c.s.Running);
     EXPECT_EQ(compactCoreCommand(c.b, c.s), c.id);
+  }
+}
+
+// The core's footer as far as the widget's commands reach it: each click changes the state at
+// once, as the core handles a sent click before the call returns.
+class FooterCore final : public CoreControl {
+ public:
+  CoreState state;
+  bool readable = true, clickable = true;
+  mutable std::vector<std::string> clicks;
+
+  Result<CoreState> State() const override {
+    if (!readable) return fail("ReadProcessMemory: gone");
+    return state;
+  }
+  Result<std::string> UITab() const override { return std::string("day"); }
+  bool Fullscreen() const override { return false; }
+  std::optional<Rect> HitClientRect(std::string_view) const override { return std::nullopt; }
+  bool ClickHit(std::string_view) const override { return false; }
+  bool ClickHitForced(std::string_view id) const override {
+    if (!clickable) return false;
+    clicks.emplace_back(id);
+    CoreState& s = const_cast<CoreState&>(state);
+    if (id == "start" || id == "resume") s.Started = s.Running = true;
+    if (id == "pause") s.Running = false;
+    if (id == "reset") s.Started = s.Running = false;
+    return true;
+  }
+  Status ClearTimingSelections(std::string_view) const override { return {}; }
+  Status SetPreciseDraftAt(int64_t) const override { return {}; }
+  bool ConsumeCompactRequest() const override { return false; }
+  bool ConsumeDatePlannerRequest() const override { return false; }
+  void Repaint() const override {}
+};
+
+TEST(CompactCommands, AQuickStartThenPauseActsOnTheCoresStateOfTheMoment) {
+  FooterCore core;
+  core.state.Mode = "day";
+  core.state.TotalMs = core.state.PreviewRemaining = 86'400'000;
+  App app = newApp(core, AddonConfig{}, 0);
+  storeSnapshot(app, core.state, 0);  // the last tick's snapshot; no tick comes between the clicks
+  ASSERT_TRUE(pressCompactButton(app, B::Start));
+  ASSERT_TRUE(pressCompactButton(app, B::Pause));
+  EXPECT_EQ(core.clicks, (std::vector<std::string>{"start", "pause"}));
+  EXPECT_TRUE(core.state.Started);
+  EXPECT_FALSE(core.state.Running);
+  EXPECT_EQ(app.state, core.state) << "the widget repaints from what the core now holds";
+}
+
+TEST(CompactCommands, AnUnreadableCoreOrARefusedClickIsAnError) {
+  const struct {
+    const char* name;
+    bool readable, clickable, started;
+    B button;
+    bool ok;
+    size_t clicks;
+  } cases[] = {
+      {"start", true, true, false, B::Start, true, 1},
+      {"start while started asks nothing", true, true, true, B::Start, true, 0},
+      {"close asks nothing", true, true, true, B::Close, true, 0},
+      {"unreadable", false, true, false, B::Start, false, 0},
+      {"refused", true, false, true, B::Pause, false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FooterCore core;
+    core.state.Started = core.state.Running = c.started;
+    App app = newApp(core, AddonConfig{}, 0);
+    storeSnapshot(app, core.state, 0);
+    core.readable = c.readable;
+    core.clickable = c.clickable;
+    EXPECT_EQ(pressCompactButton(app, c.button).has_value(), c.ok);
+    EXPECT_EQ(core.clicks.size(), c.clicks);
   }
 }
 
@@ -369,6 +454,27 @@ TEST(CompactPlacement, OpensWhereStoredWhileAScreenShowsIt) {
   EXPECT_EQ(compactOpeningPosition({}, at(0, 0, 301, 101), oneScreen), (Point{-159, -59})) << "truncated halves";
 }
 
+TEST(CompactPlacement, AWidgetNoScreenShowsComesBackInsideTheNearestWorkArea) {
+  const std::vector<Rect> small = {at(0, 0, 1280, 720)}, two = {at(0, 0, 1280, 720), at(1280, 0, 1920, 1080)};
+  const struct {
+    const char* name;
+    Point widget;
+    Rect core;
+    std::vector<Rect> areas;
+    Point placed;
+  } cases[] = {
+      {"left on a screen that shrank", {1300, 860}, at(380, 90, 1160, 900), small, {650, 430}},
+      {"still shown", {1000, 600}, at(380, 90, 1160, 900), small, {1000, 600}},
+      {"the core window off every screen too", {3000, 3000}, at(2000, 1000, 1160, 900), small, {660, 500}},
+      {"the core window beyond the right monitor", {-5000, 0}, at(4000, 200, 1160, 900), two, {2580, 540}},
+      {"a work area smaller than the widget", {3000, 0}, at(2000, 0, 1160, 900), {at(0, 0, 400, 100)}, {0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(compactPlacement(c.widget, c.core, c.areas), c.placed);
+  }
+}
+
 TEST(CompactPlacement, SnapsWithin18PixelsOfAWorkAreaEdge) {
   const Rect work = at(0, 0, 1920, 1040);
   const struct {
@@ -396,6 +502,25 @@ TEST(CompactPlacement, ParksTheCoreWindowOffScreenWithAUsableSize) {
   EXPECT_EQ(parkedCoreRect(at(380, 90, 1160, 900)), at(-32000, -32000, 1160, 900));
   EXPECT_EQ(parkedCoreRect(at(380, 90, 700, 80)), at(-32000, -32000, 700, 900));
   EXPECT_EQ(parkedCoreRect(at(380, 90, 99, 100)), at(-32000, -32000, 1160, 100));
+}
+
+TEST(CompactMenu, ChoicesToggleAndSetTheOpacity) {
+  AddonConfig cfg;
+  auto checked = [&] {
+    std::string out;
+    for (const WidgetMenuItem& item : widgetMenu(cfg)) out += std::string(item.text) + (item.checked ? "+" : "-") + " ";
+    return out;
+  };
+  EXPECT_EQ(checked(), "鼠标移开时半透明- 锁定位置- 结束时提示音+ ");
+  EXPECT_EQ(widgetAlpha(cfg, false), 255);
+  toggleWidgetChoice(cfg, WidgetChoice::Translucent);
+  toggleWidgetChoice(cfg, WidgetChoice::Locked);
+  toggleWidgetChoice(cfg, WidgetChoice::FinishSound);
+  EXPECT_EQ(checked(), "鼠标移开时半透明+ 锁定位置+ 结束时提示音- ");
+  EXPECT_EQ(widgetAlpha(cfg, false), kTranslucentAlpha);
+  EXPECT_EQ(widgetAlpha(cfg, true), 255) << "opaque under the pointer";
+  toggleWidgetChoice(cfg, WidgetChoice::Translucent);
+  EXPECT_EQ(widgetAlpha(cfg, false), 255);
 }
 
 }  // namespace

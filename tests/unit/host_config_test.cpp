@@ -75,11 +75,53 @@ TEST_F(AddonConfigTest, SaveWritesTheExactTextAndLoadsItBack) {
                             "  \"last_deadline\": -5\n}"},
   };
   for (const auto& c : cases) {
-    saveAddonConfig(c.cfg.CompactX, c.cfg.CompactY, c.cfg.HasPos, c.cfg.LastDeadline);
+    saveAddonConfig(c.cfg);
     EXPECT_EQ(readFile(folder / "addon1400.json"), c.text);
     EXPECT_FALSE(fs::exists(folder / "addon1400.json.tmp"));
     EXPECT_EQ(loadAddonConfig(), c.cfg);
   }
+}
+
+TEST_F(AddonConfigTest, MenuChoicesAreStoredOnlyWhenChanged) {
+  const std::string today = "{\n  \"compact_x\": 3,\n  \"compact_y\": 4,\n  \"has_pos\": true\n}";
+  const struct {
+    bool translucent, locked, sound;
+    std::string text;
+  } cases[] = {
+      {false, false, true, today},
+      {true, false, true, today.substr(0, today.size() - 2) + ",\n  \"widget_translucent\": true\n}"},
+      {false, true, false,
+       today.substr(0, today.size() - 2) + ",\n  \"widget_locked\": true,\n  \"finish_sound\": false\n}"},
+  };
+  for (const auto& c : cases) {
+    AddonConfig cfg{3, 4, true, 0};
+    cfg.Translucent = c.translucent;
+    cfg.Locked = c.locked;
+    cfg.FinishSound = c.sound;
+    saveAddonConfig(cfg);
+    EXPECT_EQ(readFile(folder / "addon1400.json"), c.text);
+    EXPECT_EQ(loadAddonConfig(), cfg);
+  }
+  // A file of today's keys only loads with the choices' defaults.
+  writeFile(folder / "addon1400.json", today);
+  const AddonConfig loaded = loadAddonConfig();
+  EXPECT_FALSE(loaded.Translucent);
+  EXPECT_FALSE(loaded.Locked);
+  EXPECT_TRUE(loaded.FinishSound);
+}
+
+TEST_F(AddonConfigTest, UnknownMembersAreKeptInTheirOrder) {
+  fs::create_directories(folder);
+  writeFile(folder / "addon1400.json",
+            "{\"zeta\": [1, 2], \"compact_x\": 1, \"alpha\": {\"a\": \"x\"}, \"widget_locked\": true}");
+  AddonConfig cfg = loadAddonConfig();
+  EXPECT_TRUE(cfg.Locked);
+  cfg.Locked = false;
+  saveAddonConfig(cfg);
+  EXPECT_EQ(readFile(folder / "addon1400.json"),
+            "{\n  \"compact_x\": 1,\n  \"compact_y\": 0,\n  \"has_pos\": false,\n  \"zeta\": [1,2],\n"
+            "  \"alpha\": {\"a\":\"x\"}\n}");
+  EXPECT_EQ(loadAddonConfig(), cfg);
 }
 
 TEST_F(AddonConfigTest, LoadTakesWhatDecodes) {
@@ -150,17 +192,17 @@ TEST_F(AddonConfigTest, WithoutLocalAppDataTheTemporaryFolderIsUsed) {
     else setenv("LOCALAPPDATA", "", 1);
     EXPECT_EQ(addonConfigPath(), tmp / kHostDataFolder / "addon1400.json");
   }
-  saveAddonConfig(4, 5, true, 0);
+  saveAddonConfig({4, 5, true, 0});
   EXPECT_TRUE(fs::exists(tmp / kHostDataFolder / "addon1400.json"));
   EXPECT_EQ(loadAddonConfig(), (AddonConfig{4, 5, true, 0}));
 }
 
 TEST_F(AddonConfigTest, FailedSaveLeavesThePreviousFile) {
-  saveAddonConfig(1, 2, true, 0);
+  saveAddonConfig({1, 2, true, 0});
   const std::string before = readFile(folder / "addon1400.json");
   // A folder in the side file's place makes the write fail.
   fs::create_directories(folder / "addon1400.json.tmp");
-  saveAddonConfig(9, 9, false, 77);
+  saveAddonConfig({9, 9, false, 77});
   EXPECT_EQ(readFile(folder / "addon1400.json"), before);
 }
 

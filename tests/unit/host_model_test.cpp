@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,22 @@ TEST(HostModel, RemainingMs) {
       {"precise without a target uses the end", running("precise", kNow + 100), 100},
   };
   for (const auto& c : cases) EXPECT_EQ(remainingMs(c.s, kNow), c.want) << c.name;
+}
+
+TEST(HostModel, RemainingMsClampsTornOrHostileValues) {
+  constexpr int64_t kMin = std::numeric_limits<int64_t>::min(), kMax = std::numeric_limits<int64_t>::max();
+  CoreState target = running("precise", 0);
+  target.PreciseTarget = kMax;
+  const struct {
+    const char* name;
+    CoreState s;
+    int64_t now, want;
+  } cases[] = {
+      {"an end long past", running("day", kMin), 1'000'000, 0},
+      {"an end far ahead of a clock before the epoch", running("day", kMax), -1'000'000, kMax},
+      {"a target far ahead", target, kMin, kMax},
+  };
+  for (const auto& c : cases) EXPECT_EQ(remainingMs(c.s, c.now), c.want) << c.name;
 }
 
 TEST(HostModel, MixColorRoundsHalvesAwayFromZero) {

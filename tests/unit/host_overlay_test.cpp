@@ -374,19 +374,30 @@ TEST(DatePlanner, DateAndTimeOfTwoPickersMakeOneInstant) {
 class LoggingCore final : public CoreControl {
  public:
   mutable std::vector<std::string> log;
-  bool hasPreciseTab = true, hasApply = true;
+  mutable CoreState state;
+  bool hasPreciseTab = true, hasApply = true, hasReset = true;
   Status clearResult{}, draftResult{};
+  std::optional<Error> stateError;
 
-  Result<CoreState> State() const override { return CoreState{}; }
+  Result<CoreState> State() const override {
+    if (stateError) return std::unexpected(*stateError);
+    return state;
+  }
   Result<std::string> UITab() const override { return std::string(kModeDay); }
   bool Fullscreen() const override { return false; }
   std::optional<Rect> HitClientRect(std::string_view) const override { return std::nullopt; }
   bool ClickHit(std::string_view id) const override {
     log.push_back("click " + std::string(id));
-    return id == "tab_precise" && hasPreciseTab;
+    // As the core's own tabs: shut while a countdown is started.
+    return id == "tab_precise" && hasPreciseTab && !state.Started;
   }
   bool ClickHitForced(std::string_view id) const override {
     log.push_back("force " + std::string(id));
+    if (id == "reset" && hasReset) {
+      state.Started = state.Running = false;
+      state.PausedRemaining = 0;
+      return true;
+    }
     return id == "precise_apply" && hasApply;
   }
   Status ClearTimingSelections(std::string_view tab) const override {
@@ -440,6 +451,27 @@ TEST_F(Apply, DrivesTheCoreInOrderThenRemembersTheDeadlineAndHides) {
   EXPECT_EQ(hidden, 1);
 }
 
+TEST_F(Apply, AStartedCountdownIsResetFirstSoThePreciseTabTakes) {
+  const struct {
+    const char* name;
+    bool running;
+    int64_t pausedRemaining;
+  } cases[] = {{"running", true, kHourMs}, {"paused", false, kHourMs}, {"ended", false, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    core = LoggingCore{};
+    core.state.Mode = kModeDay;
+    core.state.Started = true;
+    core.state.Running = c.running;
+    core.state.PausedRemaining = c.pausedRemaining;
+    EXPECT_EQ(error(), "");
+    EXPECT_EQ(core.log, (std::vector<std::string>{"force reset", "click tab_precise", "clear precise",
+                                                  "draft " + std::to_string(k20260310_1800), "repaint",
+                                                  "force precise_apply"}));
+  }
+  EXPECT_EQ(hidden, 3);
+}
+
 TEST_F(Apply, ATimeNotAheadIsRefusedBeforeTheCoreIsTouched) {
   for (int64_t when : {kNow, kNow - 60'000}) {
     chosen = when;
@@ -461,7 +493,15 @@ TEST_F(Apply, EachFailureStopsThereWithItsText) {
   const Case cases[] = {
       {"unreadable picker", [](Apply& t) { t.chosen = std::unexpected(Error("无法读取选择的日期")); },
        "无法读取选择的日期", 0, false},
+      {"unreadable core", [](Apply& t) { t.core.stateError = Error("ReadProcessMemory(1,168): gone"); },
+       "ReadProcessMemory(1,168): gone", 0, false},
       {"no precise tab", [](Apply& t) { t.core.hasPreciseTab = false; }, "无法切换到精确时间模块", 1, false},
+      {"started, no reset button",
+       [](Apply& t) {
+         t.core.state.Started = true;
+         t.core.hasReset = false;
+       },
+       "无法切换到精确时间模块", 1, false},
       {"clearing fails", [](Apply& t) { t.core.clearResult = fail("WriteProcessMemory(1,8): denied"); },
        "WriteProcessMemory(1,8): denied", 2, false},
       {"draft fails", [](Apply& t) { t.core.draftResult = fail("dateDraft storage unavailable: ptr=0 len=0"); },

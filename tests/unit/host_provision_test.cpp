@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <vector>
 
 #include "common/clock.h"
 #include "common/files.h"
@@ -13,9 +15,11 @@
 #include "contract/names.h"
 #include "core/model/text_store.h"
 #include "core/persist/codec.h"
+#include "core/persist/config.h"
 #include "host/provision/config_repair.h"
 #include "host/provision/install.h"
 #include "host/provision/paths.h"
+#include "host/provision/start.h"
 #include "host/provision/startup_log.h"
 
 namespace qv {
@@ -218,6 +222,229 @@ TEST_F(Installation, BrokenStreamsLeaveNoTemporaryFile) {
   }
 }
 
+// ---- The start: a running core, the launch and its remedies ----
+
+TEST(LaunchOutcome, AnEarlyExitIsReadAsTheUnsignedStatusItIs) {
+  struct Case {
+    uint32_t status;
+    LaunchFailure kind;
+    const char* message;
+  };
+  const Case cases[] = {
+      {0, LaunchFailure::EndedEarly, "核心启动阶段退出: 核心进程在窗口建立前退出"},
+      {3, LaunchFailure::EndedEarly, "核心启动阶段退出: exit code 3"},
+      {0xC0000005, LaunchFailure::EndedEarly, "核心启动阶段退出: exit code 3221225477"},
+      {kCoreAlreadyRunningExit, LaunchFailure::AnotherCoreRuns, "核心启动阶段退出: 另一个核心已在运行"},
+  };
+  for (const Case& c : cases) {
+    const LaunchError e = endedBeforeWindow(c.status);
+    EXPECT_EQ(e.kind, c.kind) << c.status;
+    EXPECT_EQ(e.message(), c.message);
+  }
+}
+
+// The platform's side played from a script: the core window found at start, whether it is this
+// build and closes when asked, what each launch gives, and the window a lost launch leaves.
+class Start : public Installation {
+ protected:
+  using Launched = std::expected<void*, LaunchError>;
+  void* const kRunning = reinterpret_cast<void*>(0x10);
+  void* const kLaunched = reinterpret_cast<void*>(0x20);
+  void* const kWinner = reinterpret_cast<void*>(0x30);
+
+  void SetUp() override {
+    Installation::SetUp();
+    State running{};
+    running.Days = 7;
+    running.Started = running.Running = true;
+    running.EndAt = 1'900'000'000'000;
+    running.VersionOverride = TextRef::of("v0.9");
+    config_ = encodeState(running);
+    fs::create_directories(coreConfigPath().parent_path());
+    ASSERT_TRUE(writeFile(coreConfigPath(), config_));
+  }
+
+  static Launched failed(LaunchError e) { return std::unexpected(std::move(e)); }
+  static Launched failed(LaunchFailure kind, const char* message) { return failed(LaunchError(kind, Error(message))); }
+
+  StartCalls calls() {
+    StartCalls c;
+    c.findCore = [this] {
+      log_.push_back("find");
+      return running_;
+    };
+    c.waitForCore = [this] {
+      log_.push_back("wait");
+      return winner_;
+    };
+    c.runsThisBuild = [this](void* w) {
+      log_.push_back("check " + name(w));
+      return w == kRunning ? runningIsThisBuild_ : winnerIsThisBuild_;
+    };
+    c.closeCore = [this](void* w) {
+      log_.push_back("close " + name(w));
+      return closes_;
+    };
+    c.bringForward = [this](void* w) { log_.push_back("forward " + name(w)); };
+    c.launch = [this](const fs::path& p) -> Launched {
+      EXPECT_EQ(p, corePath_);
+      log_.push_back("launch");
+      const size_t i = std::min(launchCount_++, launches_.size() - 1);
+      return launches_[i];
+    };
+    c.pause = [this](std::chrono::milliseconds d) {
+      EXPECT_EQ(d, kBusyLaunchPause);
+      ++pauses_;
+    };
+    return c;
+  }
+  std::string name(void* w) const { return w == kRunning ? "running" : w == kWinner ? "winner" : "other"; }
+  Result<void*> start() { return startOrAttachCore(calls(), core_, hasher()); }
+  // The running countdown is still in the file, and the file is the only one in its folder.
+  void expectCountdownKept() const {
+    const auto kept = decodeState(readFile(coreConfigPath()).value_or(""));
+    ASSERT_TRUE(kept);
+    EXPECT_TRUE(kept->st.Started && kept->st.Running);
+    EXPECT_EQ(kept->st.EndAt, 1'900'000'000'000);
+    EXPECT_EQ(kept->st.Days, 7);
+    EXPECT_EQ(std::distance(fs::directory_iterator(coreConfigPath().parent_path()), fs::directory_iterator{}), 1);
+  }
+
+  void* running_ = nullptr;
+  bool runningIsThisBuild_ = true, winnerIsThisBuild_ = true, closes_ = true;
+  std::vector<Launched> launches_{Launched(kLaunched)};
+  void* winner_ = nullptr;
+  size_t launchCount_ = 0;
+  int pauses_ = 0;
+  std::vector<std::string> log_;
+  std::string config_;
+};
+
+TEST_F(Start, ARunningCoreOfThisBuildIsUsedAndNothingIsWritten) {
+  running_ = kRunning;
+  const auto r = start();
+  ASSERT_TRUE(r) << r.error().message();
+  EXPECT_EQ(*r, kRunning);
+  EXPECT_EQ(log_, (std::vector<std::string>{"find", "check running", "forward running"}));
+  EXPECT_FALSE(fs::exists(dir_));
+  EXPECT_EQ(readFile(coreConfigPath()), config_);
+}
+
+TEST_F(Start, ARunningCoreOfAnotherBuildIsClosedAndTheCarriedCoreStartedInItsPlace) {
+  running_ = kRunning;
+  runningIsThisBuild_ = false;
+  const auto r = start();
+  ASSERT_TRUE(r) << r.error().message();
+  EXPECT_EQ(*r, kLaunched);
+  EXPECT_EQ(log_, (std::vector<std::string>{"find", "check running", "close running", "launch"}));
+  EXPECT_TRUE(installed() == current_);
+}
+
+TEST_F(Start, ACoreOfAnotherBuildThatStaysIsReportedAndGetsNothing) {
+  running_ = kRunning;
+  runningIsThisBuild_ = false;
+  closes_ = false;
+  const auto r = start();
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().message(), kOtherBuildStaysMessage);
+  // Closing to the tray hides it; it is shown again as it was.
+  EXPECT_EQ(log_, (std::vector<std::string>{"find", "check running", "close running", "forward running"}));
+  EXPECT_FALSE(fs::exists(dir_));
+  EXPECT_EQ(readFile(coreConfigPath()), config_);
+}
+
+TEST_F(Start, ALaunchThatLostToACoreStartedMeanwhileUsesThatCore) {
+  struct Case {
+    const char* name;
+    bool winnerIsThisBuild;
+    void* result;
+    std::vector<std::string> log;
+  };
+  const Case cases[] = {
+      {"this build", true, kWinner, {"find", "launch", "wait", "check winner", "forward winner"}},
+      {"another build", false, kLaunched, {"find", "launch", "wait", "check winner", "close winner", "launch"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    log_.clear();
+    launchCount_ = 0;
+    winner_ = kWinner;
+    winnerIsThisBuild_ = c.winnerIsThisBuild;
+    launches_ = {failed(endedBeforeWindow(kCoreAlreadyRunningExit)), Launched(kLaunched)};
+    const auto r = start();
+    ASSERT_TRUE(r) << r.error().message();
+    EXPECT_EQ(*r, c.result);
+    EXPECT_EQ(log_, c.log);
+    expectCountdownKept();
+  }
+}
+
+TEST_F(Start, EachFailedLaunchGetsOnlyTheRemedyItsCauseAllows) {
+  const std::string damaged(current_.size(), 'y');  // right size, intact side file: trusted at first
+  const Launched notStarted = failed(LaunchFailure::NotStarted, "启动核心失败: bad image");
+  const Launched busy = failed(LaunchFailure::FileBusy, "启动核心失败: sharing violation");
+  const Launched ended = failed(endedBeforeWindow(3));
+  const Launched timedOut = failed(LaunchFailure::TimedOut, "核心窗口启动超时");
+  struct Case {
+    const char* name;
+    std::string installedBefore;
+    std::vector<Launched> launches;
+    size_t launchesMade;
+    int pauses;
+    bool configRepaired;
+    std::string error;  // empty: the launched window is used
+  };
+  const Case cases[] = {
+      {"damaged core cannot start", damaged, {notStarted, Launched(kLaunched)}, 2, 0, false, ""},
+      {"intact core cannot start", current_, {notStarted, Launched(kLaunched)}, 1, 0, false, notStarted.error().message()},
+      {"file held briefly", current_, {busy, busy, busy, Launched(kLaunched)}, 4, 3, false, ""},
+      {"file held throughout", current_, {busy}, 1 + kBusyLaunchRetries, kBusyLaunchRetries, false, busy.error().message()},
+      {"damaged core ends early", damaged, {ended, Launched(kLaunched)}, 2, 0, false, ""},
+      {"intact core ends early once", current_, {ended, Launched(kLaunched)}, 2, 0, true, ""},
+      {"intact core ends early twice", current_, {ended}, 2, 0, true,
+       ended.error().message() + "；清理运行状态后重试仍失败（原配置已备份：<backup>）"},
+      {"no window in time", current_, {timedOut, Launched(kLaunched)}, 1, 0, false, timedOut.error().message()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_);
+    for (const auto& e : fs::directory_iterator(coreConfigPath().parent_path())) fs::remove(e.path());
+    ASSERT_TRUE(writeFile(coreConfigPath(), config_));
+    place(corePath_, c.installedBefore);
+    place(sidePath_, kDigest);
+    launches_ = c.launches;
+    launchCount_ = 0;
+    pauses_ = 0;
+
+    const auto r = start();
+    EXPECT_EQ(launchCount_, c.launchesMade);
+    EXPECT_EQ(pauses_, c.pauses);
+    EXPECT_TRUE(installed() == current_);
+    if (c.error.empty()) {
+      ASSERT_TRUE(r) << r.error().message();
+      EXPECT_EQ(*r, kLaunched);
+    } else {
+      ASSERT_FALSE(r);
+      std::string expected = c.error;
+      if (const size_t at = expected.find("<backup>"); at != std::string::npos) {
+        std::string backup;
+        for (const auto& e : fs::directory_iterator(coreConfigPath().parent_path()))
+          if (e.path().filename().string().starts_with("countdown.json.crashbak-")) backup = utf8Of(e.path());
+        expected.replace(at, 8, backup);
+      }
+      EXPECT_EQ(r.error().message(), expected);
+    }
+    if (c.configRepaired) {
+      const auto repaired = decodeState(readFile(coreConfigPath()).value_or(""));
+      ASSERT_TRUE(repaired);
+      EXPECT_FALSE(repaired->st.Started);
+      EXPECT_EQ(repaired->st.Days, 0);
+    } else {
+      expectCountdownKept();
+    }
+  }
+}
+
 // ---- The core's configuration ----
 
 class ConfigEdits : public ScratchFolders {
@@ -350,22 +577,40 @@ TEST(StartupReport, LogLineCarriesLocalTimeWithItsZone) {
 }
 
 TEST_F(ScratchFolders, ErrorLogHoldsOnlyTheLatestReport) {
-  const fs::path log = writeErrorLog("first");
-  EXPECT_EQ(log, root_ / "local" / kHostDataFolder / "addon1400_error.log");
-  writeErrorLog("核心窗口启动超时");
-  const auto text = readFile(log);
+  EXPECT_EQ(writeErrorLog("first"), root_ / "local" / kHostDataFolder / "addon1400_error.log");
+  const auto log = writeErrorLog("核心窗口启动超时");
+  ASSERT_TRUE(log);
+  const auto text = readFile(*log);
   ASSERT_TRUE(text);
   EXPECT_TRUE(text->ends_with(" 核心窗口启动超时\r\n")) << *text;
   EXPECT_EQ(text->find("first"), std::string::npos);
   EXPECT_EQ(startupErrorText("核心窗口启动超时", log),
-            "Quorvell 启动失败\n\n核心窗口启动超时\n\n错误详情已写入：\n" + log.string());
+            "Quorvell 启动失败\n\n核心窗口启动超时\n\n错误详情已写入：\n" + log->string());
 }
 
-TEST_F(ScratchFolders, EmptyDataFoldersFallBackToTheTemporaryFolder) {
+TEST_F(ScratchFolders, ErrorBoxNamesTheLogOnlyWhenItWasWritten) {
+  ASSERT_TRUE(writeFile(root_ / "local" / kHostDataFolder, "a file where the data folder belongs"));
+  EXPECT_EQ(writeErrorLog("核心窗口启动超时"), std::nullopt);
+  EXPECT_EQ(startupErrorText("核心窗口启动超时", std::nullopt), "Quorvell 启动失败\n\n核心窗口启动超时");
+}
+
+TEST_F(ScratchFolders, EmptyLocalAppDataFallsBackToTheTemporaryFolder) {
   setenv("LOCALAPPDATA", "", 1);
-  setenv("APPDATA", "", 1);
   EXPECT_EQ(appDataDir(), fs::temp_directory_path() / kHostDataFolder);
-  EXPECT_EQ(coreConfigPath(), fs::temp_directory_path() / kCoreDataFolder / kCoreConfigFile);
+}
+
+// Without APPDATA the core keeps its file below its working folder, which is the folder the host
+// installs it to and starts it in: the host's repair must edit that very file.
+TEST_F(ScratchFolders, WithoutAppDataTheHostEditsTheFileTheCoreReads) {
+  setenv("APPDATA", "", 1);
+  const fs::path installFolder = appDataDir();
+  fs::create_directories(installFolder);
+  const fs::path saved = fs::current_path();
+  fs::current_path(installFolder);
+  initConfig();
+  const fs::path coreReads = fs::absolute(pathOf(configPath)).lexically_normal();
+  fs::current_path(saved);
+  EXPECT_EQ(coreConfigPath().lexically_normal(), coreReads);
 }
 
 // Users' files and the running core are found by these names; a renamed constant would lose them.
@@ -375,16 +620,9 @@ TEST(SharedNames, StayWhatInstalledCopiesUse) {
   EXPECT_EQ(kCoreDataFolder, "QuorvellFinal");
   EXPECT_EQ(kCoreConfigFile, "countdown.json");
   EXPECT_EQ(kHostDataFolder, "Quorvell");
-}
-
-TEST(CoreProgramNames, AreTheCoresWhateverTheirBuild) {
-  const std::pair<std::string_view, bool> cases[] = {
-      {"Quorvell_core_1.4.00_deadline.exe", true}, {"Quorvell_core_1.3.00_r3safe.exe", true},
-      {"Quorvell_core.exe", true}, {"QUORVELL_CORE.EXE", true}, {"quorvell_core_x.Exe", true},
-      {"Quorvell.exe", false}, {"Quorvell_cor.exe", false}, {"Quorvell_core.exe.new", false},
-      {"Quorvell_core", false}, {"", false}, {"xQuorvell_core.exe", false},
-  };
-  for (const auto& [name, core] : cases) EXPECT_EQ(namesCoreProgram(name), core) << name;
+  // Cores of every build exclude each other by this marker and tell the host so by this status.
+  EXPECT_EQ(std::wstring_view(kCoreInstanceMarkerW), L"Local\\QuorvellCore_CountdownWindow");
+  EXPECT_EQ(kCoreAlreadyRunningExit, 183u);
 }
 
 }  // namespace

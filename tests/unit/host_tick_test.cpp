@@ -73,6 +73,8 @@ class Tick : public ::testing::Test {
     w.showResetHint = [this] { ++calls["showHint"]; };
     w.showFinish = [this] { ++calls["finish"]; };
     w.positionFinish = [this] { ++calls["placeFinish"]; };
+    w.playFinishSound = [this] { ++calls["sound"]; };
+    w.flashCore = [this] { ++calls["flash"]; };
   }
   // One tick at `offsetMs` after the start.
   void at(int64_t offsetMs) {
@@ -149,6 +151,17 @@ TEST_F(Tick, CompactRequestGoesFirstAndThePlannerWaitsForTheWidgetToClose) {
   EXPECT_EQ(core.plannerRequests, 0);
 }
 
+TEST_F(Tick, ACompactRequestWhileTheWidgetIsShownBringsItForwardAtOnce) {
+  app.compact.mode = true;
+  core.compactRequests = 1;
+  at(0);
+  EXPECT_EQ(calls["compact"], 1);
+  EXPECT_EQ(core.compactRequests, 0) << "left raised, to be replayed when the widget closes";
+  app.compact.mode = false;
+  at(100);
+  EXPECT_EQ(calls["compact"], 1) << "replayed after the widget closed";
+}
+
 TEST_F(Tick, WidgetRepaintsExactlyWhenTheSecondOrTheSnapshotChanges) {
   runningWith(10'500, 0);
   app.compact.mode = true;
@@ -181,6 +194,25 @@ TEST_F(Tick, FinishIsShownOncePerCountdownAndPlacedEveryTickWhileVisible) {
   core.readable = false;
   at(400);
   EXPECT_EQ(calls["placeFinish"], 1) << "placed even when the core cannot be read";
+}
+
+TEST_F(Tick, AFinishIsHeardAndFlashedOnceAndNotForOneFoundFinished) {
+  for (const bool sound : {true, false}) {
+    calls.clear();
+    app = newApp(core, AddonConfig{.FinishSound = sound}, kStart);
+    runningWith(150, 0);
+    for (int64_t t = 0; t <= 1000; t += 100) at(t);
+    EXPECT_EQ(calls["sound"], sound ? 1 : 0);
+    EXPECT_EQ(calls["flash"], 1);
+  }
+  // A host started when the countdown had already finished announces nothing.
+  calls.clear();
+  app = newApp(core, AddonConfig{}, kStart + 5000);
+  core.state.Running = false;
+  for (int64_t t = 5000; t <= 6000; t += 100) at(t);
+  EXPECT_EQ(calls["finish"], 0);
+  EXPECT_EQ(calls["sound"], 0);
+  EXPECT_EQ(calls["flash"], 0);
 }
 
 TEST_F(Tick, ResetHintGoesWhenTheCountdownIsResetOrChanged) {

@@ -9,6 +9,7 @@
 #include "core/canvas/palette.h"
 #include "core/model/text_store.h"
 #include "core/ui/editor.h"
+#include "core/ui/glance.h"
 #include "core/ui/pointer.h"
 #include "core/ui/ticker.h"
 #include "draw/hits.h"
@@ -49,6 +50,7 @@ class UiTest : public ModelTest {
     currentClock.clear();
     lastClockSec = lastVisibleSec = lastAutoThemeCheck = -1;
     saveFailureShown = false;
+    glanceShown = {};
     qvCoreShared.ext.compactRequest = qvCoreShared.ext.datePlannerRequest = 0;
     pickerCalls.clear();
     resetHits(hits);

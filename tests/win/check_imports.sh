@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Fails, naming the program and the library, when a Windows program imports a library (at start
 # or delay-loaded) outside the list every supported Windows ships, or imports at start a library
-# that must be delay-loaded (a copy beside the program would be loaded instead of the system's).
+# that must be loaded from the system folder (a copy beside the program would be loaded instead).
 # Wine cannot show either: it ships many libraries Windows lacks, and loads from anywhere. The
 # linker leaves the delay-load directory empty, so the delay-loaded libraries are read from their
 # descriptors, found by symbol.
-# usage: check_imports.sh OBJDUMP NM ALLOWED DELAY_LOADED PROGRAM... (lists: comma-separated names)
+# usage: check_imports.sh OBJDUMP NM ALLOWED NOT_AT_START PROGRAM... (lists: comma-separated names)
 set -uo pipefail
-objdump=$1 nm=$2 allowed=",${3,,}," delay_loaded=",${4,,},"
+objdump=$1 nm=$2 allowed=",${3,,}," not_at_start=",${4,,},"
 shift 4
 
 # byte_offset FILE VA: the file offset of virtual address VA, from the section table.
@@ -44,7 +44,7 @@ for program in "$@"; do
   done
   for lib in $libraries; do
     stem=${lib,,}; stem=${stem%.dll}
-    [[ $delay_loaded == *",$stem,"* ]] && { echo "$name loads $lib at start instead of from the system folder"; status=1; }
+    [[ $not_at_start == *",$stem,"* ]] && { echo "$name loads $lib at start instead of from the system folder"; status=1; }
   done
   echo "$name imports:" $libraries "; delay-loads:" $delayed
 done

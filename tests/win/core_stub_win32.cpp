@@ -1,6 +1,6 @@
 // Stands in for the core in the launch tests. What it does comes from QV_STUB_MODE, since the
 // host starts the core with its own path as the only argument:
-//   exit3, exit0  end at once with that status
+//   exitN         ends at once with status N (decimal, or hexadecimal after 0x)
 //   hang          no window; writes its process id to QV_STUB_PIDFILE and sleeps
 //   window        shows a window of the core's class after QV_STUB_DELAY_MS and runs until closed
 #include <windows.h>
@@ -28,7 +28,7 @@ LRESULT CALLBACK stubProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
 
 int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, PWSTR, int) {
   const std::wstring mode = env(L"QV_STUB_MODE");
-  if (mode == L"exit3") return 3;
+  if (mode.starts_with(L"exit")) ExitProcess(UINT(std::wcstoul(mode.c_str() + 4, nullptr, 0)));
   if (mode == L"hang") {
     if (FILE* f = _wfopen(env(L"QV_STUB_PIDFILE").c_str(), L"w")) {
       std::fprintf(f, "%lu", GetCurrentProcessId());

@@ -16,6 +16,7 @@
 #include "tests/win/built_programs_win32.h"
 #include "host/provision/paths.h"
 #include "host/provision/sha256_win32.h"
+#include "host/provision/startup_win32.h"
 
 namespace qv {
 namespace {
@@ -40,17 +41,22 @@ class Launch : public ::testing::Test {
 TEST_F(Launch, ExitBeforeTheWindowIsReportedWithItsStatus) {
   struct Case {
     const wchar_t* mode;
+    LaunchFailure kind;
     const char* message;
     const char* cause;
   };
   const Case cases[] = {
-      {L"exit3", "核心启动阶段退出: exit code 3", "exit code 3"},
-      {L"exit0", "核心启动阶段退出: 核心进程在窗口建立前退出", "核心进程在窗口建立前退出"},
+      {L"exit3", LaunchFailure::EndedEarly, "核心启动阶段退出: exit code 3", "exit code 3"},
+      {L"exit0", LaunchFailure::EndedEarly, "核心启动阶段退出: 核心进程在窗口建立前退出", "核心进程在窗口建立前退出"},
+      {L"exit0xC0000005", LaunchFailure::EndedEarly, "核心启动阶段退出: exit code 3221225477",
+       "exit code 3221225477"},
+      {L"exit183", LaunchFailure::AnotherCoreRuns, "核心启动阶段退出: 另一个核心已在运行", "另一个核心已在运行"},
   };
   for (const Case& c : cases) {
     mode(c.mode);
     const auto r = launchCore(stub_);
     ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().kind, c.kind);
     EXPECT_EQ(r.error().message(), c.message);
     ASSERT_NE(r.error().cause(), nullptr);
     EXPECT_EQ(r.error().cause()->message(), c.cause);
@@ -60,6 +66,7 @@ TEST_F(Launch, ExitBeforeTheWindowIsReportedWithItsStatus) {
 TEST_F(Launch, AProgramThatCannotStartIsReported) {
   const auto r = launchCore(testFolder() / L"no_such_core.exe");
   ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().kind, LaunchFailure::NotStarted);
   EXPECT_TRUE(r.error().message().starts_with("启动核心失败: ")) << r.error().message();
   EXPECT_NE(r.error().cause(), nullptr);
 }
@@ -164,6 +171,70 @@ TEST_F(RealCore, PreviousBuildIsUpgradedInPlaceToTheCurrentBytes) {
   EXPECT_EQ(fileId(*path), identity);  // patched, not written out again
   EXPECT_TRUE(readFile(*path) == readFile(builtCore())) << "the installed core differs from the built one";
   EXPECT_EQ(readFile(withSuffix(*path, ".sha256")), std::string(core.digest));
+}
+
+// ---- Real cores running ----
+
+class RunningCores : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    appData_ = fs::temp_directory_path() / L"qv_running_cores";
+    fs::remove_all(appData_);
+    fs::create_directories(appData_);
+    ASSERT_TRUE(SetEnvironmentVariableW(L"APPDATA", appData_.c_str()));
+  }
+  void TearDown() override {
+    for (HWND w = findCoreWindow(); w; w = findCoreWindow()) {
+      DWORD pid = 0;
+      GetWindowThreadProcessId(w, &pid);
+      HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, pid);
+      ASSERT_NE(process, nullptr);
+      PostMessageW(w, WM_CLOSE, 0, 0);
+      if (WaitForSingleObject(process, 10000) != WAIT_OBJECT_0) TerminateProcess(process, 1);
+      WaitForSingleObject(process, 10000);
+      CloseHandle(process);
+    }
+    fs::remove_all(appData_);
+  }
+  static int coreWindows() {
+    int n = 0;
+    EnumWindows(
+        [](HWND w, LPARAM count) {
+          wchar_t cls[64];
+          if (GetClassNameW(w, cls, 64) && std::wstring_view(cls) == kCoreWindowClassW) ++*reinterpret_cast<int*>(count);
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&n));
+    return n;
+  }
+  fs::path appData_;
+};
+
+TEST_F(RunningCores, ASecondCoreBringsTheFirstForwardAndEnds) {
+  const auto first = launchCore(builtCore());
+  ASSERT_TRUE(first) << first.error().message();
+  ShowWindow(*first, SW_HIDE);  // closed to the tray
+  const auto second = launchCore(builtCore());
+  ASSERT_FALSE(second) << "a second core opened a window";
+  EXPECT_EQ(second.error().kind, LaunchFailure::AnotherCoreRuns) << second.error().message();
+  EXPECT_TRUE(IsWindowVisible(*first));
+  EXPECT_EQ(coreWindows(), 1);
+}
+
+TEST_F(RunningCores, TheRunningBuildIsToldByItsProgramFileAndAskedToClose) {
+  const StartCalls calls = win32StartCalls(embeddedCore().digest, sha256File);
+  const struct {
+    fs::path program;
+    bool thisBuild;
+  } cases[] = {{builtCore(), true}, {builtPreviousCore(), false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.program.string());
+    const auto window = launchCore(c.program);
+    ASSERT_TRUE(window) << window.error().message();
+    EXPECT_EQ(calls.runsThisBuild(*window), c.thisBuild);
+    EXPECT_TRUE(calls.closeCore(*window)) << "the core did not end when asked to close";
+    EXPECT_EQ(coreWindows(), 0);
+  }
 }
 
 }  // namespace

@@ -1,12 +1,12 @@
-// The delay-loaded libraries come from the system folder, never from beside the program, even
-// when copies of them lie there.
+// The libraries outside the system's known set come from the system folder, never from beside
+// the program, even when copies of them lie there.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <bcrypt.h>
 #include <commctrl.h>
 #include <dwmapi.h>
-#include <gdiplus.h>
+#include <mmsystem.h>
 #include <uxtheme.h>
 
 #include <filesystem>
@@ -14,6 +14,7 @@
 #include <string>
 
 #include "common/library_search_win32.h"
+#include "host/ui/draw_helpers_win32.h"
 
 namespace qv {
 namespace {
@@ -49,11 +50,8 @@ TEST(LibrarySearch, PlantedCopiesBesideTheProgramAreNeverLoaded) {
          if (BCryptOpenAlgorithmProvider(&alg, BCRYPT_SHA256_ALGORITHM, nullptr, 0) == 0)
            BCryptCloseAlgorithmProvider(alg, 0);
        }},
-      {L"gdiplus.dll", [] {
-         Gdiplus::GpPath* path = nullptr;
-         Gdiplus::DllExports::GdipCreatePath(Gdiplus::FillModeAlternate, &path);
-         if (path) Gdiplus::DllExports::GdipDeletePath(path);
-       }},
+      {L"gdiplus.dll", [] { ensureGDIPlus(); }},
+      {L"winmm.dll", [] { waveOutGetNumDevs(); }},
       {L"comctl32.dll", [] {
          INITCOMMONCONTROLSEX icc{sizeof icc, ICC_DATE_CLASSES};
          InitCommonControlsEx(&icc);

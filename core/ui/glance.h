@@ -1,0 +1,60 @@
+// The countdown at a glance, for a person who does not look at the window: the taskbar button's
+// progress, the notification-area icon as a progress ring and its tooltip. Computed from st on
+// every tick; only what changed is handed to the window (through the seam).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/model/seam.h"
+#include "draw/basics.h"
+
+namespace qv {
+
+// The longest tooltip the notification area holds, in UTF-16 units.
+inline constexpr size_t kTrayTipUnits = 127;
+
+TaskbarGlance taskbarGlance();
+TrayGlance trayGlance();
+// "Quorvell", then on a second line while a countdown is started the goal title and the
+// remaining time, "已暂停" or "已结束".
+std::string trayTooltip();
+// "Quorvell", a line end, the title, " · " and the status; a title too long is cut with "…" so
+// the whole fits kTrayTipUnits, never inside a character.
+std::string tooltipText(std::string_view title, std::string_view status);
+
+// "2天 18:59:56", or "18:59:56" under a day.
+std::string remainingText(int64_t seconds);
+
+// Hands the taskbar progress, the ring and the tooltip to the window when they changed since the
+// last time: the ring only when it moves by at least a pixel at the icon's size.
+void updateGlance();
+
+// What updateGlance handed over last; reset when the window is made again.
+struct GlanceShown {
+  bool valid = false;
+  TaskbarGlance taskbar;
+  bool ring = false;
+  int64_t ringStep = -1;
+  Color accent = 0, face = 0;
+  int32_t iconSize = 0;
+  std::string tooltip;
+};
+inline GlanceShown glanceShown;
+
+// The ring drawn at `size` pixels: the number of steps (one per pixel along its middle) and the
+// step a fraction fills.
+int64_t ringSteps(int32_t size);
+int64_t ringStep(double fraction, int32_t size);
+
+// Colour of the part of the ring not yet filled: neutral on light and dark taskbars alike.
+inline constexpr Color kRingTrack = rgb(128, 128, 128);
+
+// The dial's pixels, size × size, rows from the top, each 0xAARRGGBB with the colour
+// premultiplied by its alpha (as an icon's 32-bit bitmap takes them), anti-aliased: the ring
+// filled clockwise from twelve o'clock, the face inside it opaque, so no shell ever shows what
+// lay under the icon through it.
+std::vector<uint32_t> ringPixels(int32_t size, double fraction, Color accent, Color track, Color face);
+
+}  // namespace qv

@@ -1,0 +1,43 @@
+#include "core/ui/taskbar_win32.h"
+
+#include <shobjidl.h>
+
+namespace qv {
+
+TaskbarButton::~TaskbarButton() {
+  if (list_) list_->Release();
+}
+
+UINT TaskbarButton::createdMessage() {
+  static const UINT message = RegisterWindowMessageW(L"TaskbarButtonCreated");
+  return message;
+}
+
+void TaskbarButton::created() {
+  if (list_) return;
+  ITaskbarList3* list = nullptr;
+  if (FAILED(CoCreateInstance(CLSID_TaskbarList, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskbarList3,
+                              reinterpret_cast<void**>(&list))))
+    return;
+  if (FAILED(list->HrInit())) {
+    list->Release();
+    return;
+  }
+  list_ = list;
+}
+
+void TaskbarButton::show(HWND hwnd, const TaskbarGlance& g) {
+  if (!list_) return;
+  TBPFLAG flag = TBPF_NOPROGRESS;
+  switch (g.state) {
+    case TaskbarState::None: flag = TBPF_NOPROGRESS; break;
+    case TaskbarState::Normal: flag = TBPF_NORMAL; break;
+    case TaskbarState::Paused: flag = TBPF_PAUSED; break;
+    case TaskbarState::Error: flag = TBPF_ERROR; break;
+  }
+  // The value first: setting it turns a bar without progress to normal.
+  if (g.state != TaskbarState::None) list_->SetProgressValue(hwnd, g.completed, g.total);
+  list_->SetProgressState(hwnd, flag);
+}
+
+}  // namespace qv
