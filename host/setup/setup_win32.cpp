@@ -2,9 +2,11 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <cwchar>
 #include <filesystem>
 
+#include "common/clock.h"
 #include "common/files.h"
 #include "common/system_error_win32.h"
 #include "common/wide_win32.h"
@@ -15,6 +17,7 @@
 #include "host/provision/startup_win32.h"
 #include "host/setup/arguments.h"
 #include "host/setup/removal.h"
+#include "host/ui/window_names.h"
 
 namespace qv {
 namespace {
@@ -30,6 +33,10 @@ constexpr int kMaxCores = 8;
 // A host ends within one tick of its core; it may still save its settings then.
 constexpr DWORD kHostExitMs = 5000;
 constexpr DWORD kHostPollMs = 20;
+// A host that has just taken its marker installs and starts the core before its window exists.
+constexpr auto kHostWindowWait = std::chrono::seconds(15);
+// Applying a deadline waits for the core's frames, about a second at worst per step.
+constexpr UINT kCommandAnswerMs = 15000;
 
 struct Handle {
   HANDLE h;
@@ -127,14 +134,42 @@ void showMessage(const std::string& text, UINT icon) {
 
 }  // namespace
 
-std::optional<int> runSetupCommand(const wchar_t* tail) {
-  const Result<HostAction> action = parseHostArguments(fromU16(tail ? tail : L""));
-  if (!action) {
-    showMessage(action.error().message() + "\n\n" + usageText(), MB_ICONWARNING);
+std::optional<int> handToRunningHost(const wchar_t* tail) {
+  const std::string text = fromU16(tail ? tail : L"");
+  const auto deadline = std::chrono::steady_clock::now() + kHostWindowWait;
+  for (;;) {
+    if (HWND controller = FindWindowW(host::kControllerClassWide.data(), nullptr)) {
+      // The running host takes commands only from a window of a process in its session.
+      HWND self = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+      if (!self) return kExitFailed;
+      COPYDATASTRUCT data{host::kCountdownCommandTag, DWORD(text.size()), const_cast<char*>(text.data())};
+      DWORD_PTR applied = 0;
+      const bool answered = SendMessageTimeoutW(controller, WM_COPYDATA, reinterpret_cast<WPARAM>(self),
+                                                reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, kCommandAnswerMs,
+                                                &applied) != 0;
+      DestroyWindow(self);
+      return answered && applied == 1 ? 0 : kExitFailed;
+    }
+    // A host that holds its marker but has no window yet is still starting.
+    const Handle marker{OpenMutexW(SYNCHRONIZE, FALSE, kInstanceMarkerName)};
+    if (!marker.h) return std::nullopt;
+    if (std::chrono::steady_clock::now() > deadline) return kExitFailed;
+    Sleep(kHostPollMs);
+  }
+}
+
+std::optional<int> runSetupCommand(const wchar_t* tail, std::optional<CountdownCommand>& command) {
+  const Result<HostRequest> request = parseHostArguments(fromU16(tail ? tail : L""), nowMs());
+  if (!request) {
+    showMessage(request.error().message() + "\n\n" + usageText(), MB_ICONWARNING);
     return kExitUsage;
   }
-  switch (*action) {
+  switch (request->action) {
     case HostAction::Start:
+      return std::nullopt;
+    case HostAction::Command:
+      if (const std::optional<int> handed = handToRunningHost(tail)) return handed;
+      command = request->command;
       return std::nullopt;
     case HostAction::Help:
       showMessage(usageText(), MB_ICONINFORMATION);

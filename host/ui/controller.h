@@ -4,13 +4,16 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <optional>
 
 #include "common/error.h"
+#include "host/setup/arguments.h"
 
 namespace qv {
 
 // Runs the host's interface for the core window `core` until that window is gone. `sharedRva`
-// is the image-relative address of the shared record in the core build the host carries.
-Status runUI(HWND core, uint64_t sharedRva);
+// is the image-relative address of the shared record in the core build the host carries. A
+// command of the host's command line is carried out once the interface is up.
+Status runUI(HWND core, uint64_t sharedRva, const std::optional<CountdownCommand>& command);
 
 }  // namespace qv

@@ -4,6 +4,7 @@
 #include "host/bridge/core_bridge_win32.h"
 #include "host/config/addon_config.h"
 #include "host/provision/startup_log.h"
+#include "host/ui/command.h"
 #include "host/ui/compact_win32.h"
 #include "host/ui/date_planner_win32.h"
 #include "host/ui/draw_helpers_win32.h"
@@ -61,8 +62,46 @@ HostWindows windowsOf(HostUi& ui) {
   return w;
 }
 
+CommandIo commandIo(HostUi& ui) {
+  CommandIo io;
+  io.saveConfig = [](const AddonConfig& c) { saveAddonConfig(c); };
+  io.enterCompact = [&ui] { enterCompact(ui); };
+  return io;
+}
+
+// Carries out a countdown command; a failure is shown in a warning box.
+void runCommand(HostUi& ui, const CountdownCommand& command) {
+  if (const Status done = runCountdownCommand(ui.app, command, commandIo(ui), nowMs()); !done)
+    showHostWarning(nullptr, done.error().message());
+}
+
+// A command handed over by another start of the host, taken only from a window of a process in
+// this logon session. True when it was carried out; why it was not is shown once the sender has
+// its answer, so the sender is not held while the box is open.
+bool acceptCommand(HostUi& ui, HWND sender, const COPYDATASTRUCT* data) {
+  DWORD pid = 0, senderSession = 0, ownSession = 0;
+  if (!data || data->dwData != kCountdownCommandTag || !data->lpData || data->cbData > kMaxCommandBytes ||
+      !IsWindow(sender) || !GetWindowThreadProcessId(sender, &pid) || !ProcessIdToSessionId(pid, &senderSession) ||
+      !ProcessIdToSessionId(GetCurrentProcessId(), &ownSession) || senderSession != ownSession)
+    return false;
+  const std::string_view text(static_cast<const char*>(data->lpData), data->cbData);
+  const Result<HostRequest> request = parseHostArguments(text, nowMs());
+  if (!request || request->action != HostAction::Command) return false;
+  const Status done = runCountdownCommand(ui.app, request->command, commandIo(ui), nowMs());
+  if (!done) {
+    ui.commandFailure = done.error().message();
+    PostMessageW(ui.controller, kShowCommandFailure, 0, 0);
+  }
+  return bool(done);
+}
+
 LRESULT controllerProc(HostUi& ui, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
+    case WM_COPYDATA:
+      return acceptCommand(ui, reinterpret_cast<HWND>(wp), reinterpret_cast<const COPYDATASTRUCT*>(lp)) ? 1 : 0;
+    case kShowCommandFailure:
+      showHostWarning(nullptr, ui.commandFailure);
+      return 0;
     case WM_TIMER:
       tick(ui.app, ui.windows);
       return 0;
@@ -149,7 +188,7 @@ void shutdown(HostUi& ui) {
 
 }  // namespace host
 
-Status runUI(HWND core, uint64_t sharedRva) {
+Status runUI(HWND core, uint64_t sharedRva, const std::optional<CountdownCommand>& command) {
   using namespace host;
   auto bridge = newCoreBridge(core, sharedRva);
   if (!bridge) return std::unexpected(bridge.error());
@@ -179,6 +218,7 @@ Status runUI(HWND core, uint64_t sharedRva) {
   }
   ui.controller = *controller;
   SetTimer(ui.controller, kTickTimer, UINT(kTickIntervalMs), nullptr);
+  if (command) runCommand(ui, *command);
 
   MSG m;
   while (GetMessageW(&m, nullptr, 0, 0) > 0) {

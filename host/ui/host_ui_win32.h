@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "common/error.h"
@@ -28,6 +29,8 @@ struct HostUi {
   // The core window's styles as found at start, written back when the host lets it go.
   LONG_PTR oldCoreStyle = 0;
   LONG_PTR oldCoreExStyle = 0;
+  // Why the latest command handed over by another start was refused, shown after answering it.
+  std::string commandFailure;
 };
 
 // The insert-after window that makes `w` top-most or not: one that is top-most and should no

@@ -90,9 +90,11 @@ bool WineApp::takePid(const CommandResult& r) {
   return pid_ != 0;
 }
 
-bool WineApp::launch() {
-  return takePid(probe("launch " + shellQuote(windowsPath(appData_)) + " " + shellQuote(windowsPath(localAppData_)) +
-                       " " + shellQuote(windowsPath(exe_))));
+bool WineApp::launch(const std::vector<std::string>& args) {
+  std::string command = "launch " + shellQuote(windowsPath(appData_)) + " " + shellQuote(windowsPath(localAppData_)) +
+                        " " + shellQuote(windowsPath(exe_));
+  for (const std::string& a : args) command += " " + shellQuote(a);
+  return takePid(probe(command));
 }
 
 bool WineApp::launchTogether(WineApp& first, WineApp& second) {

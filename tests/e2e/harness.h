@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace qv::e2e {
 
@@ -62,7 +63,8 @@ class WineApp {
   WineApp(const WineApp&) = delete;
   WineApp& operator=(const WineApp&) = delete;
 
-  bool launch();
+  // Starts the program, with the given arguments.
+  bool launch(const std::vector<std::string>& args = {});
   // Launches `first` and `second` (on the same data folders) one right after the other.
   static bool launchTogether(WineApp& first, WineApp& second);
   // Launches while a file (Unix path) is held open without sharing, and lets it go `ms` later.

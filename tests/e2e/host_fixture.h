@@ -11,6 +11,7 @@
 #include "common/clock.h"
 #include "common/files.h"
 #include "core/model/shared.h"
+#include "core/model/text_store.h"
 #include "tests/e2e/harness.h"
 
 namespace qv::e2e {

@@ -157,7 +157,7 @@ TEST_F(HostUninstall, HelpAndArgumentErrorsAnswerWithTheUsageAndStartNothing) {
     std::string textStart;
   };
   const Case cases[] = {
-      {"--help", 0, "用法：Quorvell.exe [--uninstall | --help]"},
+      {"--help", 0, "用法：Quorvell.exe [--uninstall | --help | 倒计时命令]"},
       {"--bogus", 2, "未知参数：--bogus\n\n用法：Quorvell.exe"},
   };
   for (const Case& c : cases) {

@@ -1,7 +1,7 @@
 // A small Windows-side helper for the whole-program tests: it starts programs with fresh data
 // folders and answers questions about their windows, one command per run, one line of output.
 //
-//   probe launch APPDATA LOCALAPPDATA EXE       -> pid=N
+//   probe launch APPDATA LOCALAPPDATA EXE [ARG...] -> pid=N
 //   probe launch-together APPDATA LOCALAPPDATA EXE1 EXE2 -> pid=N pid=M: launches both as
 //                                                  `launch` does, one right after the other
 //   probe launch-holding FILE MS APPDATA LOCALAPPDATA EXE -> pid=N: holds FILE open without
@@ -66,16 +66,18 @@ bool spawn(const wchar_t* appData, const wchar_t* localAppData, const wchar_t* e
 }
 
 // Starts `exe` with the given data folders; the process id, or 0 when it cannot start.
-DWORD start(const wchar_t* appData, const wchar_t* localAppData, const wchar_t* exe) {
+DWORD start(const wchar_t* appData, const wchar_t* localAppData, const wchar_t* exe, const std::wstring& args = L"") {
   PROCESS_INFORMATION pi{};
-  if (!spawn(appData, localAppData, exe, L"", pi)) return 0;
+  if (!spawn(appData, localAppData, exe, args, pi)) return 0;
   CloseHandle(pi.hThread);
   CloseHandle(pi.hProcess);
   return pi.dwProcessId;
 }
 
-int launch(const wchar_t* appData, const wchar_t* localAppData, const wchar_t* exe) {
-  const DWORD pid = start(appData, localAppData, exe);
+int launch(const wchar_t* appData, const wchar_t* localAppData, const wchar_t* exe, int argc, wchar_t** argv) {
+  std::wstring args;
+  for (int i = 0; i < argc; ++i) args += L" \"" + std::wstring(argv[i]) + L"\"";
+  const DWORD pid = start(appData, localAppData, exe, args);
   if (!pid) return 2;
   std::printf("pid=%lu\n", pid);
   return 0;
@@ -289,7 +291,7 @@ int answer(const wchar_t* held, const wchar_t* appData, const wchar_t* localAppD
 int wmain(int argc, wchar_t** argv) {
   if (argc < 2) return 2;
   const std::wstring cmd = argv[1];
-  if (cmd == L"launch" && argc == 5) return launch(argv[2], argv[3], argv[4]);
+  if (cmd == L"launch" && argc >= 5) return launch(argv[2], argv[3], argv[4], argc - 5, argv + 5);
   if (cmd == L"launch-together" && argc == 6) return launchTogether(argv[2], argv[3], argv[4], argv[5]);
   if (cmd == L"launch-holding" && argc == 7)
     return launchHolding(argv[2], std::wcstoul(argv[3], nullptr, 10), argv[4], argv[5], argv[6]);

@@ -9,6 +9,7 @@
 #include "common/clock.h"
 #include "draw/recording_painter.h"
 #include "host/model/palette.h"
+#include "host/ui/command.h"
 #include "host/ui/date_planner.h"
 #include "host/ui/finish_overlay.h"
 
@@ -375,7 +376,7 @@ class LoggingCore final : public CoreControl {
  public:
   mutable std::vector<std::string> log;
   mutable CoreState state;
-  bool hasPreciseTab = true, hasApply = true, hasReset = true;
+  bool hasPreciseTab = true, hasApply = true, hasReset = true, hasStart = true;
   Status clearResult{}, draftResult{};
   std::optional<Error> stateError;
 
@@ -388,6 +389,10 @@ class LoggingCore final : public CoreControl {
   std::optional<Rect> HitClientRect(std::string_view) const override { return std::nullopt; }
   bool ClickHit(std::string_view id) const override {
     log.push_back("click " + std::string(id));
+    if (id == "start" && hasStart && !state.Started) {
+      state.Started = state.Running = true;
+      return true;
+    }
     // As the core's own tabs: shut while a countdown is started.
     return id == "tab_precise" && hasPreciseTab && !state.Started;
   }
@@ -396,6 +401,15 @@ class LoggingCore final : public CoreControl {
     if (id == "reset" && hasReset) {
       state.Started = state.Running = false;
       state.PausedRemaining = 0;
+      return true;
+    }
+    if (id == "pause" && state.Running) {
+      state.Running = false;
+      state.PausedRemaining = kHourMs;
+      return true;
+    }
+    if (id == "resume" && state.Started && !state.Running) {
+      state.Running = true;
       return true;
     }
     return id == "precise_apply" && hasApply;
@@ -522,6 +536,77 @@ TEST_F(Apply, EachFailureStopsThereWithItsText) {
     EXPECT_EQ(hidden, 0);
     EXPECT_EQ(app.cfg.LastDeadline, 5);
   }
+}
+
+// [SECTION] Countdown commands
+
+class Command : public Apply {
+ public:
+  std::string run(CountdownCommand c) {
+    CommandIo commandIo;
+    commandIo.saveConfig = io.saveConfig;
+    commandIo.enterCompact = [this] { ++compacts; };
+    const Status s = runCountdownCommand(app, c, commandIo, kNow);
+    return s ? "" : s.error().message();
+  }
+  int compacts = 0;
+};
+
+TEST_F(Command, ADeadlineIsAppliedAsThePlannerDoesThenStarted) {
+  for (const CountdownCommand c : {CountdownCommand{CommandKind::For, 25 * 60'000},
+                                   CountdownCommand{CommandKind::Until, kNow + 25 * 60'000}}) {
+    core = LoggingCore{};
+    core.state.Started = core.state.Running = true;  // a countdown under way is replaced
+    EXPECT_EQ(run(c), "");
+    const int64_t target = kNow + 25 * 60'000;
+    EXPECT_EQ(core.log, (std::vector<std::string>{"force reset", "click tab_precise", "clear precise",
+                                                  "draft " + std::to_string(target), "repaint", "force precise_apply",
+                                                  "click start"}));
+    EXPECT_TRUE(core.state.Started && core.state.Running);
+    EXPECT_EQ(app.cfg.LastDeadline, target);
+  }
+  core = LoggingCore{};
+  core.hasStart = false;
+  EXPECT_EQ(run({CommandKind::For, 60'000}), "无法开始倒计时");
+  EXPECT_EQ(run({CommandKind::Until, kNow}), "结束时间必须晚于当前时间");
+}
+
+TEST_F(Command, PauseResumeAndResetHoldWhereTheCoreAlreadyIs) {
+  struct Case {
+    const char* name;
+    bool started, running;
+    CommandKind kind;
+    std::string error;
+    std::vector<std::string> log;
+    bool startedAfter, runningAfter;
+  };
+  const Case cases[] = {
+      {"pause running", true, true, CommandKind::Pause, "", {"force pause"}, true, false},
+      {"pause paused", true, false, CommandKind::Pause, "", {}, true, false},
+      {"pause idle", false, false, CommandKind::Pause, "没有正在运行的倒计时", {}, false, false},
+      {"resume paused", true, false, CommandKind::Resume, "", {"force resume"}, true, true},
+      {"resume running", true, true, CommandKind::Resume, "", {}, true, true},
+      {"resume idle", false, false, CommandKind::Resume, "没有已暂停的倒计时", {}, false, false},
+      {"reset running", true, true, CommandKind::Reset, "", {"force reset"}, false, false},
+      {"reset idle", false, false, CommandKind::Reset, "", {}, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    core = LoggingCore{};
+    core.state.Started = c.started;
+    core.state.Running = c.running;
+    core.state.PausedRemaining = c.started ? kHourMs : 0;
+    EXPECT_EQ(run({c.kind, 0}), c.error);
+    EXPECT_EQ(core.log, c.log);
+    EXPECT_EQ(core.state.Started, c.startedAfter);
+    EXPECT_EQ(core.state.Running, c.runningAfter);
+  }
+  core = LoggingCore{};
+  core.state.Started = core.state.Running = true;
+  core.hasReset = false;
+  EXPECT_EQ(run({CommandKind::Reset, 0}), "无法重置倒计时");
+  EXPECT_EQ(run({CommandKind::Compact, 0}), "");
+  EXPECT_EQ(compacts, 1);
 }
 
 }  // namespace

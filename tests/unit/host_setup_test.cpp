@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/local_time.h"
 #include "core/ui/system.h"
 #include "host/setup/arguments.h"
 #include "host/setup/removal.h"
@@ -50,38 +51,81 @@ TEST(SplitCommandLine, GivesBackWhatTheCoreQuotes) {
 }
 
 TEST(ParseHostArguments, NamesTheActionOrTheArgumentItDoesNotKnow) {
+  // 2026-12-15 12:00 in the test zone (Europe/Berlin).
+  const int64_t now = *fromLocal(LocalTime{2026, 12, 15, 12, 0, 0});
+  constexpr int64_t kMin = 60'000, kHour = 60 * kMin, kDay = 24 * kHour;
+  const auto command = [](CommandKind kind, int64_t ms = 0) {
+    return HostRequest{HostAction::Command, CountdownCommand{kind, ms}};
+  };
   struct Case {
     std::string tail;
-    std::optional<HostAction> action;
+    std::optional<HostRequest> request;
     std::string error;
   };
   const Case cases[] = {
-      {"", HostAction::Start, ""},
-      {"   ", HostAction::Start, ""},
-      {"--uninstall", HostAction::Uninstall, ""},
-      {"\"--uninstall\"", HostAction::Uninstall, ""},
-      {"--help", HostAction::Help, ""},
-      {"-h", HostAction::Help, ""},
-      {"/?", HostAction::Help, ""},
+      {"", HostRequest{}, ""},
+      {"   ", HostRequest{}, ""},
+      {"--uninstall", HostRequest{HostAction::Uninstall, {}}, ""},
+      {"\"--uninstall\"", HostRequest{HostAction::Uninstall, {}}, ""},
+      {"--help", HostRequest{HostAction::Help, {}}, ""},
+      {"-h", HostRequest{HostAction::Help, {}}, ""},
+      {"/?", HostRequest{HostAction::Help, {}}, ""},
       {"--Uninstall", std::nullopt, "未知参数：--Uninstall"},
       {"--remove", std::nullopt, "未知参数：--remove"},
       {"uninstall", std::nullopt, "未知参数：uninstall"},
       {"\"\"", std::nullopt, "未知参数："},
       {"--uninstall --help", std::nullopt, "多余的参数：--help"},
       {"--help extra", std::nullopt, "多余的参数：extra"},
+      // Countdown commands.
+      {"--for 25m", command(CommandKind::For, 25 * kMin), ""},
+      {"--for 2h", command(CommandKind::For, 2 * kHour), ""},
+      {"--for 1d", command(CommandKind::For, kDay), ""},
+      {"--for 90s", command(CommandKind::For, 90'000), ""},
+      {"--for 1h30m", command(CommandKind::For, 90 * kMin), ""},
+      {"--for 1d2h3m4s", command(CommandKind::For, kDay + 2 * kHour + 3 * kMin + 4000), ""},
+      {"--for 9999d", command(CommandKind::For, 9999 * kDay), ""},
+      {"--for 0h1s", command(CommandKind::For, 1000), ""},
+      {"--for", std::nullopt, "--for 后面缺少值"},
+      {"--for 0m", std::nullopt, "时长必须大于零：0m"},
+      {"--for 10000d", std::nullopt, "时长超出范围：10000d（最长 9999 天）"},
+      {"--for 9999d1s", std::nullopt, "时长超出范围：9999d1s（最长 9999 天）"},
+      {"--for 99999999999999999999999h", std::nullopt, "时长超出范围：99999999999999999999999h（最长 9999 天）"},
+      {"--for 30m1h", std::nullopt, "无法识别的时长：30m1h（例如 25m、2h、1d、90s、1h30m）"},
+      {"--for 1h1h", std::nullopt, "无法识别的时长：1h1h（例如 25m、2h、1d、90s、1h30m）"},
+      {"--for 25", std::nullopt, "无法识别的时长：25（例如 25m、2h、1d、90s、1h30m）"},
+      {"--for m", std::nullopt, "无法识别的时长：m（例如 25m、2h、1d、90s、1h30m）"},
+      {"--for -5m", std::nullopt, "无法识别的时长：-5m（例如 25m、2h、1d、90s、1h30m）"},
+      {"--for 5M", std::nullopt, "无法识别的时长：5M（例如 25m、2h、1d、90s、1h30m）"},
+      {"--for \"\"", std::nullopt, "无法识别的时长：（例如 25m、2h、1d、90s、1h30m）"},
+      {"--for 5m --pause", std::nullopt, "多余的参数：--pause"},
+      {"--until \"2026-12-31 18:00\"", command(CommandKind::Until, *fromLocal(LocalTime{2026, 12, 31, 18, 0, 0})), ""},
+      {"--until \"2026-12-15 12:00:01\"", command(CommandKind::Until, now + 1000), ""},
+      {"--until \"2026-12-15 12:00\"", std::nullopt, "截止时间已经过去：2026-12-15 12:00"},
+      {"--until \"2026-12-31\"", std::nullopt,
+       "无法识别的截止时间：2026-12-31（应为 YYYY-MM-DD HH:MM 或 YYYY-MM-DD HH:MM:SS）"},
+      {"--until \"2026-02-30 18:00\"", std::nullopt,
+       "无法识别的截止时间：2026-02-30 18:00（应为 YYYY-MM-DD HH:MM 或 YYYY-MM-DD HH:MM:SS）"},
+      {"--until 2026-12-31 18:00", std::nullopt,
+       "无法识别的截止时间：2026-12-31（应为 YYYY-MM-DD HH:MM 或 YYYY-MM-DD HH:MM:SS）"},
+      {"--until", std::nullopt, "--until 后面缺少值"},
+      {"--pause", command(CommandKind::Pause), ""},
+      {"--resume", command(CommandKind::Resume), ""},
+      {"--reset", command(CommandKind::Reset), ""},
+      {"--compact", command(CommandKind::Compact), ""},
+      {"--pause now", std::nullopt, "多余的参数：now"},
   };
   for (const Case& c : cases) {
-    const auto got = parseHostArguments(c.tail);
-    if (c.action) {
+    const auto got = parseHostArguments(c.tail, now);
+    if (c.request) {
       ASSERT_TRUE(got) << c.tail << ": " << got.error().message();
-      EXPECT_EQ(*got, *c.action) << c.tail;
+      EXPECT_EQ(*got, *c.request) << c.tail;
     } else {
       ASSERT_FALSE(got) << c.tail;
-      EXPECT_EQ(got.error().message(), c.error);
+      EXPECT_EQ(got.error().message(), c.error) << c.tail;
     }
   }
-  EXPECT_NE(usageText().find("--uninstall"), std::string::npos);
-  EXPECT_NE(usageText().find("--help"), std::string::npos);
+  for (const char* option : {"--uninstall", "--help", "--for", "--until", "--pause", "--resume", "--reset", "--compact"})
+    EXPECT_NE(usageText().find(option), std::string::npos) << option;
 }
 
 class RemovalTest : public ::testing::Test {
