@@ -28,9 +28,7 @@ std::string hostExe() { return winBuildDir() + "/host/Quorvell.exe"; }
 class HostCommand : public ::testing::Test {
  protected:
   void SetUp() override {
-    // A zone without summer time that the Windows programs' C library reads as this test's does.
-    setenv("TZ", "QVT-3", 1);
-    tzset();
+    useSharedTimeZone();
     endOwnersOf(kCoreWindowClass);
   }
   void TearDown() override { endOwnersOf(kCoreWindowClass); }

@@ -2,6 +2,8 @@
 // for; waiting for a window to go; a seeded countdown that ends soon.
 #pragma once
 
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -17,6 +19,13 @@
 namespace qv::e2e {
 
 inline constexpr int kHostWaitMs = 8000;
+
+// A zone without summer time that the Windows programs' C library reads as the tests' C library
+// does, so local dates and times agree on both sides.
+inline void useSharedTimeZone() {
+  setenv("TZ", "QVT-3", 1);
+  tzset();
+}
 
 inline std::optional<nlohmann::json> readJson(const std::filesystem::path& p) {
   const auto text = readFile(p);

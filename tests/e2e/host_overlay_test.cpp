@@ -61,10 +61,7 @@ Rect onScreen(const WindowInfo& w, Rect logical) {
 class HostOverlay : public ::testing::Test {
  protected:
   void SetUp() override {
-    // A zone without summer time that the Windows programs' C library reads as this test's C
-    // library does, so local dates and times agree on both sides.
-    setenv("TZ", "QVT-3", 1);
-    tzset();
+    useSharedTimeZone();
     endOwnersOf(kCoreWindowClass);
   }
   void TearDown() override { endOwnersOf(kCoreWindowClass); }
