@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fails, naming the program and the library, when a Windows program imports a library (at start
 # or delay-loaded) outside the list every supported Windows ships, or imports at start a library
-# that must be loaded from the system folder (a copy beside the program would be loaded instead).
+# it must load on first use (from the system folder, as a copy beside the program would be loaded
+# instead; or later, to keep it off the start).
 # Wine cannot show either: it ships many libraries Windows lacks, and loads from anywhere. The
 # linker leaves the delay-load directory empty, so the delay-loaded libraries are read from their
 # descriptors, found by symbol.
@@ -44,7 +45,7 @@ for program in "$@"; do
   done
   for lib in $libraries; do
     stem=${lib,,}; stem=${stem%.dll}
-    [[ $not_at_start == *",$stem,"* ]] && { echo "$name loads $lib at start instead of from the system folder"; status=1; }
+    [[ $not_at_start == *",$stem,"* ]] && { echo "$name loads $lib at start instead of on first use"; status=1; }
   done
   echo "$name imports:" $libraries "; delay-loads:" $delayed
 done
