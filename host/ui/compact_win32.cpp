@@ -13,8 +13,6 @@
 namespace qv::host {
 namespace {
 
-Rect rectOf(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
-
 std::vector<Rect> workAreas() {
   std::vector<Rect> areas;
   EnumDisplayMonitors(

@@ -21,8 +21,6 @@ constexpr UINT_PTR kTickTimer = 1;
 // The one interface of this process; the window procedure of every host class reaches it here.
 HostUi* current = nullptr;
 
-Rect rectOf(const RECT& r) { return Rect{r.left, r.top, r.right, r.bottom}; }
-
 LRESULT controllerProc(HostUi& ui, HWND w, UINT msg, WPARAM wp, LPARAM lp);
 
 LRESULT CALLBACK appWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {

@@ -90,7 +90,7 @@ Result<HWND> createWindow(DWORD exStyle, std::string_view className, std::string
 std::optional<Rect> windowRect(HWND hwnd) {
   RECT r{};
   if (!hwnd || !GetWindowRect(hwnd, &r)) return std::nullopt;
-  return Rect{r.left, r.top, r.right, r.bottom};
+  return rectOf(r);
 }
 
 void withBuffer(HWND hwnd, const PaintFn& paint) {

@@ -46,6 +46,9 @@ Result<HWND> createWindow(DWORD exStyle, std::string_view className, std::string
 // A window's screen rectangle; none when it cannot be read (the window is gone).
 std::optional<Rect> windowRect(HWND hwnd);
 
+// A platform rectangle as the host's own.
+inline Rect rectOf(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
+
 // One paint cycle through a memory buffer of the client size, copied to the window in one
 // transfer; unbuffered when no buffer can be made, nothing at all for an empty client area.
 // Windows painted this way answer WM_ERASEBKGND with 1.
