@@ -29,6 +29,12 @@ inline constexpr std::array kCoreInstanceMarkerWide = widenAscii(kCoreInstanceMa
 inline constexpr const wchar_t* kCoreInstanceMarkerW = kCoreInstanceMarkerWide.data();
 inline constexpr uint32_t kCoreAlreadyRunningExit = 183;
 
+// A host that launches the core makes this event and waits on it: the core sets it once its
+// window is shown.
+inline constexpr char kCoreShownEvent[] = "Local\\QuorvellCore_WindowShown";
+inline constexpr std::array kCoreShownEventWide = widenAscii(kCoreShownEvent);
+inline constexpr const wchar_t* kCoreShownEventW = kCoreShownEventWide.data();
+
 // The core's configuration: kCoreDataFolder \ kCoreConfigFile under APPDATA.
 inline constexpr std::string_view kCoreDataFolder = "QuorvellFinal";
 inline constexpr std::string_view kCoreConfigFile = "countdown.json";

@@ -5,10 +5,12 @@
 #include <objbase.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 #include <string>
 
 #include "common/library_search_win32.h"
+#include "common/process_win32.h"
 #include "common/wide_win32.h"
 #include "common/work_area_win32.h"
 #include "contract/names.h"
@@ -47,8 +49,9 @@ constexpr int kEditorInsetX = 8, kEditorInsetY = 7, kEditorMinW = 30, kEditorMin
 constexpr int kEditorTextUnits = 256;
 static_assert(kMainStyle == 0x02CF0000 && kEditorStyle == 0x40010001 && kFullscreenStyle == 0x92000000);
 static_assert(kFullscreenPlacement == 0x2430);
-// How long a second core waits for the running core's window, and how often it looks.
-constexpr DWORD kOtherCoreWaitMs = 5000, kOtherCorePollMs = 20;
+// How long a second core waits for the running core's window, how often it looks, and how long
+// that window may take to answer.
+constexpr DWORD kOtherCoreWaitMs = 5000, kOtherCorePollMs = 20, kOtherCoreAnswerMs = 1000;
 
 HWND hwnd = nullptr;
 HINSTANCE hInst = nullptr;
@@ -337,22 +340,45 @@ void wireSeam() {
 // One core per logon session, so that two never save over each other's countdown. True when
 // this process is the core. A core that finds another brings that one's window forward (waiting
 // for it while that core is still starting) and is not needed; when the other ends meanwhile,
-// this one takes its place.
+// this one takes its place. A core of an earlier release holds no marker: its window alone says
+// that it runs. A core of this very program that holds the marker and shows no answering window
+// by the end of the wait is stuck; it is ended and this one takes its place (saves are atomic,
+// so its file is whole).
 bool takeInstanceMarker() {
   // Held, and owned, for the process's life: a waiting second core learns of its end.
   HANDLE marker = CreateMutexW(nullptr, TRUE, kCoreInstanceMarkerW);
   // Without a marker the core still runs: a second core does less harm than none.
-  if (!marker || GetLastError() != ERROR_ALREADY_EXISTS) return true;
+  if (!marker) return true;
+  if (GetLastError() != ERROR_ALREADY_EXISTS) {
+    HWND earlier = FindWindowW(kCoreWindowClassW, nullptr);
+    if (!earlier) return true;
+    if (windowAnswers(earlier, kOtherCoreAnswerMs)) bringForward(earlier);
+    return false;
+  }
   const ULONGLONG deadline = GetTickCount64() + kOtherCoreWaitMs;
   do {
     const DWORD waited = WaitForSingleObject(marker, kOtherCorePollMs);
     if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) return true;
-    if (HWND running = FindWindowW(kCoreWindowClassW, nullptr)) {
+    if (HWND running = FindWindowW(kCoreWindowClassW, nullptr); running && windowAnswers(running, kOtherCoreAnswerMs)) {
       bringForward(running);
       return false;
     }
   } while (GetTickCount64() < deadline);
-  return false;
+  const std::filesystem::path self = programPath();
+  const auto sameName = [&](const std::filesystem::path& name) { return samePath(name, self.filename()); };
+  for (const RunningProgram& other : processesWhere(sameName))
+    if (samePath(other.image, self)) endProcess(other.pid);
+  const DWORD waited = WaitForSingleObject(marker, kOtherCorePollMs);
+  return waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
+}
+
+// Tells a host that launched this core that its window is shown, so the host waits on that
+// instead of looking for the window (which would load the window library meanwhile).
+void announceShown() {
+  if (HANDLE shown = OpenEventW(EVENT_MODIFY_STATE, FALSE, kCoreShownEventW)) {
+    SetEvent(shown);
+    CloseHandle(shown);
+  }
 }
 
 int run() {
@@ -395,6 +421,7 @@ int run() {
   }
   hwnd = created;
   ShowWindow(hwnd, SW_SHOW);
+  announceShown();
 
   MSG m;
   while (GetMessageW(&m, nullptr, 0, 0) > 0) {

@@ -62,10 +62,12 @@ Result<int64_t> inflateInto(std::string_view gzip, std::FILE* out) {
 
 }  // namespace
 
+fs::path installedCorePath() { return appDataDir() / pathOf(kCoreFileName); }
+fs::path previousCorePath() { return appDataDir() / pathOf(kPreviousCoreFileName); }
+
 Result<fs::path> ensureCoreAndIcon(const EmbeddedCore& core, const FileHasher& sha256) {
-  const fs::path dir = appDataDir();
-  const fs::path corePath = dir / pathOf(kCoreFileName);
-  const fs::path previousPath = dir / pathOf(kPreviousCoreFileName);
+  const fs::path corePath = installedCorePath();
+  const fs::path previousPath = previousCorePath();
   const fs::path sidePath = withSuffix(corePath, kDigestSuffix);
 
   std::error_code ec;

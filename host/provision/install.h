@@ -14,6 +14,10 @@ namespace qv {
 // SHA-256 of a whole file as 64 lower-case hexadecimal digits.
 using FileHasher = std::function<Result<std::string>(const std::filesystem::path&)>;
 
+// Where the host installs the core it carries, and where the previous build installed its own.
+std::filesystem::path installedCorePath();
+std::filesystem::path previousCorePath();
+
 // Migrates a previous-build file, then makes sure a trusted current core lies at the returned
 // path (the launch target).
 Result<std::filesystem::path> ensureCoreAndIcon(const EmbeddedCore& core, const FileHasher& sha256);

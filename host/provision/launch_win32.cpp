@@ -1,13 +1,10 @@
 #include "host/provision/launch_win32.h"
 
-
+#include <algorithm>
 #include <chrono>
-#include <condition_variable>
-#include <memory>
-#include <mutex>
 #include <optional>
-#include <thread>
 
+#include "common/process_win32.h"
 #include "common/system_error_win32.h"
 #include "contract/names.h"
 #include "host/provision/start.h"
@@ -18,15 +15,9 @@ namespace {
 constexpr auto kPollInterval = std::chrono::milliseconds(5);
 constexpr auto kLaunchLimit = std::chrono::seconds(5);
 constexpr int kClassNameCapacity = 128;
-
-// The one-slot queue the process waiter posts the core's exit status (or why it could not be
-// read) into. Only the waiter posts, once, so posting never blocks; the slot outlives a launch
-// that stopped listening.
-struct ExitSlot {
-  std::mutex m;
-  std::condition_variable cv;
-  std::optional<Result<uint32_t>> outcome;
-};
+// A core answers WM_CLOSE once it has saved, then ends within moments.
+constexpr DWORD kCloseAnswerMs = 5000;
+constexpr DWORD kCoreExitMs = 3000;
 
 struct Search {
   DWORD pid;
@@ -43,21 +34,6 @@ BOOL CALLBACK matchCoreWindow(HWND w, LPARAM param) {
   if (std::wstring_view(cls) != kCoreWindowClassW) return TRUE;
   search->found = w;
   return FALSE;
-}
-
-void waitForExit(HANDLE process, std::shared_ptr<ExitSlot> slot) {
-  Result<uint32_t> outcome;
-  DWORD code = 0;
-  if (WaitForSingleObject(process, INFINITE) != WAIT_OBJECT_0 || !GetExitCodeProcess(process, &code))
-    outcome = fail(systemErrorText(GetLastError()));
-  else
-    outcome = uint32_t(code);
-  CloseHandle(process);
-  {
-    std::lock_guard lock(slot->m);
-    slot->outcome = std::move(outcome);
-  }
-  slot->cv.notify_all();
 }
 
 }  // namespace
@@ -83,7 +59,24 @@ HWND findCoreWindowForPID(DWORD pid) {
   return search.found;
 }
 
+Status closeCoreWindow(HWND core) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(core, &pid);
+  const OwnedHandle process{OpenProcess(SYNCHRONIZE, FALSE, pid)};
+  if (!process.h) return fail(strf("无法关闭正在运行的倒计时：%s", systemErrorText(GetLastError()).c_str()));
+  DWORD_PTR answer = 0;
+  if (!SendMessageTimeoutW(core, WM_CLOSE, 0, 0, SMTO_ABORTIFHUNG, kCloseAnswerMs, &answer))
+    return fail("正在运行的倒计时没有响应，无法关闭");
+  if (WaitForSingleObject(process.h, kCoreExitMs) == WAIT_OBJECT_0) return {};
+  // It only hid, having saved.
+  if (!endProcess(pid)) return fail(strf("无法关闭正在运行的倒计时：%s", systemErrorText(GetLastError()).c_str()));
+  return {};
+}
+
 std::expected<HWND, LaunchError> launchCore(const std::filesystem::path& corePath) {
+  // Made before the launch, so the core finds it; an event left set by an earlier core is reset.
+  const OwnedHandle shown{CreateEventW(nullptr, TRUE, FALSE, kCoreShownEventW)};
+  if (shown.h) ResetEvent(shown.h);
   std::wstring commandLine = L"\"" + corePath.wstring() + L"\"";
   const std::wstring folder = corePath.parent_path().wstring();
   STARTUPINFOW si{};
@@ -97,24 +90,33 @@ std::expected<HWND, LaunchError> launchCore(const std::filesystem::path& corePat
                                        wrapError("启动核心失败", Error(systemErrorText(code)))));
   }
   CloseHandle(pi.hThread);
-  const auto start = std::chrono::steady_clock::now();
+  const OwnedHandle process{pi.hProcess};
+  const auto deadline = std::chrono::steady_clock::now() + kLaunchLimit;
+  const auto remainingMs = [&] {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    return DWORD(std::max<int64_t>(0, left.count()));
+  };
+  const auto ended = [&]() -> std::optional<LaunchError> {
+    DWORD code = 0;
+    if (!GetExitCodeProcess(process.h, &code))
+      return LaunchError(LaunchFailure::EndedEarly,
+                         wrapError("核心启动阶段退出", Error(systemErrorText(GetLastError()))));
+    return endedBeforeWindow(code);
+  };
 
-  auto slot = std::make_shared<ExitSlot>();
-  std::thread(waitForExit, pi.hProcess, slot).detach();
-
-  const auto deadline = start + kLaunchLimit;
-  auto nextTick = start;
+  // The window library is left alone until the core's window is shown or the core has ended.
+  if (shown.h) {
+    const HANDLE waitFor[] = {shown.h, process.h};
+    const DWORD woke = WaitForMultipleObjects(2, waitFor, FALSE, remainingMs());
+    if (woke == WAIT_OBJECT_0 + 1) return std::unexpected(*ended());
+    if (woke == WAIT_TIMEOUT) return std::unexpected(LaunchError(LaunchFailure::TimedOut, Error("核心窗口启动超时")));
+  }
+  // Another core may have set the event, or there is none: look for this process's window.
   for (;;) {
     if (HWND w = findCoreWindowForPID(pi.dwProcessId)) return w;
-    nextTick += kPollInterval;
-    std::unique_lock lock(slot->m);
-    if (slot->cv.wait_until(lock, nextTick, [&] { return slot->outcome.has_value(); })) {
-      if (*slot->outcome) return std::unexpected(endedBeforeWindow(**slot->outcome));
-      return std::unexpected(
-          LaunchError(LaunchFailure::EndedEarly, wrapError("核心启动阶段退出", slot->outcome->error())));
-    }
-    if (std::chrono::steady_clock::now() > deadline)
-      return std::unexpected(LaunchError(LaunchFailure::TimedOut, Error("核心窗口启动超时")));
+    const DWORD pause = std::min<DWORD>(DWORD(kPollInterval.count()), remainingMs());
+    if (WaitForSingleObject(process.h, pause) == WAIT_OBJECT_0) return std::unexpected(*ended());
+    if (remainingMs() == 0) return std::unexpected(LaunchError(LaunchFailure::TimedOut, Error("核心窗口启动超时")));
   }
 }
 

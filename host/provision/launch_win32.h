@@ -22,6 +22,11 @@ bool coreRunning();
 // The core main window that belongs to process `pid`, or nullptr.
 HWND findCoreWindowForPID(DWORD pid);
 
+// Asks the core that owns `core` to close: it saves its countdown on WM_CLOSE and ends, or
+// hides in the notification area when the user chose that and is then ended. An error says
+// why it still runs.
+Status closeCoreWindow(HWND core);
+
 // Starts the core at `corePath` (its quoted path as the only argument, its folder as working
 // directory) and waits up to 5 s for that process's window. A core that neither shows a window
 // nor ends in that time is left running. The error tells which kind of failure it was.

@@ -7,27 +7,46 @@
 namespace qv {
 namespace {
 
+namespace fs = std::filesystem;
 using Launched = std::expected<void*, LaunchError>;
 
+// What meeting a running core leaves to do.
+struct Meeting {
+  enum class Next { Attach, StartCarried } next;
+  void* window = nullptr;  // the core to attach to
+};
+
 // A running core of this build is used as it is. One of another build would take this build's
-// writes at the wrong places, so it is asked to close instead: nullptr then says it has closed
-// and the carried core is to be started in its place.
-Result<void*> takeOver(const StartCalls& calls, void* running) {
-  if (calls.runsThisBuild(running)) {
-    calls.bringForward(running);
-    return running;
+// writes at the wrong places, so it is closed and the carried core started in its place. A core
+// that holds the marker and shows no window, or whose window does not answer, would block every
+// later start: the installed core's is ended (its saves are atomic, so its file is whole).
+Result<Meeting> meetRunningCore(const StartCalls& calls, void* window) {
+  if (window && calls.answers(window)) {
+    if (calls.runsThisBuild(window)) {
+      calls.bringForward(window);
+      return Meeting{Meeting::Next::Attach, window};
+    }
+    if (const Status closed = calls.closeCore(window); !closed) return std::unexpected(closed.error());
+    return Meeting{Meeting::Next::StartCarried};
   }
-  if (calls.closeCore(running)) return nullptr;
-  // Closing to the tray only hides it; it is shown again as the user left it.
-  calls.bringForward(running);
-  return fail(std::string(kOtherBuildStaysMessage));
+  const Result<bool> ended = calls.endStuckCore(window, {installedCorePath(), previousCorePath()});
+  if (!ended) return std::unexpected(ended.error());
+  if (*ended) calls.log(kStuckCoreEndedMessage);
+  return Meeting{Meeting::Next::StartCarried};
+}
+
+// The failure to report after remedies were tried: the first launch's names the cause, unless a
+// later launch lost to another core, which the caller handles.
+Launched firstFailure(const Launched& first, Launched latest) {
+  if (latest || latest.error().kind == LaunchFailure::AnotherCoreRuns) return latest;
+  return first;
 }
 
 // Launches the installed core and applies the remedy the failure allows: a file held by
 // another program is tried again shortly; a core file that fails its digest is written afresh;
 // only a core that started and ended early can have been stopped by its stored run state, so
 // only then is the configuration repaired.
-Launched launchMending(const StartCalls& calls, const std::filesystem::path& corePath, const EmbeddedCore& core,
+Launched launchMending(const StartCalls& calls, const fs::path& corePath, const EmbeddedCore& core,
                        const FileHasher& sha256) {
   Launched launched = calls.launch(corePath);
   for (int i = 0; i < kBusyLaunchRetries && !launched && launched.error().kind == LaunchFailure::FileBusy; ++i) {
@@ -35,20 +54,21 @@ Launched launchMending(const StartCalls& calls, const std::filesystem::path& cor
     launched = calls.launch(corePath);
   }
   if (launched) return launched;
-  const LaunchFailure kind = launched.error().kind;
-  if (kind != LaunchFailure::NotStarted && kind != LaunchFailure::EndedEarly) return launched;
+  const Launched first = launched;
+  const LaunchFailure kind = first.error().kind;
+  if (kind != LaunchFailure::NotStarted && kind != LaunchFailure::EndedEarly) return first;
   if (restoreInstalledCore(corePath, core, sha256)) {
     launched = calls.launch(corePath);
-    if (launched || launched.error().kind != LaunchFailure::EndedEarly) return launched;
+    if (launched || launched.error().kind != LaunchFailure::EndedEarly) return firstFailure(first, std::move(launched));
   }
-  if (launched.error().kind != LaunchFailure::EndedEarly) return launched;
+  if (launched.error().kind != LaunchFailure::EndedEarly) return first;
   const ConfigRepair repair = recoverCoreConfig();
-  if (!repair.repaired) return launched;
+  if (!repair.repaired) return first;
   const Launched again = calls.launch(corePath);
   if (again || again.error().kind == LaunchFailure::AnotherCoreRuns) return again;
   return std::unexpected(LaunchError(
       LaunchFailure::EndedEarly, Error(strf("%s；清理运行状态后重试仍失败（原配置已备份：%s）",
-                                            launched.error().message().c_str(), utf8Of(repair.backup).c_str()))));
+                                            first.error().message().c_str(), utf8Of(repair.backup).c_str()))));
 }
 
 }  // namespace
@@ -61,20 +81,23 @@ LaunchError endedBeforeWindow(uint32_t exitStatus) {
 }
 
 Result<void*> startOrAttachCore(const StartCalls& calls, const EmbeddedCore& core, const FileHasher& sha256) {
-  if (void* running = calls.findCore()) {
-    const auto taken = takeOver(calls, running);
-    if (!taken || *taken) return taken;
+  if (calls.coreRunning()) {
+    const auto met = meetRunningCore(calls, calls.waitForCore());
+    if (!met) return std::unexpected(met.error());
+    if (met->next == Meeting::Next::Attach) return met->window;
   }
   normalizeVersionOverride();
   const auto corePath = ensureCoreAndIcon(core, sha256);
   if (!corePath) return std::unexpected(corePath.error());
+  // Also on every later start: an update that renamed the previous core left the value behind.
+  calls.repointAutostart(previousCorePath(), *corePath);
   Launched launched = launchMending(calls, *corePath, core, sha256);
   if (!launched && launched.error().kind == LaunchFailure::AnotherCoreRuns) {
-    // A core started at the same moment won; it is used like one found running.
-    void* winner = calls.waitForCore();
-    if (!winner) return std::unexpected(Error(launched.error()));
-    const auto taken = takeOver(calls, winner);
-    if (!taken || *taken) return taken;
+    // A core started at the same moment won, or one of an earlier release (which holds no
+    // marker) runs: it is met like one found running.
+    const auto met = meetRunningCore(calls, calls.waitForCore());
+    if (!met) return std::unexpected(met.error());
+    if (met->next == Meeting::Next::Attach) return met->window;
     launched = launchMending(calls, *corePath, core, sha256);
   }
   if (!launched) return std::unexpected(Error(launched.error()));

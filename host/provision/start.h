@@ -10,6 +10,7 @@
 #include <functional>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "common/error.h"
 #include "host/provision/embedded.h"
@@ -36,24 +37,39 @@ LaunchError endedBeforeWindow(uint32_t exitStatus);
 
 // Window handles are the platform's, passed through as they are.
 struct StartCalls {
-  // A core main window of any process in the session, or null.
-  std::function<void*()> findCore;
-  // Waits a few seconds at most for a core main window to appear; null when none does.
+  // Whether a core holds the instance marker. Only then is a core window looked for before the
+  // launch: looking loads the window library, which costs about as much as starting a small
+  // program. A core of an earlier release holds no marker; the launched core meets its window
+  // and ends as a second core would, which the start then handles.
+  std::function<bool()> coreRunning;
+  // A core main window of any process in the session, waiting a few seconds at most for one to
+  // appear; null when none does.
   std::function<void*()> waitForCore;
+  // The window's thread handles messages: not hung by the system's measure, and answering
+  // within a few seconds.
+  std::function<bool(void* window)> answers;
   // The window's process runs exactly the core build this host carries.
   std::function<bool(void* window)> runsThisBuild;
-  // Asks the window's core to close (it saves first) and waits up to 5 s for its process to end.
-  std::function<bool(void* window)> closeCore;
+  // Asks the window's core to close, which saves its countdown first; one that only hides (to
+  // the notification area) has saved and is ended. An error says why it still runs.
+  std::function<Status(void* window)> closeCore;
+  // Ends a core that holds the instance marker and shows no answering window (`window`, or
+  // null when it shows none), when it runs one of the installed core's program files: true
+  // when one was ended. Names the program that holds the marker otherwise, and ends nothing.
+  std::function<Result<bool>(void* window, const std::vector<std::filesystem::path>& installedCores)> endStuckCore;
   // Shows the window, brings it into a work area when no monitor shows it, and forward.
   std::function<void(void* window)> bringForward;
   // Starts the core at the path and waits for that process's window.
   std::function<std::expected<void*, LaunchError>(const std::filesystem::path& corePath)> launch;
+  // Points the core's autostart value at `to` when it starts `from`.
+  std::function<void(const std::filesystem::path& from, const std::filesystem::path& to)> repointAutostart;
   std::function<void(std::chrono::milliseconds)> pause;
+  // Records what the start did that the user did not ask for.
+  std::function<void(std::string_view)> log;
 };
 
-// The report when a running core of another build did not close when asked.
-inline constexpr std::string_view kOtherBuildStaysMessage =
-    "另一版本的 Quorvell 核心正在运行且未能关闭，请从它的托盘图标菜单选择“退出”后再启动";
+// The log line when a core that did not answer was ended.
+inline constexpr std::string_view kStuckCoreEndedMessage = "核心没有响应，已结束它并重新启动";
 
 // How often, and how far apart, a launch refused because another program holds the core's file
 // is tried again.

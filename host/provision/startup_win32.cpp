@@ -1,12 +1,17 @@
 #include "host/provision/startup_win32.h"
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <string>
 #include <thread>
 
+#include "common/files.h"
+#include "common/process_win32.h"
+#include "common/system_error_win32.h"
 #include "common/work_area_win32.h"
 #include "common/wide_win32.h"
+#include "host/provision/autostart_win32.h"
 #include "host/provision/launch_win32.h"
 #include "host/provision/startup_log.h"
 #include "host/ui/window_names.h"
@@ -16,26 +21,56 @@ namespace {
 
 constexpr auto kDepartingInstanceWait = std::chrono::milliseconds(1200);
 constexpr auto kMarkerRetryPause = std::chrono::milliseconds(10);
-// A core that ended because another won the start waited for the winner's window itself, so
-// the window is normally there already.
+// A core that holds its marker shows its window within moments; one that ended because another
+// won the start waited for the winner's window itself, so that window is normally there already.
 constexpr auto kCoreAppearLimit = std::chrono::seconds(5);
 constexpr auto kCoreAppearPoll = std::chrono::milliseconds(10);
-// A core asked to close saves its state first.
-constexpr auto kCoreCloseLimit = std::chrono::milliseconds(5000);
 
-// The program file of the process that owns `w`.
-std::optional<std::filesystem::path> imagePathOf(HWND w) {
-  DWORD pid = 0;
-  GetWindowThreadProcessId(w, &pid);
-  HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
-  if (!process) return std::nullopt;
-  std::wstring path(32768, L'\0');
-  DWORD size = DWORD(path.size());
-  const bool ok = QueryFullProcessImageNameW(process, 0, path.data(), &size);
-  CloseHandle(process);
-  if (!ok) return std::nullopt;
-  path.resize(size);
-  return std::filesystem::path(path);
+// How long a core window may take to answer before it counts as stuck.
+constexpr DWORD kCoreAnswerMs = 5000;
+// Core programs carry this at the start of their file name, whatever their build.
+constexpr std::wstring_view kCoreProgramPrefix = L"quorvell_core";
+
+bool anyOf(const std::vector<std::filesystem::path>& paths, const std::filesystem::path& p) {
+  return std::ranges::any_of(paths, [&](const auto& q) { return samePath(p, q); });
+}
+
+// The processes that may hold the core's instance marker: the window's owner, or without a
+// window every process of an installed core's program file, else of any core program.
+std::vector<RunningProgram> stuckCoreCandidates(HWND window, const std::vector<std::filesystem::path>& installed) {
+  if (window) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    const auto image = processImage(pid);
+    return {{pid, image.value_or(std::filesystem::path())}};
+  }
+  std::vector<std::filesystem::path> names;
+  for (const auto& p : installed) names.push_back(p.filename());
+  auto cores = processesWhere([&](const std::filesystem::path& name) { return anyOf(names, name); });
+  std::erase_if(cores, [&](const RunningProgram& c) { return !anyOf(installed, c.image); });
+  if (!cores.empty()) return cores;
+  return processesWhere([](const std::filesystem::path& name) {
+    const std::wstring& n = name.native();
+    const int prefix = int(kCoreProgramPrefix.size());
+    return n.size() >= kCoreProgramPrefix.size() &&
+           CompareStringOrdinal(n.c_str(), prefix, kCoreProgramPrefix.data(), prefix, TRUE) == CSTR_EQUAL;
+  });
+}
+
+Result<bool> endStuckCore(HWND window, const std::vector<std::filesystem::path>& installed) {
+  const auto candidates = stuckCoreCandidates(window, installed);
+  if (candidates.empty()) {
+    if (!coreRunning()) return false;  // it ended meanwhile
+    return fail("另一个程序占用了 Quorvell 核心的单实例标记且没有显示窗口，请关闭它后再启动");
+  }
+  for (const RunningProgram& c : candidates)
+    if (!anyOf(installed, c.image))
+      return fail(strf("Quorvell 核心没有响应，它由另一个程序运行，请关闭它后再启动：%s",
+                       c.image.empty() ? "（无法读取程序路径）" : utf8Of(c.image).c_str()));
+  for (const RunningProgram& c : candidates)
+    if (!endProcess(c.pid))
+      return fail(strf("无法结束没有响应的 Quorvell 核心：%s", systemErrorText(GetLastError()).c_str()));
+  return true;
 }
 
 }  // namespace
@@ -63,7 +98,7 @@ Result<HANDLE> acquireInstanceMarker() {
 
 StartCalls win32StartCalls(std::string_view coreDigest, FileHasher sha256) {
   StartCalls calls;
-  calls.findCore = [] { return static_cast<void*>(coreRunning() ? findCoreWindow() : nullptr); };
+  calls.coreRunning = coreRunning;
   calls.waitForCore = [] {
     const auto deadline = std::chrono::steady_clock::now() + kCoreAppearLimit;
     HWND w = findCoreWindow();
@@ -73,22 +108,16 @@ StartCalls win32StartCalls(std::string_view coreDigest, FileHasher sha256) {
     }
     return static_cast<void*>(w);
   };
+  calls.answers = [](void* window) { return windowAnswers(static_cast<HWND>(window), kCoreAnswerMs); };
   calls.runsThisBuild = [digest = std::string(coreDigest), sha256](void* window) {
-    const auto image = imagePathOf(static_cast<HWND>(window));
+    const auto image = windowImage(static_cast<HWND>(window));
     if (!image) return false;
     const auto running = sha256(*image);
     return running && *running == digest;
   };
-  calls.closeCore = [](void* window) {
-    const HWND w = static_cast<HWND>(window);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(w, &pid);
-    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
-    if (!process) return false;
-    const bool ended = PostMessageW(w, WM_CLOSE, 0, 0) &&
-                       WaitForSingleObject(process, DWORD(kCoreCloseLimit.count())) == WAIT_OBJECT_0;
-    CloseHandle(process);
-    return ended;
+  calls.closeCore = [](void* window) { return closeCoreWindow(static_cast<HWND>(window)); };
+  calls.endStuckCore = [](void* window, const std::vector<std::filesystem::path>& installed) {
+    return endStuckCore(static_cast<HWND>(window), installed);
   };
   calls.bringForward = [](void* window) { bringForward(static_cast<HWND>(window)); };
   calls.launch = [](const std::filesystem::path& corePath) -> std::expected<void*, LaunchError> {
@@ -96,7 +125,14 @@ StartCalls win32StartCalls(std::string_view coreDigest, FileHasher sha256) {
     if (!w) return std::unexpected(w.error());
     return static_cast<void*>(*w);
   };
+  calls.repointAutostart = [](const std::filesystem::path& from, const std::filesystem::path& to) {
+    const auto program = autostartProgram();
+    if (!program || !*program || !samePath(**program, from)) return;
+    if (const Status set = setAutostartProgram(to); !set)
+      writeErrorLog("无法更新开机自启动项：" + set.error().message());
+  };
   calls.pause = [](std::chrono::milliseconds d) { std::this_thread::sleep_for(d); };
+  calls.log = [](std::string_view line) { writeErrorLog(line); };
   return calls;
 }
 

@@ -37,11 +37,6 @@ inline constexpr int64_t kMaxCommandDays = 9999;
 inline constexpr int kExitFailed = 1;
 inline constexpr int kExitUsage = 2;
 
-// The arguments of a command line tail as Windows programs split it: blanks separate them,
-// double quotes group, 2n backslashes before a quote give n and the quote groups, 2n+1 give n
-// and a literal quote, other backslashes are literal, and "" inside quotes is one quote.
-std::vector<std::string> splitCommandLine(std::string_view line);
-
 // What a command line tail (the text after the program's name) asks for at `nowMs`; an error
 // naming the argument it does not understand or the value it cannot take (a deadline already
 // past included).

@@ -8,9 +8,10 @@
 
 #include "common/clock.h"
 #include "common/files.h"
-#include "common/system_error_win32.h"
+#include "common/process_win32.h"
 #include "common/wide_win32.h"
 #include "contract/names.h"
+#include "host/provision/autostart_win32.h"
 #include "host/provision/launch_win32.h"
 #include "host/provision/paths.h"
 #include "host/provision/startup_log.h"
@@ -24,10 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Closing a core sends WM_CLOSE, which it answers by saving; it then ends, or goes to the
-// notification area when the user chose that.
-constexpr DWORD kCloseAnswerMs = 5000;
-constexpr DWORD kCoreExitMs = 3000;
 // More core windows than this means one keeps coming back; the removal stops trying.
 constexpr int kMaxCores = 8;
 // A host ends within one tick of its core; it may still save its settings then.
@@ -38,69 +35,24 @@ constexpr auto kHostWindowWait = std::chrono::seconds(15);
 // Applying a deadline waits for the core's frames, about a second at worst per step.
 constexpr UINT kCommandAnswerMs = 15000;
 
-struct Handle {
-  HANDLE h;
-  ~Handle() {
-    if (h) CloseHandle(h);
-  }
-};
-
-// Closes one core: it saves on WM_CLOSE; one that went to the notification area instead of
-// ending has saved and is ended.
-Status closeCore(HWND core) {
-  DWORD pid = 0;
-  GetWindowThreadProcessId(core, &pid);
-  const Handle process{OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, pid)};
-  if (!process.h) return fail(strf("无法关闭正在运行的倒计时：%s", systemErrorText(GetLastError()).c_str()));
-  DWORD_PTR answer = 0;
-  if (!SendMessageTimeoutW(core, WM_CLOSE, 0, 0, SMTO_ABORTIFHUNG, kCloseAnswerMs, &answer))
-    return fail("正在运行的倒计时没有响应，无法关闭");
-  if (WaitForSingleObject(process.h, kCoreExitMs) == WAIT_OBJECT_0) return {};
-  if (!TerminateProcess(process.h, 0) || WaitForSingleObject(process.h, kCoreExitMs) != WAIT_OBJECT_0)
-    return fail(strf("无法关闭正在运行的倒计时：%s", systemErrorText(GetLastError()).c_str()));
-  return {};
-}
-
 // Waits until no host holds the single-instance marker any more.
 bool waitForHostsToEnd() {
   const DWORD start = GetTickCount();
   for (;;) {
-    const Handle marker{OpenMutexW(SYNCHRONIZE, FALSE, kInstanceMarkerName)};
+    const OwnedHandle marker{OpenMutexW(SYNCHRONIZE, FALSE, kInstanceMarkerName)};
     if (!marker.h) return true;
     if (GetTickCount() - start > kHostExitMs) return false;
     Sleep(kHostPollMs);
   }
 }
 
-bool samePath(const std::wstring& a, const std::wstring& b) {
-  return CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_EQUAL;
-}
-
 // Deletes the autostart value when it starts the installed core; a value that starts anything
 // else is the user's and stays. True when it was deleted.
 Result<bool> removeCoreAutostart(const fs::path& core) {
-  HKEY key = nullptr;
-  LSTATUS rc = RegOpenKeyExW(HKEY_CURRENT_USER, u16(kRunSubKey).c_str(), 0, KEY_QUERY_VALUE | KEY_SET_VALUE, &key);
-  if (rc == ERROR_FILE_NOT_FOUND) return false;
-  if (rc != ERROR_SUCCESS) return fail(systemErrorText(DWORD(rc)));
-  struct Key {
-    HKEY k;
-    ~Key() { RegCloseKey(k); }
-  } open{key};
-  const std::wstring name = u16(kRunValueName);
-  DWORD type = 0, bytes = 0;
-  rc = RegQueryValueExW(key, name.c_str(), nullptr, &type, nullptr, &bytes);
-  if (rc == ERROR_FILE_NOT_FOUND) return false;
-  if (rc != ERROR_SUCCESS) return fail(systemErrorText(DWORD(rc)));
-  if (type != REG_SZ && type != REG_EXPAND_SZ) return false;
-  std::wstring value(bytes / sizeof(wchar_t) + 1, L'\0');
-  rc = RegQueryValueExW(key, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(value.data()), &bytes);
-  if (rc != ERROR_SUCCESS) return fail(systemErrorText(DWORD(rc)));
-  value.resize(std::wcslen(value.c_str()));
-  const auto args = splitCommandLine(fromU16(value));
-  if (args.empty() || !samePath(u16(args.front()), core.wstring())) return false;
-  rc = RegDeleteValueW(key, name.c_str());
-  if (rc != ERROR_SUCCESS) return fail(systemErrorText(DWORD(rc)));
+  const auto program = autostartProgram();
+  if (!program) return std::unexpected(program.error());
+  if (!*program || !samePath(**program, core)) return false;
+  if (const Status deleted = deleteAutostart(); !deleted) return std::unexpected(deleted.error());
   return true;
 }
 
@@ -108,7 +60,7 @@ RemovalReport uninstall() {
   RemovalReport report;
   report.userData = coreConfigPath();
   for (HWND core; report.coresClosed < kMaxCores && (core = findCoreWindow()); ++report.coresClosed) {
-    if (const Status closed = closeCore(core); !closed) {
+    if (const Status closed = closeCoreWindow(core); !closed) {
       report.failed.push_back({"Quorvell_core", closed.error().message()});
       return report;
     }
@@ -118,7 +70,7 @@ RemovalReport uninstall() {
     return report;
   }
   const fs::path folder = appDataDir();
-  const auto autostart = removeCoreAutostart(folder / pathOf(kCoreFileName));
+  const auto autostart = removeCoreAutostart(installedCorePath());
   if (autostart) {
     report.autostartRemoved = *autostart;
   } else {
@@ -151,7 +103,7 @@ std::optional<int> handToRunningHost(const wchar_t* tail) {
       return answered && applied == 1 ? 0 : kExitFailed;
     }
     // A host that holds its marker but has no window yet is still starting.
-    const Handle marker{OpenMutexW(SYNCHRONIZE, FALSE, kInstanceMarkerName)};
+    const OwnedHandle marker{OpenMutexW(SYNCHRONIZE, FALSE, kInstanceMarkerName)};
     if (!marker.h) return std::nullopt;
     if (std::chrono::steady_clock::now() > deadline) return kExitFailed;
     Sleep(kHostPollMs);

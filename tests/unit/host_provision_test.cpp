@@ -243,8 +243,9 @@ TEST(LaunchOutcome, AnEarlyExitIsReadAsTheUnsignedStatusItIs) {
   }
 }
 
-// The platform's side played from a script: the core window found at start, whether it is this
-// build and closes when asked, what each launch gives, and the window a lost launch leaves.
+// The platform's side played from a script: the core window met before the launch and after a
+// lost launch, whether it answers, is this build and closes when asked, what each launch gives,
+// and what ending a stuck core does.
 class Start : public Installation {
  protected:
   using Launched = std::expected<void*, LaunchError>;
@@ -269,21 +270,29 @@ class Start : public Installation {
 
   StartCalls calls() {
     StartCalls c;
-    c.findCore = [this] {
-      log_.push_back("find");
-      return running_;
-    };
+    c.coreRunning = [this] { return markerHeld_; };
     c.waitForCore = [this] {
       log_.push_back("wait");
-      return winner_;
+      return launchCount_ == 0 ? running_ : winner_;
+    };
+    c.answers = [this](void* w) {
+      log_.push_back("ask " + name(w));
+      return w != hung_;
     };
     c.runsThisBuild = [this](void* w) {
       log_.push_back("check " + name(w));
       return w == kRunning ? runningIsThisBuild_ : winnerIsThisBuild_;
     };
-    c.closeCore = [this](void* w) {
+    c.closeCore = [this](void* w) -> Status {
       log_.push_back("close " + name(w));
-      return closes_;
+      if (!closeError_.empty()) return fail(closeError_);
+      return {};
+    };
+    c.endStuckCore = [this](void* w, const std::vector<fs::path>& installed) -> Result<bool> {
+      log_.push_back("end " + name(w));
+      EXPECT_EQ(installed, (std::vector<fs::path>{corePath_, dir_ / kPreviousCoreFileName}));
+      if (!stuckError_.empty()) return fail(stuckError_);
+      return true;
     };
     c.bringForward = [this](void* w) { log_.push_back("forward " + name(w)); };
     c.launch = [this](const fs::path& p) -> Launched {
@@ -292,13 +301,21 @@ class Start : public Installation {
       const size_t i = std::min(launchCount_++, launches_.size() - 1);
       return launches_[i];
     };
+    c.repointAutostart = [this](const fs::path& from, const fs::path& to) {
+      EXPECT_EQ(from, dir_ / kPreviousCoreFileName);
+      EXPECT_EQ(to, corePath_);
+      ++repoints_;
+    };
     c.pause = [this](std::chrono::milliseconds d) {
       EXPECT_EQ(d, kBusyLaunchPause);
       ++pauses_;
     };
+    c.log = [this](std::string_view line) { logged_.emplace_back(line); };
     return c;
   }
-  std::string name(void* w) const { return w == kRunning ? "running" : w == kWinner ? "winner" : "other"; }
+  std::string name(void* w) const {
+    return w == kRunning ? "running" : w == kWinner ? "winner" : w == nullptr ? "none" : "other";
+  }
   Result<void*> start() { return startOrAttachCore(calls(), core_, hasher()); }
   // The running countdown is still in the file, and the file is the only one in its folder.
   void expectCountdownKept() const {
@@ -310,65 +327,118 @@ class Start : public Installation {
     EXPECT_EQ(std::distance(fs::directory_iterator(coreConfigPath().parent_path()), fs::directory_iterator{}), 1);
   }
 
+  bool markerHeld_ = false;
   void* running_ = nullptr;
-  bool runningIsThisBuild_ = true, winnerIsThisBuild_ = true, closes_ = true;
+  void* hung_ = nullptr;
+  bool runningIsThisBuild_ = true, winnerIsThisBuild_ = true;
+  std::string closeError_, stuckError_;
   std::vector<Launched> launches_{Launched(kLaunched)};
   void* winner_ = nullptr;
   size_t launchCount_ = 0;
-  int pauses_ = 0;
-  std::vector<std::string> log_;
+  int pauses_ = 0, repoints_ = 0;
+  std::vector<std::string> log_, logged_;
   std::string config_;
 };
 
 TEST_F(Start, ARunningCoreOfThisBuildIsUsedAndNothingIsWritten) {
+  markerHeld_ = true;
   running_ = kRunning;
   const auto r = start();
   ASSERT_TRUE(r) << r.error().message();
   EXPECT_EQ(*r, kRunning);
-  EXPECT_EQ(log_, (std::vector<std::string>{"find", "check running", "forward running"}));
+  EXPECT_EQ(log_, (std::vector<std::string>{"wait", "ask running", "check running", "forward running"}));
   EXPECT_FALSE(fs::exists(dir_));
   EXPECT_EQ(readFile(coreConfigPath()), config_);
 }
 
 TEST_F(Start, ARunningCoreOfAnotherBuildIsClosedAndTheCarriedCoreStartedInItsPlace) {
+  markerHeld_ = true;
   running_ = kRunning;
   runningIsThisBuild_ = false;
   const auto r = start();
   ASSERT_TRUE(r) << r.error().message();
   EXPECT_EQ(*r, kLaunched);
-  EXPECT_EQ(log_, (std::vector<std::string>{"find", "check running", "close running", "launch"}));
+  EXPECT_EQ(log_, (std::vector<std::string>{"wait", "ask running", "check running", "close running", "launch"}));
   EXPECT_TRUE(installed() == current_);
 }
 
-TEST_F(Start, ACoreOfAnotherBuildThatStaysIsReportedAndGetsNothing) {
+TEST_F(Start, ACoreOfAnotherBuildThatCannotBeClosedIsReportedAndGetsNothing) {
+  markerHeld_ = true;
   running_ = kRunning;
   runningIsThisBuild_ = false;
-  closes_ = false;
+  closeError_ = "正在运行的倒计时没有响应，无法关闭";
   const auto r = start();
   ASSERT_FALSE(r);
-  EXPECT_EQ(r.error().message(), kOtherBuildStaysMessage);
-  // Closing to the tray hides it; it is shown again as it was.
-  EXPECT_EQ(log_, (std::vector<std::string>{"find", "check running", "close running", "forward running"}));
+  EXPECT_EQ(r.error().message(), closeError_);
+  EXPECT_EQ(log_, (std::vector<std::string>{"wait", "ask running", "check running", "close running"}));
   EXPECT_FALSE(fs::exists(dir_));
   EXPECT_EQ(readFile(coreConfigPath()), config_);
 }
 
-TEST_F(Start, ALaunchThatLostToACoreStartedMeanwhileUsesThatCore) {
+// A core that holds the marker but shows no window, or whose window does not answer, would
+// block every later start: it is ended (only the installed core's, which the call checks) and
+// the carried core started, and the log says so.
+TEST_F(Start, AStuckCoreIsEndedAndAFreshOneStarted) {
+  struct Case {
+    const char* name;
+    void* running;
+    void* hung;
+    std::vector<std::string> log;
+  };
+  const Case cases[] = {
+      {"no window", nullptr, nullptr, {"wait", "end none", "launch"}},
+      {"a window that does not answer", kRunning, kRunning, {"wait", "ask running", "end running", "launch"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    log_.clear();
+    logged_.clear();
+    launchCount_ = 0;
+    markerHeld_ = true;
+    running_ = c.running;
+    hung_ = c.hung;
+    const auto r = start();
+    ASSERT_TRUE(r) << r.error().message();
+    EXPECT_EQ(*r, kLaunched);
+    EXPECT_EQ(log_, c.log);
+    EXPECT_EQ(logged_, std::vector<std::string>{std::string(kStuckCoreEndedMessage)});
+    expectCountdownKept();
+  }
+}
+
+TEST_F(Start, AStuckCoreOfAnotherProgramIsNamedAndNothingIsEnded) {
+  markerHeld_ = true;
+  stuckError_ = "Quorvell 核心没有响应，它由另一个程序运行，请关闭它后再启动：C:\\other\\Quorvell_core.exe";
+  const auto r = start();
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().message(), stuckError_);
+  EXPECT_EQ(log_, (std::vector<std::string>{"wait", "end none"}));
+  EXPECT_TRUE(logged_.empty());
+  EXPECT_FALSE(fs::exists(dir_));
+}
+
+// A core of an earlier release holds no marker, so nothing is looked for before the launch; the
+// launched core meets its window and ends as a second core would.
+TEST_F(Start, ALaunchThatLostToAnotherCoreMeetsThatCore) {
   struct Case {
     const char* name;
     bool winnerIsThisBuild;
+    void* hung;
     void* result;
     std::vector<std::string> log;
   };
   const Case cases[] = {
-      {"this build", true, kWinner, {"find", "launch", "wait", "check winner", "forward winner"}},
-      {"another build", false, kLaunched, {"find", "launch", "wait", "check winner", "close winner", "launch"}},
+      {"this build", true, nullptr, kWinner, {"launch", "wait", "ask winner", "check winner", "forward winner"}},
+      {"another build", false, nullptr, kLaunched,
+       {"launch", "wait", "ask winner", "check winner", "close winner", "launch"}},
+      {"a core that does not answer", true, kWinner, kLaunched, {"launch", "wait", "ask winner", "end winner", "launch"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     log_.clear();
     launchCount_ = 0;
     winner_ = kWinner;
+    hung_ = c.hung;
     winnerIsThisBuild_ = c.winnerIsThisBuild;
     launches_ = {failed(endedBeforeWindow(kCoreAlreadyRunningExit)), Launched(kLaunched)};
     const auto r = start();
@@ -379,11 +449,22 @@ TEST_F(Start, ALaunchThatLostToACoreStartedMeanwhileUsesThatCore) {
   }
 }
 
+// An update renames the previous build's core; the autostart value that started it is pointed
+// at the new file on that start and on every later one.
+TEST_F(Start, EveryStartThatLaunchesPointsAnAutostartOfThePreviousCoreAtTheNewOne) {
+  place(dir_ / kPreviousCoreFileName, "previous");
+  ASSERT_TRUE(start());
+  EXPECT_EQ(repoints_, 1);
+  ASSERT_TRUE(start());
+  EXPECT_EQ(repoints_, 2);
+}
+
 TEST_F(Start, EachFailedLaunchGetsOnlyTheRemedyItsCauseAllows) {
   const std::string damaged(current_.size(), 'y');  // right size, intact side file: trusted at first
   const Launched notStarted = failed(LaunchFailure::NotStarted, "启动核心失败: bad image");
   const Launched busy = failed(LaunchFailure::FileBusy, "启动核心失败: sharing violation");
   const Launched ended = failed(endedBeforeWindow(3));
+  const Launched endedOtherwise = failed(endedBeforeWindow(5));
   const Launched timedOut = failed(LaunchFailure::TimedOut, "核心窗口启动超时");
   struct Case {
     const char* name;
@@ -396,10 +477,14 @@ TEST_F(Start, EachFailedLaunchGetsOnlyTheRemedyItsCauseAllows) {
   };
   const Case cases[] = {
       {"damaged core cannot start", damaged, {notStarted, Launched(kLaunched)}, 2, 0, false, ""},
+      {"damaged core cannot start, then no window", damaged, {notStarted, timedOut}, 2, 0, false,
+       notStarted.error().message()},
       {"intact core cannot start", current_, {notStarted, Launched(kLaunched)}, 1, 0, false, notStarted.error().message()},
       {"file held briefly", current_, {busy, busy, busy, Launched(kLaunched)}, 4, 3, false, ""},
       {"file held throughout", current_, {busy}, 1 + kBusyLaunchRetries, kBusyLaunchRetries, false, busy.error().message()},
       {"damaged core ends early", damaged, {ended, Launched(kLaunched)}, 2, 0, false, ""},
+      {"damaged core ends early throughout", damaged, {ended, endedOtherwise}, 3, 0, true,
+       ended.error().message() + "；清理运行状态后重试仍失败（原配置已备份：<backup>）"},
       {"intact core ends early once", current_, {ended, Launched(kLaunched)}, 2, 0, true, ""},
       {"intact core ends early twice", current_, {ended}, 2, 0, true,
        ended.error().message() + "；清理运行状态后重试仍失败（原配置已备份：<backup>）"},

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/command_line.h"
 #include "common/local_time.h"
 #include "core/ui/system.h"
 #include "host/setup/arguments.h"
