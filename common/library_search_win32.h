@@ -12,7 +12,25 @@ namespace qv {
 // does not. Called first thing in each program's entry, before any delay-loaded call.
 void restrictLibrarySearch();
 
+// Tells the user that `name` could not be loaded from the system folder.
+void tellLibraryRefused(const char* name);
+
 // Loads a library of the system folder by its full path (no search at all); null on failure.
 HMODULE loadSystemLibrary(const char* name);
+
+// A program ends with this status when a library it needs cannot be loaded from the system
+// folder.
+inline constexpr UINT kLibraryRefusedExit = 126;
+
+// How the delay-load hook loads a library. When `load` fails the hook tells the user and ends
+// the process with kLibraryRefusedExit: given nothing, the delay-load helper would search for
+// the library itself, and on a Windows 7 without SetDefaultDllDirectories that search starts in
+// the program's folder.
+struct LibraryLoading {
+  HMODULE (*load)(const char* name) = loadSystemLibrary;
+  void (*tell)(const char* name) = tellLibraryRefused;
+};
+// Replaceable by a test, before the first delay-loaded call.
+LibraryLoading& libraryLoading();
 
 }  // namespace qv

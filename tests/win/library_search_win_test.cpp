@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "common/library_search_win32.h"
 #include "host/ui/draw_helpers_win32.h"
@@ -81,6 +82,70 @@ TEST(LibrarySearch, PlantedCopiesBesideTheProgramAreNeverLoaded) {
     EXPECT_FALSE(fs::exists(planted.string() + ".loaded")) << planted.string() << " was loaded";
   }
   removePlanted();
+}
+
+struct BoxSearch {
+  DWORD pid;
+  HWND box = nullptr;
+};
+
+BOOL CALLBACK matchBox(HWND w, LPARAM param) {
+  auto* search = reinterpret_cast<BoxSearch*>(param);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(w, &owner);
+  wchar_t cls[16];
+  if (owner != search->pid || !GetClassNameW(w, cls, 16) || std::wstring_view(cls) != L"#32770") return TRUE;
+  search->box = w;
+  return FALSE;
+}
+
+// The text of the message box of process `pid`, which is then closed with OK; empty when none
+// opened while the process ran.
+std::wstring answerBox(HANDLE process, DWORD pid) {
+  for (int i = 0; i < 3000 && WaitForSingleObject(process, 10) == WAIT_TIMEOUT; ++i) {
+    BoxSearch search{pid};
+    EnumWindows(matchBox, reinterpret_cast<LPARAM>(&search));
+    if (!search.box) continue;
+    std::wstring text;
+    for (HWND child = GetWindow(search.box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+      wchar_t cls[16], buffer[512];
+      if (GetClassNameW(child, cls, 16) && std::wstring_view(cls) == L"Static" && GetWindowTextW(child, buffer, 512))
+        text += buffer;
+    }
+    if (text.empty()) continue;  // found while it is still being made
+    PostMessageW(search.box, WM_COMMAND, IDOK, 0);
+    return text;
+  }
+  return {};
+}
+
+// Where the system folder cannot give the library, the program ends with a word to the user
+// instead of letting the delay-load helper search for it, which would find the planted copy.
+TEST(LibrarySearch, ALibraryMissingFromTheSystemFolderIsRefusedNotSearchedFor) {
+  const fs::path here = moduleFile(nullptr).parent_path();
+  const fs::path folder = fs::temp_directory_path() / ("qv-refusal-" + std::to_string(GetCurrentProcessId()));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  fs::copy_file(here / "library_refusal_child.exe", folder / "library_refusal_child.exe");
+  fs::copy_file(here / "planted_library.dll", folder / "dwmapi.dll");
+
+  std::wstring command = L"\"" + (folder / "library_refusal_child.exe").wstring() + L"\"";
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &si, &pi));
+  CloseHandle(pi.hThread);
+  const std::wstring text = answerBox(pi.hProcess, pi.dwProcessId);
+  if (WaitForSingleObject(pi.hProcess, 30000) != WAIT_OBJECT_0) TerminateProcess(pi.hProcess, 0);
+  DWORD code = 0;
+  GetExitCodeProcess(pi.hProcess, &code);
+  CloseHandle(pi.hProcess);
+
+  EXPECT_EQ(code, kLibraryRefusedExit);
+  EXPECT_NE(text.find(L"无法从系统文件夹加载 dwmapi.dll"), std::wstring::npos) << fs::path(text).string();
+  EXPECT_FALSE(fs::exists(folder / "dwmapi.dll.loaded")) << "the planted copy was loaded";
+  std::error_code ec;
+  fs::remove_all(folder, ec);
 }
 
 }  // namespace
