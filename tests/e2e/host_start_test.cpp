@@ -6,10 +6,12 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 
 #include "common/files.h"
 #include "contract/names.h"
 #include "core/persist/codec.h"
+#include "tests/e2e/autostart_value.h"
 #include "tests/e2e/harness.h"
 
 namespace qv::e2e {
@@ -151,35 +153,152 @@ TEST_F(HostStart, ACoreOfAnotherBuildIsClosedAndTheCountdownCarriesOnInTheCarrie
   closeCoreAndHost(host, *core);
 }
 
-// A core of another build that only hides when asked to close (close to tray) is left running
-// as it was, and the host says why it did not start.
-TEST_F(HostStart, ACoreOfAnotherBuildThatStaysOpenIsReportedAndLeftAlone) {
+// A core of another build that only hides when asked to close (close to tray) has saved its
+// countdown by then; it is ended and the carried core started in its place.
+TEST_F(HostStart, ACoreOfAnotherBuildThatOnlyHidesIsEndedAndReplaced) {
   WineApp leftover(builtPreviousCore());
   seedRunningCountdown(leftover, /*closeToTray=*/true);
   ASSERT_TRUE(leftover.launch());
   ASSERT_TRUE(leftover.findWindow(kCoreWindowClass, 30000));
   WineApp host(hostExe(), leftover);
   ASSERT_TRUE(host.launch());
-  auto box = probe("msgbox " + std::to_string(host.pid()) + " 30000", 60);
+  ASSERT_TRUE(leftover.waitExit(20000)) << "the core of another build still runs";
+  const auto core = findWindowOf(kCoreWindowClass, 0, 30000);
+  ASSERT_TRUE(core) << "the carried core did not start";
+  EXPECT_NE(core->pid, leftover.pid());
+  EXPECT_EQ(coreWindowCount(), 1);
+  expectCountdownKept(host);
+  EXPECT_FALSE(host.waitExit(0)) << "the host ended instead of attaching";
+  // The carried core closes to the tray too, as the countdown's settings say; the fixture ends it.
+}
+
+// Stand-ins for cores that earlier releases or a hang leave behind, from the launch tests' stub.
+std::string coreStub() { return winBuildDir() + "/tests/win/core_stub.exe"; }
+
+// Sets what the stub started next does (the variables reach it through Wine's environment).
+struct StubMode {
+  StubMode(const char* mode, const std::string& pidFile = "") {
+    setenv("QV_STUB_MODE", mode, 1);
+    setenv("QV_STUB_DELAY_MS", "0", 1);
+    setenv("QV_STUB_PIDFILE", windowsPath(pidFile).c_str(), 1);
+  }
+  ~StubMode() {
+    for (const char* name : {"QV_STUB_MODE", "QV_STUB_DELAY_MS", "QV_STUB_PIDFILE"}) unsetenv(name);
+  }
+};
+
+// Starts the stub from `program` (a copy of it) in `mode` on the folders of `owner`, and waits
+// until it runs as that mode says: its window shown, or its pid file written.
+std::unique_ptr<WineApp> startStub(const fs::path& program, const char* mode, const WineApp& owner) {
+  fs::create_directories(program.parent_path());
+  fs::copy_file(coreStub(), program, fs::copy_options::overwrite_existing);
+  const fs::path pidFile = program.string() + ".pid";
+  auto stub = std::make_unique<WineApp>(program.string(), owner);
+  {
+    const StubMode set(mode, pidFile.string());
+    if (!stub->launch()) return nullptr;
+  }
+  if (std::string_view(mode) == "window") return stub->findWindow(kCoreWindowClass, 30000) ? std::move(stub) : nullptr;
+  for (int i = 0; i < 300 && !fs::exists(pidFile); ++i) sleepMs(100);
+  return fs::exists(pidFile) ? std::move(stub) : nullptr;
+}
+
+// A core of an earlier release holds no instance marker: only its window says that it runs. It
+// is met as a core of another build, and one core of this build is left.
+TEST_F(HostStart, ACoreOfAnEarlierReleaseWithoutTheMarkerIsReplaced) {
+  WineApp host(hostExe());
+  seedRunningCountdown(host);
+  const auto earlier = startStub(fs::path(host.localAppData()) / "old" / "Quorvell_core.exe", "window", host);
+  ASSERT_TRUE(earlier) << "the stand-in did not start";
+  ASSERT_TRUE(host.launch());
+  EXPECT_TRUE(earlier->waitExit(20000)) << "the core of the earlier release was not closed";
+  const auto core = findWindowOf(kCoreWindowClass, 0, 30000);
+  ASSERT_TRUE(core) << "the carried core did not start";
+  EXPECT_NE(core->pid, earlier->pid());
+  EXPECT_EQ(coreWindowCount(), 1);
+  EXPECT_FALSE(host.waitExit(0)) << "the host ended instead of attaching";
+  closeCoreAndHost(host, *core);
+}
+
+fs::path errorLog(const WineApp& app) { return fs::path(app.localAppData()) / kHostDataFolder / "addon1400_error.log"; }
+
+// An installed core that holds its marker but never shows a window would make every start wait
+// and fail: it is ended, the log says so, and a fresh core starts with the countdown.
+TEST_F(HostStart, AnInstalledCoreStuckBeforeItsWindowIsEndedAndAFreshOneStarted) {
+  WineApp host(hostExe());
+  seedRunningCountdown(host);
+  const auto stuck = startStub(installedCore(host), "hold", host);
+  ASSERT_TRUE(stuck) << "the stand-in did not start";
+  ASSERT_TRUE(host.launch());
+  EXPECT_TRUE(stuck->waitExit(30000)) << "the stuck core was not ended";
+  const auto core = findWindowOf(kCoreWindowClass, 0, 30000);
+  ASSERT_TRUE(core) << "no fresh core started";
+  EXPECT_NE(core->pid, stuck->pid());
+  EXPECT_NE(readFile(errorLog(host)).value_or("").find("核心没有响应，已结束它并重新启动"), std::string::npos);
+  expectCountdownKept(host);
+  EXPECT_FALSE(host.waitExit(0)) << "the host ended instead of attaching";
+  closeCoreAndHost(host, *core);
+}
+
+// A real core whose window stops answering (its threads suspended) is ended the same way.
+TEST_F(HostStart, AnInstalledCoreWhoseWindowStopsAnsweringIsEndedAndAFreshOneStarted) {
+  WineApp host(hostExe());
+  seedRunningCountdown(host);
+  const fs::path installed = installedCore(host);
+  fs::create_directories(installed.parent_path());
+  fs::copy_file(builtCore(), installed);
+  WineApp hung(installed.string(), host);
+  ASSERT_TRUE(hung.launch());
+  ASSERT_TRUE(hung.findWindow(kCoreWindowClass, 30000));
+  ASSERT_EQ(probe("suspend " + std::to_string(hung.pid())).exitCode, 0);
+  ASSERT_TRUE(host.launch());
+  EXPECT_TRUE(hung.waitExit(30000)) << "the core that does not answer was not ended";
+  const auto core = findWindowOf(kCoreWindowClass, 0, 30000);
+  ASSERT_TRUE(core) << "no fresh core started";
+  EXPECT_NE(core->pid, hung.pid());
+  expectCountdownKept(host);
+  closeCoreAndHost(host, *core);
+}
+
+// A program that is not the installed core is never ended; the box names it.
+TEST_F(HostStart, AMarkerHeldByAnotherProgramIsNamedAndThatProgramLeftRunning) {
+  WineApp host(hostExe());
+  const fs::path other = fs::path(host.localAppData()) / "elsewhere" / "Quorvell_core.exe";
+  const auto holder = startStub(other, "hold", host);
+  ASSERT_TRUE(holder) << "the stand-in did not start";
+  ASSERT_TRUE(host.launch());
+  auto box = probe("msgbox " + std::to_string(host.pid()) + " 60000", 90);
   ASSERT_EQ(box.exitCode, 0) << "no message box";
   std::erase(box.out, '\r');  // the probe's output is in text mode
+  EXPECT_NE(box.out.find(windowsPath(other.string())), std::string::npos) << box.out;
   EXPECT_TRUE(host.waitExit(10000));
+  EXPECT_FALSE(holder->waitExit(0)) << "a program that is not the installed core was ended";
+  EXPECT_EQ(coreWindowCount(), 0);
+}
 
-  EXPECT_NE(box.out.find("caption=Quorvell 1.4.00\n"), std::string::npos) << box.out;
-  const std::string text = box.out.substr(box.out.find("text=") + 5);
-  EXPECT_TRUE(text.starts_with("Quorvell 启动失败\n\n另一版本的 Quorvell 核心正在运行且未能关闭")) << text;
+// An update from the previous build renames its installed core; the autostart value that started
+// it is pointed at the new file, so the countdown comes back at the next sign-in.
+TEST_F(HostStart, AnUpdateKeepsAutostartWorking) {
+  WineApp host(hostExe());
+  seedRunningCountdown(host);
   const fs::path dir = fs::path(host.localAppData()) / kHostDataFolder;
-  EXPECT_TRUE(text.ends_with("\n\n错误详情已写入：\n" + windowsPath(dir.string()) + "\\addon1400_error.log")) << text;
-  const auto log = readFile(dir / "addon1400_error.log");
-  ASSERT_TRUE(log);
-  EXPECT_EQ(log->find("\r\n"), log->size() - 2) << "the log holds one line";
-  EXPECT_NE(log->find(" 另一版本的 Quorvell 核心正在运行且未能关闭"), std::string::npos);
+  const fs::path previous = dir / "Quorvell_core_1.3.00_r3safe.exe";
+  fs::create_directories(dir);
+  fs::copy_file(builtPreviousCore(), previous);
+  const auto digest = run("sha256sum " + shellQuote(builtPreviousCore()) + " | cut -c1-64");
+  ASSERT_EQ(digest.exitCode, 0);
+  ASSERT_TRUE(writeFile(previous.string() + ".sha256", digest.out.substr(0, 64)));
+  ASSERT_TRUE(setAutostartValue(windowsPath(previous.string())));
 
-  EXPECT_FALSE(leftover.waitExit(0)) << "the core of another build ended";
-  const auto shown = leftover.findWindow(kCoreWindowClass, 5000);
-  EXPECT_TRUE(shown) << "the core of another build was left hidden";
-  EXPECT_FALSE(fs::exists(installedCore(host))) << "a core was installed beside the running one";
+  ASSERT_TRUE(host.launch());
+  const auto core = findWindowOf(kCoreWindowClass, 0, 30000);
+  ASSERT_TRUE(core) << "the core did not start";
+  EXPECT_FALSE(fs::exists(previous));
+  const std::string value = autostartQuery();
+  deleteAutostartValue();
+  EXPECT_NE(value.find("\"" + windowsPath(installedCore(host).string()) + "\""), std::string::npos) << value;
   expectCountdownKept(host);
+  closeCoreAndHost(host, *core);
 }
 
 // The core's autostart at sign-in meeting the user starting the host: one core, and the host on it.

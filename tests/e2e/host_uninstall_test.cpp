@@ -10,6 +10,7 @@
 #include "common/files.h"
 #include "contract/names.h"
 #include "core/persist/codec.h"
+#include "tests/e2e/autostart_value.h"
 #include "tests/e2e/harness.h"
 
 namespace qv::e2e {
@@ -52,29 +53,12 @@ std::map<std::string, std::string> contentsBelow(const fs::path& dir) {
   return out;
 }
 
-// Wine's registry tool can take long on a busy machine.
-constexpr int kRegistryToolSeconds = 90;
-
-std::string runKeyQuery() {
-  return "wine reg query " + shellQuote(std::string(kRunKey)) + " /v " + shellQuote(std::string(kRunValueName));
-}
-
-void setAutostart(const std::string& windowsProgram) {
-  ASSERT_EQ(run("wine reg add " + shellQuote(std::string(kRunKey)) + " /v " + shellQuote(std::string(kRunValueName)) +
-                    " /t REG_SZ /d " + shellQuote("\"" + windowsProgram + "\"") + " /f",
-                kRegistryToolSeconds)
-                .exitCode,
-            0);
-  ASSERT_NE(run(runKeyQuery(), kRegistryToolSeconds).out.find(windowsProgram), std::string::npos) << "the autostart value was not set";
-}
-
 class HostUninstall : public ::testing::Test {
  protected:
   void SetUp() override { endOwnersOf(kCoreWindowClass); }
   void TearDown() override {
     endOwnersOf(kCoreWindowClass);
-    run("wine reg delete " + shellQuote(std::string(kRunKey)) + " /v " + shellQuote(std::string(kRunValueName)) + " /f",
-        kRegistryToolSeconds);
+    deleteAutostartValue();
   }
 
   // An installation as the host leaves it, without running it: the core, its side file, the
@@ -103,7 +87,7 @@ TEST_F(HostUninstall, ClosesTheRunningCoreAndRemovesTheInstallationAndItsAutosta
   const auto core = findWindowOf(kCoreWindowClass, 0, 30000);
   ASSERT_TRUE(core) << "no core window appeared";
   ASSERT_TRUE(writeFile(folder(host) / "addon1400.json", "{}"));
-  setAutostart(windowsPath((folder(host) / kInstalledCore).string()));
+  ASSERT_TRUE(setAutostartValue(windowsPath((folder(host) / kInstalledCore).string())));
 
   const Answer a = runHost(host, "--uninstall");
   EXPECT_EQ(a.exitCode, 0) << a.text;
@@ -115,14 +99,14 @@ TEST_F(HostUninstall, ClosesTheRunningCoreAndRemovesTheInstallationAndItsAutosta
   EXPECT_FALSE(findWindowOf(kCoreWindowClass, 0, 0, false)) << "a core still runs";
   EXPECT_FALSE(fs::exists(folder(host))) << "the installation folder is still there";
   EXPECT_TRUE(fs::exists(fs::path(host.appData()) / kCoreDataFolder / kCoreConfigFile)) << "the core did not save";
-  EXPECT_NE(run(runKeyQuery(), kRegistryToolSeconds).exitCode, 0) << "the autostart value is still there";
+  EXPECT_EQ(autostartQuery().find("REG_SZ"), std::string::npos) << "the autostart value is still there";
 }
 
 TEST_F(HostUninstall, KeepsTheCountdownDataByteForByteAndAnotherProgramsAutostart) {
   WineApp app(hostExe());
   install(app);
   const auto userData = contentsBelow(app.appData());
-  setAutostart("C:\\Other\\other.exe");
+  ASSERT_TRUE(setAutostartValue("C:\\Other\\other.exe"));
 
   const Answer a = runHost(app, "--uninstall");
   EXPECT_EQ(a.exitCode, 0) << a.text;
@@ -131,7 +115,7 @@ TEST_F(HostUninstall, KeepsTheCountdownDataByteForByteAndAnotherProgramsAutostar
   EXPECT_EQ(a.text.find("已删除开机自启动项"), std::string::npos) << a.text;
   EXPECT_FALSE(fs::exists(folder(app)));
   EXPECT_EQ(contentsBelow(app.appData()), userData);
-  EXPECT_NE(run(runKeyQuery(), kRegistryToolSeconds).out.find("C:\\Other\\other.exe"), std::string::npos)
+  EXPECT_NE(autostartQuery().find("C:\\Other\\other.exe"), std::string::npos)
       << "the autostart value of another program was removed";
 }
 

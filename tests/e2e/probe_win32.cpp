@@ -15,6 +15,8 @@
 //   probe clicks HWND X1 Y1 X2 Y2 MS            -> clicks as `click` does, at X1,Y1 and X2,Y2 in
 //                                                  turn, for MS ms
 //   probe kill PID
+//   probe suspend PID                           -> suspends every thread of the process: its windows
+//                                                  stop answering, as a hung program's do
 //   probe stats PID                             -> working_set_kb=N peak_working_set_kb=N
 //   probe startup APPDATA LOCALAPPDATA EXE CLASS -> ms=N hwnd=N: launches EXE as `launch` does and
 //                                                  times until a visible window of CLASS exists
@@ -31,6 +33,7 @@
 //                                                  file held open without sharing meanwhile, or -
 #include <windows.h>
 #include <psapi.h>
+#include <tlhelp32.h>
 
 #include <cstdio>
 #include <cwchar>
@@ -288,6 +291,23 @@ int answer(const wchar_t* held, const wchar_t* appData, const wchar_t* localAppD
 
 }  // namespace
 
+int suspend(DWORD pid) {
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return 1;
+  THREADENTRY32 entry{};
+  entry.dwSize = sizeof entry;
+  int suspended = 0;
+  for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+    if (entry.th32OwnerProcessID != pid) continue;
+    if (HANDLE thread = OpenThread(THREAD_SUSPEND_RESUME, FALSE, entry.th32ThreadID)) {
+      if (SuspendThread(thread) != DWORD(-1)) ++suspended;
+      CloseHandle(thread);
+    }
+  }
+  CloseHandle(snapshot);
+  return suspended > 0 ? 0 : 1;
+}
+
 int wmain(int argc, wchar_t** argv) {
   if (argc < 2) return 2;
   const std::wstring cmd = argv[1];
@@ -317,6 +337,7 @@ int wmain(int argc, wchar_t** argv) {
     CloseHandle(h);
     return ok ? 0 : 1;
   }
+  if (cmd == L"suspend" && argc == 3) return suspend(std::wcstoul(argv[2], nullptr, 10));
   if (cmd == L"stats" && argc == 3) return stats(std::wcstoul(argv[2], nullptr, 10));
   if (cmd == L"count" && argc == 3) return count(argv[2]);
   if (cmd == L"startup" && argc == 6) return startup(argv[2], argv[3], argv[4], argv[5]);
