@@ -4,10 +4,10 @@
 # awareness and Windows 7 to 11 in the manifest; the version, the product name and its own file
 # name in the version information. A program that also makes itself DPI-aware by a call fails
 # too: the manifest is the one place that decides it. Wine shows none of this.
-# usage: check_resources.sh WINDRES OBJDUMP VERSION PROGRAM...
+# usage: check_resources.sh WINDRES VERSION PROGRAM...
 set -uo pipefail
-windres=$1 objdump=$2 version=$3
-shift 3
+windres=$1 version=$2
+shift 2
 
 status=0
 for program in "$@"; do
@@ -40,9 +40,10 @@ for program in "$@"; do
   expect "no OriginalFilename $name" "$rc" "VALUE \"OriginalFilename\", \"${name//./\\.}\""
   expect "no FileDescription" "$rc" 'VALUE "FileDescription", "[^"]+"'
   expect "no LegalCopyright" "$rc" 'VALUE "LegalCopyright", "[^"]+"'
-  headers=$("$objdump" -p "$program")
-  grep -Eq 'SetProcessDPIAware|SetProcessDpiAwareness' <<<"$headers" &&
-    problems+=("a DPI-awareness call, which the manifest already decides")
+  # By the names the program carries: an import, delay-loaded or not, keeps its function's name in
+  # the file, and so does a lookup by name at run time.
+  grep -aEq '(^|[^A-Za-z])SetProcessDPIAware([^A-Za-z]|$)|(^|[^A-Za-z])SetProcessDpiAwareness(Context)?([^A-Za-z]|$)' \
+    "$program" && problems+=("a DPI-awareness call, which the manifest already decides")
   for p in "${problems[@]}"; do echo "$name: $p"; done
   [ ${#problems[@]} -eq 0 ] && echo "$name: manifest and version $version as expected" || status=1
 done
