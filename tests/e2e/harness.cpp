@@ -32,7 +32,7 @@ CommandResult run(const std::string& command, int timeoutSeconds) {
                            shellQuote(command) + " >" + outPath + " 2>/dev/null </dev/null";
   CommandResult r;
   const int status = std::system(full.c_str());
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.exitCode = status == -1 ? -1 : WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
   std::ifstream in(outPath, std::ios::binary);
   r.out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   std::remove(outPath);

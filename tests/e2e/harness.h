@@ -11,7 +11,7 @@
 namespace qv::e2e {
 
 struct CommandResult {
-  int exitCode = -1;
+  int exitCode = -1;  // 128 + the signal for a command ended by a signal, as shells give it
   std::string out;  // standard output
 };
 

@@ -25,7 +25,13 @@ constexpr char kInstalledCore[] = "Quorvell_core_1.4.00_deadline.exe";
 struct Answer {
   std::string caption, text;
   int exitCode = -1;
+  // What the probe printed and how it ended, for a failure to show.
+  CommandResult probe;
 };
+
+std::ostream& operator<<(std::ostream& out, const Answer& a) {
+  return out << a.text << "\n[probe ended with status " << a.probe.exitCode << ", printed: \"" << a.probe.out << "\"]";
+}
 
 // Runs the host on the folders of `app` with one argument, answers its message box and waits for
 // it to end. `held`: a file kept open without sharing meanwhile.
@@ -42,6 +48,7 @@ Answer runHost(const WineApp& app, const std::string& argument, const std::strin
     a.text = r.out.substr(text + 6, (exit == std::string::npos ? r.out.size() : exit - 1) - text - 6);
   }
   if (r.exitCode == 0 && exit != std::string::npos) a.exitCode = std::stoi(r.out.substr(exit + 5));
+  a.probe = std::move(r);
   return a;
 }
 
@@ -90,11 +97,11 @@ TEST_F(HostUninstall, ClosesTheRunningCoreAndRemovesTheInstallationAndItsAutosta
   ASSERT_TRUE(setAutostartValue(windowsPath((folder(host) / kInstalledCore).string())));
 
   const Answer a = runHost(host, "--uninstall");
-  EXPECT_EQ(a.exitCode, 0) << a.text;
+  EXPECT_EQ(a.exitCode, 0) << a;
   EXPECT_EQ(a.caption, "Quorvell 1.4.00");
-  EXPECT_TRUE(a.text.starts_with("Quorvell 已卸载。\n")) << a.text;
-  EXPECT_NE(a.text.find("已关闭正在运行的倒计时。"), std::string::npos) << a.text;
-  EXPECT_NE(a.text.find("已删除开机自启动项。"), std::string::npos) << a.text;
+  EXPECT_TRUE(a.text.starts_with("Quorvell 已卸载。\n")) << a;
+  EXPECT_NE(a.text.find("已关闭正在运行的倒计时。"), std::string::npos) << a;
+  EXPECT_NE(a.text.find("已删除开机自启动项。"), std::string::npos) << a;
   EXPECT_TRUE(host.waitExit(15000)) << "the host did not end with its core";
   EXPECT_FALSE(findWindowOf(kCoreWindowClass, 0, 0, false)) << "a core still runs";
   EXPECT_FALSE(fs::exists(folder(host))) << "the installation folder is still there";
@@ -109,10 +116,10 @@ TEST_F(HostUninstall, KeepsTheCountdownDataByteForByteAndAnotherProgramsAutostar
   ASSERT_TRUE(setAutostartValue("C:\\Other\\other.exe"));
 
   const Answer a = runHost(app, "--uninstall");
-  EXPECT_EQ(a.exitCode, 0) << a.text;
+  EXPECT_EQ(a.exitCode, 0) << a;
   for (const char* name : {kInstalledCore, "addon1400.json", "addon1400_error.log"})
-    EXPECT_NE(a.text.find(windowsPath((folder(app) / name).string())), std::string::npos) << name << "\n" << a.text;
-  EXPECT_EQ(a.text.find("已删除开机自启动项"), std::string::npos) << a.text;
+    EXPECT_NE(a.text.find(windowsPath((folder(app) / name).string())), std::string::npos) << name << "\n" << a;
+  EXPECT_EQ(a.text.find("已删除开机自启动项"), std::string::npos) << a;
   EXPECT_FALSE(fs::exists(folder(app)));
   EXPECT_EQ(contentsBelow(app.appData()), userData);
   EXPECT_NE(autostartQuery().find("C:\\Other\\other.exe"), std::string::npos)
@@ -126,9 +133,9 @@ TEST_F(HostUninstall, AnItemThatCannotBeDeletedEndsWithAFailureNamingIt) {
   const fs::path held = folder(app) / "addon1400.json";
 
   const Answer a = runHost(app, "--uninstall", held.string());
-  EXPECT_EQ(a.exitCode, 1) << a.text;
-  EXPECT_TRUE(a.text.starts_with("Quorvell 未能完全卸载。\n")) << a.text;
-  EXPECT_NE(a.text.find("无法删除：" + windowsPath(held.string())), std::string::npos) << a.text;
+  EXPECT_EQ(a.exitCode, 1) << a;
+  EXPECT_TRUE(a.text.starts_with("Quorvell 未能完全卸载。\n")) << a;
+  EXPECT_NE(a.text.find("无法删除：" + windowsPath(held.string())), std::string::npos) << a;
   EXPECT_TRUE(fs::exists(held));
   EXPECT_FALSE(fs::exists(folder(app) / kInstalledCore)) << "the rest was not removed";
   EXPECT_EQ(contentsBelow(app.appData()), userData);
@@ -147,9 +154,9 @@ TEST_F(HostUninstall, HelpAndArgumentErrorsAnswerWithTheUsageAndStartNothing) {
   for (const Case& c : cases) {
     WineApp app(hostExe());
     const Answer a = runHost(app, c.argument);
-    EXPECT_EQ(a.exitCode, c.exitCode) << c.argument;
+    EXPECT_EQ(a.exitCode, c.exitCode) << c.argument << ": " << a;
     EXPECT_EQ(a.caption, "Quorvell 1.4.00") << c.argument;
-    EXPECT_TRUE(a.text.starts_with(c.textStart)) << c.argument << ": " << a.text;
+    EXPECT_TRUE(a.text.starts_with(c.textStart)) << c.argument << ": " << a;
     EXPECT_FALSE(fs::exists(folder(app))) << c.argument << ": the host installed something";
     EXPECT_FALSE(findWindowOf(kCoreWindowClass, 0, 0, false)) << c.argument << ": a core started";
   }

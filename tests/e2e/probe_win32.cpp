@@ -28,7 +28,8 @@
 //   probe msgbox PID TIMEOUT_MS                 -> caption=... then text=... of the process's message
 //                                                  box (PID 0: any), which is then closed with OK
 //   probe answer HELD APPDATA LOCALAPPDATA EXE [ARG...] -> runs EXE with the arguments as `launch`
-//                                                  does, answers its message box as `msgbox` does,
+//                                                  does (printing started pid=N), answers its
+//                                                  message box as `msgbox` does,
 //                                                  and prints exit=N when it has ended; HELD is a
 //                                                  file held open without sharing meanwhile, or -
 #include <windows.h>
@@ -265,6 +266,9 @@ int answer(const wchar_t* held, const wchar_t* appData, const wchar_t* localAppD
   PROCESS_INFORMATION pi{};
   int rc = 2;
   if (spawn(appData, localAppData, exe, args, pi)) {
+    // Said at once, so a report of a probe that died shows whether the program had started.
+    std::printf("started pid=%lu\n", pi.dwProcessId);
+    std::fflush(stdout);
     const DWORD begin = GetTickCount();
     bool answered = false;
     rc = 3;
@@ -282,6 +286,7 @@ int answer(const wchar_t* held, const wchar_t* appData, const wchar_t* localAppD
         answered = true;
       }
     }
+    if (rc == 3) std::printf("still running after 30 s, box %s\n", answered ? "answered" : "never seen");
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
   }
