@@ -167,6 +167,7 @@ void onCreate(HWND w) {
   applyWindowChrome(w, st);
   applyTopMost();
   SetTimer(w, kTimerId, kTickMs, nullptr);
+  TaskbarButton::allowCreatedMessage(w);
   addTrayIcon(w, appIcon);
 }
 
@@ -192,7 +193,7 @@ LRESULT CALLBACK wndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     updateGlance();
     return 0;
   }
-  if (msg == TaskbarButton::createdMessage()) {
+  if (TaskbarButton::isCreatedMessage(msg)) {
     taskbarButton.created();
     glanceShown.valid = false;
     updateGlance();
