@@ -7,6 +7,7 @@
 #include <ctime>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -132,8 +133,14 @@ TEST_F(HostCommand, ASettingsFileWithAMemberNestedDeepSurvivesTheSaveOfACommand)
   ASSERT_TRUE(host.launch({"--for", "25m"}));
   const json stored = runningDeadline(before + 25 * 60'000);
   const int64_t endAt = stored.value("end_at", int64_t(0));
-  const auto saved = waitJson(addon, [endAt](const json& j) { return j.value("last_deadline", int64_t(0)) == endAt; });
+  // Read as text until the deadline is in it: the nested file is too deep to copy as JSON here.
+  std::optional<json> saved;
+  for (const int64_t end = nowMs() + kHostWaitMs; !saved && nowMs() < end; sleepMs(100)) {
+    const std::string now = readFile(addon).value_or("");
+    if (now.find("\"last_deadline\"") != std::string::npos) saved = json::parse(now, nullptr, false);
+  }
   ASSERT_TRUE(saved) << "the deadline was not stored";
+  EXPECT_EQ(saved->value("last_deadline", int64_t(0)), endAt);
   EXPECT_EQ(saved->value("compact_x", 0), 40);
   EXPECT_TRUE(saved->value("widget_locked", false));
   EXPECT_FALSE(saved->contains("deep"));
