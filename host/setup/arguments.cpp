@@ -53,7 +53,6 @@ std::vector<std::string> splitCommandLine(std::string_view line) {
 Result<int64_t> parseDuration(std::string_view text) {
   constexpr std::pair<char, int64_t> kUnits[] = {{'d', 86'400'000}, {'h', 3'600'000}, {'m', 60'000}, {'s', 1000}};
   const Error unreadable(strf("无法识别的时长：%s（例如 25m、2h、1d、90s、1h30m）", std::string(text).c_str()));
-  constexpr int64_t kMaxMs = kMaxCommandMs;
   if (text.empty()) return std::unexpected(unreadable);
   int64_t total = 0;
   size_t unit = 0;  // the next unit allowed, from days down
@@ -62,18 +61,18 @@ Result<int64_t> parseDuration(std::string_view text) {
     int64_t n = 0;
     const size_t digits = i;
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-      n = std::min<int64_t>(n * 10 + (text[i] - '0'), kMaxMs);
+      n = std::min<int64_t>(n * 10 + (text[i] - '0'), kMaxCommandMs);
     if (i == digits || i == text.size()) return std::unexpected(unreadable);
     while (unit < std::size(kUnits) && kUnits[unit].first != text[i]) ++unit;
     if (unit == std::size(kUnits)) return std::unexpected(unreadable);
     // Capped just past the longest length, so nothing here can overflow.
     const int64_t unitMs = kUnits[unit].second;
-    total = std::min(total + std::min(n, kMaxMs / unitMs + 1) * unitMs, kMaxMs + 1);
+    total = std::min(total + std::min(n, kMaxCommandMs / unitMs + 1) * unitMs, kMaxCommandMs + 1);
     ++unit;
     ++i;
   }
   if (total <= 0) return fail(strf("时长必须大于零：%s", std::string(text).c_str()));
-  if (total > kMaxMs) return fail(strf("时长超出范围：%s（最长 %lld 天）", std::string(text).c_str(),
+  if (total > kMaxCommandMs) return fail(strf("时长超出范围：%s（最长 %lld 天）", std::string(text).c_str(),
                                        static_cast<long long>(kMaxCommandDays)));
   return total;
 }
