@@ -3,6 +3,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "common/local_time.h"
+
 namespace qv {
 
 std::optional<std::string> readFile(const std::filesystem::path& p) {
@@ -19,6 +21,12 @@ Status writeFile(const std::filesystem::path& p, std::string_view bytes) {
   out.close();
   if (!out) return fail(strf("write %s failed", utf8Of(p).c_str()));
   return {};
+}
+
+std::filesystem::path unreadableCopyPath(const std::filesystem::path& file, int64_t nowMs) {
+  std::filesystem::path copy = file;
+  copy += pathOf(".unreadable-" + formatFileStamp(toLocal(nowMs)));
+  return copy;
 }
 
 }  // namespace qv

@@ -1,6 +1,7 @@
 // The few file-system and environment calls that differ between Windows and other systems.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -43,5 +44,9 @@ std::expected<std::string, ReadFailure> readFileShared(const std::filesystem::pa
 
 // Creates or truncates `p` and writes `bytes`; the error names the path.
 Status writeFile(const std::filesystem::path& p, std::string_view bytes);
+
+// Where a file that could not be read is kept before it is replaced: beside it, its name followed
+// by ".unreadable-YYYYMMDD-HHMMSS" in the local time of `nowMs`.
+std::filesystem::path unreadableCopyPath(const std::filesystem::path& file, int64_t nowMs);
 
 }  // namespace qv

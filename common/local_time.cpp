@@ -17,6 +17,31 @@ bool localtimeOf(std::time_t secs, std::tm& out) {
 
 int64_t floorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
+constexpr int64_t kDaySeconds = 86'400;
+
+// Seconds from 1970-01-01 00:00:00 to a calendar time counted as UTC, on the proleptic Gregorian
+// calendar; every field may lie outside its range (month counted from 0).
+int64_t wallSeconds(int64_t year, int64_t month0, int64_t day, int64_t hour, int64_t minute, int64_t second) {
+  year += floorDiv(month0, 12);
+  month0 -= floorDiv(month0, 12) * 12;
+  // Days from the civil date, with years starting in March so the leap day comes last.
+  const int64_t y = month0 < 2 ? year - 1 : year;
+  const int64_t era = floorDiv(y, 400);
+  const int64_t yearOfEra = y - era * 400;
+  const int64_t dayOfYear = (153 * ((month0 + 10) % 12) + 2) / 5 + day - 1;
+  const int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  const int64_t days = era * 146'097 + dayOfEra - 719'468;
+  return ((days * 24 + hour) * 60 + minute) * 60 + second;
+}
+
+// How far the local wall clock is ahead of UTC at an instant (seconds); nothing when the
+// platform cannot say.
+std::optional<int64_t> offsetAt(int64_t secs) {
+  std::tm tm{};
+  if (!localtimeOf(static_cast<std::time_t>(secs), tm)) return std::nullopt;
+  return wallSeconds(int64_t(tm.tm_year) + 1900, tm.tm_mon, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec) - secs;
+}
+
 // Reads exactly `n` ASCII digits at `pos`.
 std::optional<int> digits(std::string_view s, size_t pos, size_t n) {
   if (pos + n > s.size()) return std::nullopt;
@@ -46,18 +71,25 @@ LocalTime toLocal(int64_t unixMs) {
   return t;
 }
 
-std::optional<int64_t> fromLocal(const LocalTime& t) {
-  std::tm tm{};
-  tm.tm_year = t.year - 1900;
-  tm.tm_mon = t.month - 1;
-  tm.tm_mday = t.day;
-  tm.tm_hour = t.hour;
-  tm.tm_min = t.minute;
-  tm.tm_sec = t.second;
-  tm.tm_isdst = -1;
-  const std::time_t secs = std::mktime(&tm);
-  if (secs == static_cast<std::time_t>(-1)) return std::nullopt;
-  return static_cast<int64_t>(secs) * 1000;
+Result<int64_t> fromLocal(const LocalTime& t) {
+  // The wall time as if it were UTC; an instant shows it when the zone's offset then is the
+  // difference. Only the offsets a day before and a day after can be in force at it (clocks
+  // change at most once a day), so those two candidates are all there is to try.
+  const int64_t wall = wallSeconds(t.year, int64_t(t.month) - 1, t.day, t.hour, t.minute, t.second);
+  std::optional<int64_t> earliest;
+  bool representable = true;
+  for (const int64_t probe : {wall - kDaySeconds, wall + kDaySeconds}) {
+    const std::optional<int64_t> offset = offsetAt(probe);
+    const std::optional<int64_t> shown = offset ? offsetAt(wall - *offset) : std::nullopt;
+    if (!offset || !shown) {
+      representable = false;
+      continue;
+    }
+    if (*offset == *shown && (!earliest || wall - *offset < *earliest)) earliest = wall - *offset;
+  }
+  if (earliest) return *earliest * 1000;
+  if (!representable) return fail(strf("无法表示的本地时间：%s", formatDateTime(t).c_str()));
+  return fail(strf("本地时间 %s 不存在（夏令时开始时时钟向前拨，跳过了这段时间）", formatDateTime(t).c_str()));
 }
 
 bool isLeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/error.h"
+
 namespace qv {
 
 struct LocalTime {
@@ -20,9 +22,11 @@ inline constexpr int kLastHour = 23, kLastMinute = 59, kLastSecond = 59;
 
 // The local time of an instant (Unix milliseconds).
 LocalTime toLocal(int64_t unixMs);
-// The instant of a local time (milliseconds ignored). A time in a daylight-saving gap or
-// overlap is resolved by the C library. Nothing when the platform cannot represent it.
-std::optional<int64_t> fromLocal(const LocalTime& t);
+// The instant of a local time (milliseconds ignored); fields past their range roll over, so day 32
+// is the next month's first. A time the clocks skip when they are put forward does not exist and
+// fails with the reason; one they pass twice when they are put back is the earlier instant. A
+// time the platform cannot represent fails too.
+Result<int64_t> fromLocal(const LocalTime& t);
 
 bool isLeapYear(int year);
 int daysInMonth(int year, int month);

@@ -5,7 +5,6 @@
 #include <thread>
 
 #include "common/clock.h"
-#include "common/local_time.h"
 #include "contract/names.h"
 #include "core/extension/extension.h"
 #include "core/model/precise.h"
@@ -45,7 +44,7 @@ Status keepUnloadedFile() {
     if (bytes.error() == ReadFailure::Missing) return {};  // gone meanwhile: nothing to keep
     return fail(strf("%s cannot be read yet; it is not replaced", configPath.c_str()));
   }
-  return writeFile(pathOf(configPath + ".unreadable-" + formatFileStamp(toLocal(nowMs()))), *bytes);
+  return writeFile(unreadableCopyPath(pathOf(configPath), nowMs()), *bytes);
 }
 
 }  // namespace

@@ -97,8 +97,14 @@ int64_t ringStep(double fraction, int32_t size) {
   return std::clamp<int64_t>(int64_t(std::floor(std::clamp(fraction, 0.0, 1.0) * double(steps))), 0, steps);
 }
 
-std::vector<uint32_t> ringPixels(int32_t size, double fraction, Color accent, Color track, Color face) {
-  std::vector<uint32_t> out(size_t(std::max(size, 0)) * size_t(std::max(size, 0)), 0);
+int32_t maskStride(int32_t size) {
+  constexpr int32_t kRowBits = 16;
+  return (std::max(size, 0) + kRowBits - 1) / kRowBits * (kRowBits / 8);
+}
+
+RingIcon ringIcon(int32_t size, double fraction, Color accent, Color track, Color face) {
+  const size_t n = size_t(std::max(size, 0));
+  RingIcon icon{std::vector<uint32_t>(n * n, 0), std::vector<uint8_t>(size_t(maskStride(size)) * n, 0xFF)};
   const RingShape r = ringShape(size);
   // The filled part ends at the ring's own step, so the drawing and the redraw rule agree.
   const double filled = double(ringStep(fraction, size)) / double(ringSteps(size));
@@ -121,14 +127,14 @@ std::vector<uint32_t> ringPixels(int32_t size, double fraction, Color accent, Co
         }
       }
       if (covered == 0) continue;
-      // Premultiplied: each channel is its colour times the covered share.
-      const double n = kSub * kSub;
-      const auto channel = [&](double v) { return uint32_t(std::lround(v / n)); };
-      out[size_t(y) * size_t(size) + size_t(x)] = uint32_t(std::lround(covered * 255.0 / n)) << 24 |
-                                                   channel(sum[0]) << 16 | channel(sum[1]) << 8 | channel(sum[2]);
+      // Straight alpha: the colour is the mean of the covered samples, the alpha their share.
+      const auto channel = [&](double v) { return uint32_t(std::lround(v / covered)); };
+      icon.colour[size_t(y) * n + size_t(x)] = uint32_t(std::lround(covered * 255.0 / (kSub * kSub))) << 24 |
+                                                channel(sum[0]) << 16 | channel(sum[1]) << 8 | channel(sum[2]);
+      icon.mask[size_t(y) * size_t(maskStride(size)) + size_t(x / 8)] &= uint8_t(~(0x80u >> (x % 8)));
     }
   }
-  return out;
+  return icon;
 }
 
 void updateGlance() {

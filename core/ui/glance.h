@@ -51,10 +51,21 @@ int64_t ringStep(double fraction, int32_t size);
 // Colour of the part of the ring not yet filled: neutral on light and dark taskbars alike.
 inline constexpr Color kRingTrack = rgb(128, 128, 128);
 
-// The dial's pixels, size × size, rows from the top, each 0xAARRGGBB with the colour
-// premultiplied by its alpha (as an icon's 32-bit bitmap takes them), anti-aliased: the ring
-// filled clockwise from twelve o'clock, the face inside it opaque, so no shell ever shows what
-// lay under the icon through it.
-std::vector<uint32_t> ringPixels(int32_t size, double fraction, Color accent, Color track, Color face);
+// The dial as an icon's two bitmaps, size × size, rows from the top: the ring filled clockwise
+// from twelve o'clock, the face inside it opaque, so no shell ever shows what lay under the icon
+// through it.
+struct RingIcon {
+  // Each pixel 0xAARRGGBB with straight alpha, as an icon's 32-bit colour bitmap takes it: the
+  // colour is the covered samples' own, not multiplied by the covered share that the alpha holds.
+  std::vector<uint32_t> colour;
+  // The AND mask, which Windows still uses (drawing the mask alone, shadows, some taskbar paths):
+  // one bit a pixel from the most significant, rows padded to 16 bits as a monochrome bitmap's
+  // are; 0 where the colour has any alpha, 1 where it is fully transparent.
+  std::vector<uint8_t> mask;
+};
+RingIcon ringIcon(int32_t size, double fraction, Color accent, Color track, Color face);
+
+// Bytes in one row of a size-pixel-wide monochrome bitmap.
+int32_t maskStride(int32_t size);
 
 }  // namespace qv

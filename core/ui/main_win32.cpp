@@ -170,6 +170,7 @@ void onCreate(HWND w) {
   applyWindowChrome(w, st);
   applyTopMost();
   SetTimer(w, kTimerId, kTickMs, nullptr);
+  TaskbarButton::allowCreatedMessage(w);
   addTrayIcon(w, appIcon);
 }
 
@@ -195,7 +196,7 @@ LRESULT CALLBACK wndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     updateGlance();
     return 0;
   }
-  if (msg == TaskbarButton::createdMessage()) {
+  if (TaskbarButton::isCreatedMessage(msg)) {
     taskbarButton.created();
     glanceShown.valid = false;
     updateGlance();

@@ -8,9 +8,22 @@ TaskbarButton::~TaskbarButton() {
   if (list_) list_->Release();
 }
 
-UINT TaskbarButton::createdMessage() {
+namespace {
+
+// Registered once; 0 when registration failed, which is no message of the shell's.
+UINT createdMessage() {
   static const UINT message = RegisterWindowMessageW(L"TaskbarButtonCreated");
   return message;
+}
+
+}  // namespace
+
+bool TaskbarButton::isCreatedMessage(UINT msg) { return msg != 0 && msg == createdMessage(); }
+
+void TaskbarButton::allowCreatedMessage(HWND hwnd) {
+  // An elevated window's message filter drops registered messages from the unelevated shell.
+  // User32 has the call since Windows 7, the oldest system we support; nothing else passes.
+  if (const UINT msg = createdMessage()) ChangeWindowMessageFilterEx(hwnd, msg, MSGFLT_ALLOW, nullptr);
 }
 
 void TaskbarButton::created() {

@@ -17,8 +17,12 @@ class TaskbarButton {
   TaskbarButton(const TaskbarButton&) = delete;
   TaskbarButton& operator=(const TaskbarButton&) = delete;
 
-  // The message the shell sends when the window's button has been made (again).
-  static UINT createdMessage();
+  // Whether `msg` is the one the shell sends when the window's button has been made (again);
+  // never while that message could not be registered.
+  static bool isCreatedMessage(UINT msg);
+  // Lets that message alone through to `hwnd` when the program runs elevated and the shell does
+  // not; called when the window is made.
+  static void allowCreatedMessage(HWND hwnd);
   // Called on that message: takes the shell's interface, once.
   void created();
   // Shows the progress; nothing before the button exists.

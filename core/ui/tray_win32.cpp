@@ -63,7 +63,7 @@ void setTrayTip(HWND hwnd, std::string_view text) {
 }
 
 HICON makeRingIcon(int32_t size, double fraction, uint32_t accent, uint32_t face) {
-  const std::vector<uint32_t> pixels = ringPixels(size, fraction, accent, kRingTrack, face);
+  const RingIcon ring = ringIcon(size, fraction, accent, kRingTrack, face);
   BITMAPINFO bi{};
   bi.bmiHeader.biSize = sizeof bi.bmiHeader;
   bi.bmiHeader.biWidth = size;
@@ -74,9 +74,10 @@ HICON makeRingIcon(int32_t size, double fraction, uint32_t accent, uint32_t face
   void* bits = nullptr;
   HBITMAP colour = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
   if (!colour) return nullptr;
-  std::copy(pixels.begin(), pixels.end(), static_cast<uint32_t*>(bits));
-  // With a 32-bit colour bitmap the alpha channel decides; the mask only has to exist.
-  HBITMAP mask = CreateBitmap(size, size, 1, 1, nullptr);
+  std::copy(ring.colour.begin(), ring.colour.end(), static_cast<uint32_t*>(bits));
+  // The alpha channel blends the colour in a normal draw; the mask, made from the same alpha, is
+  // what the shell uses where it draws the mask alone.
+  HBITMAP mask = CreateBitmap(size, size, 1, 1, ring.mask.data());
   ICONINFO info{TRUE, 0, 0, mask, colour};
   HICON icon = mask ? CreateIconIndirect(&info) : nullptr;
   if (mask) DeleteObject(mask);

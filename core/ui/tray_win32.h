@@ -19,7 +19,7 @@ void removeTrayIcon(HWND hwnd);
 void setTrayIcon(HWND hwnd, HICON icon);
 void setTrayTip(HWND hwnd, std::string_view text);
 
-// The progress dial (ringPixels) as an icon of size × size pixels; the caller destroys it.
+// The progress dial (ringIcon) as an icon of size × size pixels; the caller destroys it.
 HICON makeRingIcon(int32_t size, double fraction, uint32_t accent, uint32_t face);
 
 // A balloon on the icon; titles beyond 63 and texts beyond 255 UTF-16 units are cut.

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <string_view>
 
+#include "common/error.h"
+
 namespace qv::host {
 
 struct AddonConfig {
@@ -31,12 +33,21 @@ inline constexpr std::string_view kAddonTempSuffix = ".tmp";
 // LOCALAPPDATA (the system temporary folder when it is empty) \ Quorvell \ addon1400.json.
 std::filesystem::path addonConfigPath();
 
-// Never fails: unreadable or malformed data gives zero fields. Without the file, takes the
-// previous version's file once and stores it under the new name.
+// How deep containers may nest in the file, the top-level object included. A member holding
+// deeper ones is dropped on reading, so nothing kept is too deep to be written again.
+inline constexpr int kMaxAddonNesting = 64;
+
+// Never fails: unreadable or malformed data gives zero fields. Text that is not valid UTF-8 or
+// escapes an unpaired surrogate reads with U+FFFD in its place, and a member nested too deep is
+// dropped: the settings this version knows are still taken from such a file. Without the file,
+// takes the previous version's file once and stores it under the new name.
 AddonConfig loadAddonConfig();
 
-// Best effort: writes a side file and renames it over the real one; failures leave the old file.
-// Members of the stored file that this version does not know are written again after its own.
-void saveAddonConfig(const AddonConfig& cfg);
+// Writes a side file and renames it over the real one; a failure removes the side file, leaves
+// the old file and says what could not be saved where and why. Members of the stored file that
+// this version does not know are written again after its own. A stored file that could not be
+// read whole is first kept beside it as addon1400.json.unreadable-YYYYMMDD-HHMMSS (local time);
+// while that copy cannot be written, the file is not replaced.
+Status saveAddonConfig(const AddonConfig& cfg);
 
 }  // namespace qv::host

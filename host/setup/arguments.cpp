@@ -12,7 +12,6 @@ namespace qv {
 Result<int64_t> parseDuration(std::string_view text) {
   constexpr std::pair<char, int64_t> kUnits[] = {{'d', 86'400'000}, {'h', 3'600'000}, {'m', 60'000}, {'s', 1000}};
   const Error unreadable(strf("无法识别的时长：%s（例如 25m、2h、1d、90s、1h30m）", std::string(text).c_str()));
-  constexpr int64_t kMaxMs = kMaxCommandDays * 86'400'000;
   if (text.empty()) return std::unexpected(unreadable);
   int64_t total = 0;
   size_t unit = 0;  // the next unit allowed, from days down
@@ -21,18 +20,18 @@ Result<int64_t> parseDuration(std::string_view text) {
     int64_t n = 0;
     const size_t digits = i;
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-      n = std::min<int64_t>(n * 10 + (text[i] - '0'), kMaxMs);
+      n = std::min<int64_t>(n * 10 + (text[i] - '0'), kMaxCommandMs);
     if (i == digits || i == text.size()) return std::unexpected(unreadable);
     while (unit < std::size(kUnits) && kUnits[unit].first != text[i]) ++unit;
     if (unit == std::size(kUnits)) return std::unexpected(unreadable);
     // Capped just past the longest length, so nothing here can overflow.
     const int64_t unitMs = kUnits[unit].second;
-    total = std::min(total + std::min(n, kMaxMs / unitMs + 1) * unitMs, kMaxMs + 1);
+    total = std::min(total + std::min(n, kMaxCommandMs / unitMs + 1) * unitMs, kMaxCommandMs + 1);
     ++unit;
     ++i;
   }
   if (total <= 0) return fail(strf("时长必须大于零：%s", std::string(text).c_str()));
-  if (total > kMaxMs) return fail(strf("时长超出范围：%s（最长 %lld 天）", std::string(text).c_str(),
+  if (total > kMaxCommandMs) return fail(strf("时长超出范围：%s（最长 %lld 天）", std::string(text).c_str(),
                                        static_cast<long long>(kMaxCommandDays)));
   return total;
 }
@@ -41,10 +40,17 @@ Result<int64_t> parseLocalDeadline(std::string_view text) {
   constexpr size_t kWithoutSeconds = std::string_view("YYYY-MM-DD HH:MM").size();
   const std::string full = text.size() == kWithoutSeconds ? std::string(text) + ":00" : std::string(text);
   const std::optional<LocalTime> t = parseDateTime(full);
-  const std::optional<int64_t> at = t ? fromLocal(*t) : std::nullopt;
-  if (!at)
+  if (!t)
     return fail(strf("无法识别的截止时间：%s（应为 YYYY-MM-DD HH:MM 或 YYYY-MM-DD HH:MM:SS）", std::string(text).c_str()));
-  return *at;
+  return fromLocal(*t);
+}
+
+int64_t commandDeadline(const CountdownCommand& c, int64_t nowMs) {
+  if (c.kind != CommandKind::For) return c.ms;
+  // The core counts to whole seconds: a deadline between two is taken at the later one.
+  constexpr int64_t kSecondMs = 1000;
+  const int64_t end = nowMs + c.ms;
+  return end + (kSecondMs - end % kSecondMs) % kSecondMs;
 }
 
 Result<HostRequest> parseHostArguments(std::string_view tail, int64_t nowMs) {
@@ -78,6 +84,8 @@ Result<HostRequest> parseHostArguments(std::string_view tail, int64_t nowMs) {
     const Result<int64_t> deadline = parseLocalDeadline(*text);
     if (!deadline) return std::unexpected(deadline.error());
     if (*deadline <= nowMs) return fail(strf("截止时间已经过去：%s", text->c_str()));
+    if (*deadline - nowMs > kMaxCommandMs)
+      return fail(strf("截止时间太远：%s（最多 %lld 天之后）", text->c_str(), static_cast<long long>(kMaxCommandDays)));
     command(CommandKind::Until, *deadline);
   } else if (first == "--pause") {
     command(CommandKind::Pause);

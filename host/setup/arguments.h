@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/clock.h"
 #include "common/error.h"
 
 namespace qv {
@@ -29,8 +30,9 @@ struct HostRequest {
   bool operator==(const HostRequest&) const = default;
 };
 
-// The longest length a command may ask for.
+// How far ahead a command's deadline may lie, for a length and a local time alike.
 inline constexpr int64_t kMaxCommandDays = 9999;
+inline constexpr int64_t kMaxCommandMs = kMaxCommandDays * kDayMs;
 
 // The process's exit codes beside 0: something could not be done, and a command line the host
 // does not understand.
@@ -45,8 +47,12 @@ Result<HostRequest> parseHostArguments(std::string_view tail, int64_t nowMs);
 // A length: whole numbers with the units d, h, m and s, each at most once and from days down
 // ("25m", "2h", "1h30m", "90s"); more than nothing and at most kMaxCommandDays days.
 Result<int64_t> parseDuration(std::string_view text);
-// A local time "YYYY-MM-DD HH:MM", or with ":SS".
+// A local time "YYYY-MM-DD HH:MM", or with ":SS"; one the clocks skip is refused (fromLocal).
 Result<int64_t> parseLocalDeadline(std::string_view text);
+
+// The instant a For or Until command counts to from `nowMs`: a length ends on the next whole
+// second (or on one), since the core's deadline holds whole seconds and must never come early.
+int64_t commandDeadline(const CountdownCommand& c, int64_t nowMs);
 
 // The usage text shown for --help and after an argument error.
 std::string usageText();

@@ -86,7 +86,9 @@ std::string removalMessage(const RemovalReport& report) {
     out += "\n文件夹中不属于 Quorvell 的文件已保留：";
     appendPaths(out, report.kept);
   }
-  out += "\n\n倒计时数据已保留：\n  " + utf8Of(report.userData);
+  // Only data that is there can have been kept.
+  std::error_code ec;
+  if (std::filesystem::exists(report.userData, ec)) out += "\n\n倒计时数据已保留：\n  " + utf8Of(report.userData);
   return out;
 }
 

@@ -25,7 +25,7 @@ struct RemovalReport {
   std::vector<std::filesystem::path> removed;  // files, then the folder
   std::vector<std::filesystem::path> kept;     // other entries found in the folder, left alone
   std::vector<RemovalFailure> failed;
-  std::filesystem::path userData;  // countdown.json, kept
+  std::filesystem::path userData;  // countdown.json, kept when it exists
 
   bool ok() const { return failed.empty(); }
 };
@@ -34,7 +34,8 @@ struct RemovalReport {
 // entries the host did not write are kept and listed. Adds to `report`.
 void removeInstalledFiles(const std::filesystem::path& folder, RemovalReport& report);
 
-// The one message that tells the user what the removal did, or what it could not do and why.
+// The one message that tells the user what the removal did, or what it could not do and why; it
+// names the countdown data as kept when that file exists.
 std::string removalMessage(const RemovalReport& report);
 
 }  // namespace qv

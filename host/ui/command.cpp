@@ -26,7 +26,7 @@ Status runCountdownCommand(App& app, const CountdownCommand& c, const CommandIo&
     return {};
   }
   if (c.kind == CommandKind::For || c.kind == CommandKind::Until) {
-    const int64_t target = c.kind == CommandKind::For ? nowMs + c.ms : c.ms;
+    const int64_t target = commandDeadline(c, nowMs);
     DatePlannerIo planner;
     planner.chosen = [target]() -> Result<int64_t> { return target; };
     planner.saveConfig = io.saveConfig;

@@ -31,7 +31,10 @@ std::vector<Rect> workAreas() {
 void applyOpacity(const HostUi& ui) {
   const LONG_PTR ex = GetWindowLongPtrW(ui.compact, GWL_EXSTYLE);
   if (!ui.app.cfg.Translucent) {
-    if (ex & WS_EX_LAYERED) SetWindowLongPtrW(ui.compact, GWL_EXSTYLE, ex & ~LONG_PTR(WS_EX_LAYERED));
+    if (!(ex & WS_EX_LAYERED)) return;
+    SetWindowLongPtrW(ui.compact, GWL_EXSTYLE, ex & ~LONG_PTR(WS_EX_LAYERED));
+    // Windows keeps no picture of a window that stops being layered: it must paint again in full.
+    RedrawWindow(ui.compact, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
     return;
   }
   if (!(ex & WS_EX_LAYERED)) SetWindowLongPtrW(ui.compact, GWL_EXSTYLE, ex | WS_EX_LAYERED);
@@ -46,7 +49,7 @@ void showWidgetMenu(HostUi& ui, Point screen) {
   const UINT_PTR chosen = choosePopupMenu(ui.compact, POINT{screen.X, screen.Y}, items);
   if (chosen == 0) return;
   toggleWidgetChoice(ui.app.cfg, WidgetChoice(chosen));
-  saveAddonConfig(ui.app.cfg);
+  storeSettings(ui.app.cfg);
   applyOpacity(ui);
 }
 
@@ -168,7 +171,7 @@ void snapAndSave(HostUi& ui) {
   cfg.CompactX = at.X;
   cfg.CompactY = at.Y;
   cfg.HasPos = true;
-  saveAddonConfig(cfg);
+  storeSettings(cfg);
 }
 
 void repaintCompact(const HostUi& ui, CompactRepaint what) {

@@ -62,7 +62,7 @@ HostWindows windowsOf(HostUi& ui) {
 
 CommandIo commandIo(HostUi& ui) {
   CommandIo io;
-  io.saveConfig = [](const AddonConfig& c) { saveAddonConfig(c); };
+  io.saveConfig = storeSettings;
   io.enterCompact = [&ui] { enterCompact(ui); };
   return io;
 }

@@ -112,11 +112,9 @@ Result<int64_t> systemTimeToTarget(const PickerTime& date, const PickerTime& tim
                      .hour = time.hour,
                      .minute = time.minute,
                      .second = time.second};
-  // The C library rolls a day past the month's end into the next month; a year it cannot
-  // represent is no valid date either.
-  const std::optional<int64_t> instant = fromLocal(at);
-  if (!instant) return fail(kInvalid);
-  return *instant;
+  // A day past the month's end rolls into the next month; a time the clocks skip is refused
+  // with its reason, as the command line refuses it.
+  return fromLocal(at);
 }
 
 int64_t defaultDeadline(int64_t nowMs) {
@@ -124,8 +122,8 @@ int64_t defaultDeadline(int64_t nowMs) {
   LocalTime t = toLocal(nowMs);
   t.hour = kDeadlineHour;
   t.minute = t.second = 0;
-  if (const std::optional<int64_t> today = fromLocal(t); today && *today > nowMs) return *today;
-  ++t.day;  // the C library rolls it into the next month or year
+  if (const Result<int64_t> today = fromLocal(t); today && *today > nowMs) return *today;
+  ++t.day;  // rolls into the next month or year
   // Only a date the platform cannot represent has no next evening; a day ahead stands in.
   return fromLocal(t).value_or(nowMs + kDayMs);
 }

@@ -65,7 +65,7 @@ Result<PickerTime> pickerValue(HWND picker, const char* unreadable) {
 void apply(HostUi& ui, HWND planner) {
   DatePlannerIo io;
   io.chosen = [&ui] { return datePlannerTarget(ui); };
-  io.saveConfig = [](const AddonConfig& c) { saveAddonConfig(c); };
+  io.saveConfig = storeSettings;
   io.hide = [&ui] { hideDatePlanner(ui); };
   const Status applied = applyDatePlanner(ui.app, io);
   // The planner stays open, so the choice can be corrected or cancelled.

@@ -199,7 +199,10 @@ LRESULT resetHintProc(HostUi& ui, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   }
 }
 
-void playFinishSound() { PlaySoundW(L"SystemNotification", nullptr, SND_ALIAS | SND_ASYNC); }
+void playFinishSound() {
+  constexpr DWORD kSndSystem = 0x00200000;  // SND_SYSTEM, which mingw-w64's headers leave out
+  PlaySoundW(L"SystemNotification", nullptr, SND_ALIAS | SND_ASYNC | kSndSystem | SND_NODEFAULT);
+}
 
 void flashCoreButton(HWND core) {
   if (!core || GetForegroundWindow() == core) return;

@@ -14,7 +14,8 @@ void showFinish(HostUi& ui);
 void dismissFinish(HostUi& ui);
 // Moves both over what they cover, only when that has moved.
 void positionFinish(HostUi& ui);
-// The system's notification sound, played without waiting for it.
+// The system's notification sound, played without waiting for it, at the system sounds' volume;
+// silent (no default beep) when the user gave it no sound.
 void playFinishSound();
 // Flashes the core window's taskbar button until it is activated, unless it is in front.
 void flashCoreButton(HWND core);

@@ -42,6 +42,9 @@ inline HWND zOrderFor(HWND w, bool topmost) {
 
 // A failure the user should see, in a warning box of the host over `owner` (none: on its own).
 void showHostWarning(HWND owner, std::string_view message);
+// Stores the add-on settings. The first that cannot be stored in a run is shown in a warning box,
+// with the path and the reason; the settings still hold until the host ends.
+void storeSettings(const AddonConfig& cfg);
 // A host window `what` that could not be made: the cause goes to the error log and before the
 // user. Callers give up the feature first, as the box lets the controller tick meanwhile.
 void reportWindowFailure(std::string_view what, const Error& cause);

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "common/files.h"
 #include "common/local_time.h"
 #include "contract/names.h"
+#include "host/ui/window_names.h"
 #include "tests/e2e/harness.h"
 #include "tests/e2e/host_fixture.h"
 
@@ -74,7 +76,7 @@ TEST_F(HostCommand, ForStartsAFreshHostWithTheDeadlineFromWhenItIsApplied) {
   const json stored = runningDeadline(before + kLength);
   const int64_t after = nowMs();
   const int64_t endAt = stored.value("end_at", int64_t(0));
-  EXPECT_LE(endAt, after + kLength);
+  EXPECT_LE(endAt, (after + kLength + 999) / 1000 * 1000);  // on the next whole second at most
   EXPECT_EQ(stored.value("precise_target", int64_t(0)), endAt);
   EXPECT_EQ(stored.value("total_ms", int64_t(0)), endAt - stored.value("start_at", int64_t(0)));
   closeCoreAndHost();
@@ -87,7 +89,7 @@ TEST_F(HostCommand, ARunningHostCarriesOutForUntilAndPauseAndRefusesWhatCannotBe
   const int64_t before = nowMs();
   EXPECT_EQ(handOver({"--for", "1h30m"}), 0);
   const json first = runningDeadline(before + 90 * 60'000);
-  EXPECT_LE(first.value("end_at", int64_t(0)), nowMs() + 90 * 60'000);
+  EXPECT_LE(first.value("end_at", int64_t(0)), (nowMs() + 90 * 60'000 + 999) / 1000 * 1000);
 
   // A local time two hours ahead, on the minute.
   LocalTime t = toLocal(nowMs() + 2 * 3'600'000);
@@ -115,6 +117,39 @@ TEST_F(HostCommand, ARunningHostCarriesOutForUntilAndPauseAndRefusesWhatCannotBe
   EXPECT_EQ(readFile(configPath()).value_or(""), stored);
   endOwnersOf(kCoreWindowClass);
   EXPECT_TRUE(host.waitExit(15000));
+}
+
+TEST_F(HostCommand, ASettingsFileWithAMemberNestedDeepSurvivesTheSaveOfACommand) {
+  // The host keeps members it does not know; one nested this deep must not bring it down when the
+  // command stores the deadline.
+  constexpr size_t kLevels = 30'000;
+  const fs::path addon = fs::path(host.localAppData()) / kHostDataFolder / "addon1400.json";
+  fs::create_directories(addon.parent_path());
+  const std::string text =
+      "{\"compact_x\": 40, \"compact_y\": 50, \"has_pos\": true, \"widget_locked\": true, \"deep\": " +
+      std::string(kLevels, '[') + std::string(kLevels, ']') + "}";
+  ASSERT_TRUE(writeFile(addon, text));
+  const int64_t before = nowMs();
+  ASSERT_TRUE(host.launch({"--for", "25m"}));
+  const json stored = runningDeadline(before + 25 * 60'000);
+  const int64_t endAt = stored.value("end_at", int64_t(0));
+  // Read as text until the deadline is in it: the nested file is too deep to copy as JSON here.
+  std::optional<json> saved;
+  for (const int64_t end = nowMs() + kHostWaitMs; !saved && nowMs() < end; sleepMs(100)) {
+    const std::string now = readFile(addon).value_or("");
+    if (now.find("\"last_deadline\"") != std::string::npos) saved = json::parse(now, nullptr, false);
+  }
+  ASSERT_TRUE(saved) << "the deadline was not stored";
+  EXPECT_EQ(saved->value("last_deadline", int64_t(0)), endAt);
+  EXPECT_EQ(saved->value("compact_x", 0), 40);
+  EXPECT_TRUE(saved->value("widget_locked", false));
+  EXPECT_FALSE(saved->contains("deep"));
+  EXPECT_TRUE(host.findWindow(host::kControllerClass, 2000, false)) << "the host did not survive the save";
+  bool kept = false;
+  for (const auto& e : fs::directory_iterator(addon.parent_path()))
+    kept = kept || (e.path().filename().string().starts_with("addon1400.json.unreadable-") && readFile(e.path()) == text);
+  EXPECT_TRUE(kept) << "the file read only in part was not kept aside";
+  closeCoreAndHost();
 }
 
 }  // namespace

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+#include <string>
+
 #include "common/clock.h"
 #include "common/error.h"
 #include "common/local_time.h"
@@ -73,6 +78,56 @@ TEST(LocalTime, ConvertsBothWaysAcrossDaylightSaving) {
   EXPECT_EQ(back.millisecond, 999);
   // Before 1970 the milliseconds still count forward within the second.
   EXPECT_EQ(toLocal(-1).millisecond, 999);
+}
+
+// A zone with daylight saving from the second Sunday of March to the first Sunday of November,
+// each change at 02:00, for one test; the runner's zone comes back after it.
+class ZoneWithRules : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const char* tz = std::getenv("TZ")) saved_ = tz;
+    setenv("TZ", "EST5EDT,M3.2.0,M11.1.0", 1);
+    tzset();
+  }
+  void TearDown() override {
+    if (saved_) setenv("TZ", saved_->c_str(), 1);
+    else unsetenv("TZ");
+    tzset();
+  }
+
+ private:
+  std::optional<std::string> saved_;
+};
+
+TEST_F(ZoneWithRules, FromLocalRefusesSkippedTimesAndTakesTheEarlierOfRepeatedOnes) {
+  constexpr int64_t kRefused = -1;
+  const struct {
+    LocalTime t;
+    int64_t want;  // Unix ms
+  } cases[] = {
+      {{2027, 1, 15, 12, 0, 0}, 1800032400000},      // 17:00 UTC, standard time
+      {{2027, 7, 1, 12, 0, 0}, 1814457600000},       // 16:00 UTC, daylight saving
+      {{2027, 3, 14, 1, 59, 59}, 1805007599000},     // the last second before the change
+      {{2027, 3, 14, 2, 0, 0}, kRefused},            // skipped
+      {{2027, 3, 14, 2, 30, 0}, kRefused},
+      {{2027, 3, 14, 3, 0, 0}, 1805007600000},       // the same instant as 02:00 standard time
+      {{2027, 11, 7, 1, 30, 0}, 1825565400000},      // passed twice: the first, 05:30 UTC
+      {{2027, 11, 7, 2, 30, 0}, 1825572600000},      // after the change, once
+      {{2027, 3, 13, 26, 30, 0}, kRefused},          // rolls over into the skipped hour
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(formatDateTime(c.t));
+    const Result<int64_t> got = fromLocal(c.t);
+    if (c.want == kRefused) {
+      ASSERT_FALSE(got);
+      EXPECT_NE(got.error().message().find("不存在"), std::string::npos) << got.error().message();
+    } else {
+      ASSERT_TRUE(got) << got.error().message();
+      EXPECT_EQ(*got, c.want);
+    }
+  }
+  // The repeated hour's first instant shows that hour again.
+  EXPECT_EQ(formatDateTime(toLocal(1825565400000)), "2027-11-07 01:30:00");
 }
 
 TEST(Clock, OverrideIsScoped) {

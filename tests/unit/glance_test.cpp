@@ -147,10 +147,10 @@ TEST(TooltipText, ALongTitleIsCutSoTheTooltipFits) {
   EXPECT_EQ(tooltipText("7天倒计时", "已结束"), "Quorvell\n7天倒计时 · 已结束");
 }
 
-TEST(RingPixels, FilledClockwiseFromTwelveOClock) {
+TEST(RingIcon, FilledClockwiseFromTwelveOClock) {
   constexpr int32_t n = 32;
   constexpr Color accent = rgb(200, 0, 0), track = kRingTrack, face = rgb(0, 0, 90);
-  const auto px = ringPixels(n, 0.25, accent, track, face);
+  const auto px = ringIcon(n, 0.25, accent, track, face).colour;
   ASSERT_EQ(px.size(), size_t(n * n));
   const auto at = [&](int x, int y) { return px[size_t(y * n + x)]; };
   const uint32_t opaqueAccent = 0xFFu << 24 | 200u << 16, opaqueTrack = 0xFF808080u;
@@ -159,15 +159,36 @@ TEST(RingPixels, FilledClockwiseFromTwelveOClock) {
   EXPECT_EQ(at(n / 2 + 5, n - 3), opaqueTrack) << "half past five";
   EXPECT_EQ(at(n / 2, n / 2), 0xFF00005Au) << "the face";
   EXPECT_EQ(at(0, 0), 0u) << "the corners are clear";
-  // Anti-aliased: the outer edge is partly covered, premultiplied.
+  // Anti-aliased with straight alpha: the outer edge is partly covered and keeps the accent's
+  // own colour, not one darkened by its coverage.
   const uint32_t edge = at(n / 2, 0);
   const uint32_t alpha = edge >> 24;
   EXPECT_GT(alpha, 0u);
   EXPECT_LT(alpha, 255u);
-  EXPECT_LE(edge >> 16 & 0xFF, alpha);
+  EXPECT_EQ(edge & 0xFFFFFF, 0xC80000u);
   // Empty and full rings.
-  EXPECT_EQ(ringPixels(n, 0, accent, track, face)[size_t(2 * n + n / 2 + 2)] & 0xFFFFFF, 0x808080u);
-  EXPECT_EQ(ringPixels(n, 1, accent, track, face)[size_t((n / 2) * n + 2)], opaqueAccent);
+  EXPECT_EQ(ringIcon(n, 0, accent, track, face).colour[size_t(2 * n + n / 2 + 2)] & 0xFFFFFF, 0x808080u);
+  EXPECT_EQ(ringIcon(n, 1, accent, track, face).colour[size_t((n / 2) * n + 2)], opaqueAccent);
+}
+
+TEST(RingIcon, MaskIsClearExactlyWhereTheColourHasAlpha) {
+  for (const int32_t n : {16, 20, 24, 32}) {
+    SCOPED_TRACE(n);
+    const RingIcon icon = ringIcon(n, 0.4, rgb(200, 0, 0), kRingTrack, rgb(0, 0, 90));
+    const size_t stride = size_t((n + 15) / 16 * 2);  // monochrome rows are whole 16-bit words
+    ASSERT_EQ(size_t(maskStride(n)), stride);
+    ASSERT_EQ(icon.mask.size(), stride * size_t(n));
+    int transparent = 0;
+    for (int y = 0; y < n; ++y) {
+      for (int x = 0; x < n; ++x) {
+        const bool bit = icon.mask[size_t(y) * stride + size_t(x / 8)] & (0x80 >> (x % 8));
+        const bool clear = (icon.colour[size_t(y * n + x)] >> 24) == 0;
+        EXPECT_EQ(bit, clear) << x << "," << y;
+        transparent += clear;
+      }
+    }
+    EXPECT_GT(transparent, 0) << "the corners are transparent";
+  }
 }
 
 }  // namespace

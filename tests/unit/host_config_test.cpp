@@ -6,6 +6,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "contract/names.h"
 #include "host/config/addon_config.h"
@@ -197,12 +198,106 @@ TEST_F(AddonConfigTest, WithoutLocalAppDataTheTemporaryFolderIsUsed) {
   EXPECT_EQ(loadAddonConfig(), (AddonConfig{4, 5, true, 0}));
 }
 
+// The copies of unreadable files in the folder, by name.
+std::vector<fs::path> keptCopies(const fs::path& folder) {
+  std::vector<fs::path> out;
+  for (const auto& e : fs::directory_iterator(folder))
+    if (e.path().filename().string().starts_with("addon1400.json.unreadable-")) out.push_back(e.path());
+  return out;
+}
+
+TEST_F(AddonConfigTest, AMemberNestedTooDeepIsDroppedAndTheFileKeptAside) {
+  const auto nested = [](int levels) { return std::string(size_t(levels), '[') + std::string(size_t(levels), ']'); };
+  // The top-level object is one level: a member may hold kMaxAddonNesting - 1 more.
+  const std::string deepest = nested(kMaxAddonNesting - 1);
+  const struct {
+    int levels;
+    bool kept;
+  } cases[] = {{kMaxAddonNesting - 1, true}, {kMaxAddonNesting, false}, {30'000, false}};
+  fs::create_directories(folder);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.levels);
+    for (const fs::path& copy : keptCopies(folder)) fs::remove(copy);
+    const std::string text = "{\"compact_x\": 5, \"deep\": " + nested(c.levels) +
+                             ", \"widget_locked\": true, \"other\": 1}";
+    writeFile(folder / "addon1400.json", text);
+    AddonConfig cfg = loadAddonConfig();
+    EXPECT_EQ(cfg.CompactX, 5);
+    EXPECT_TRUE(cfg.Locked);
+    cfg.Translucent = true;
+    ASSERT_TRUE(saveAddonConfig(cfg));
+    const std::string saved = readFile(folder / "addon1400.json");
+    EXPECT_EQ(saved.find("\"deep\"") != std::string::npos, c.kept) << saved;
+    EXPECT_NE(saved.find("\"other\": 1"), std::string::npos) << saved;
+    EXPECT_EQ(loadAddonConfig(), cfg);
+    const std::vector<fs::path> copies = keptCopies(folder);
+    ASSERT_EQ(copies.size(), c.kept ? 0u : 1u);
+    if (!c.kept) {
+      EXPECT_EQ(readFile(copies[0]), text);
+    }
+  }
+}
+
+TEST_F(AddonConfigTest, InvalidTextKeepsTheKnownSettingsAndTheFileAside) {
+  const std::string known = "\"compact_x\": 7, \"compact_y\": 8, \"has_pos\": true, \"widget_locked\": true";
+  const struct {
+    std::string text;
+    AddonConfig want;
+    const char* unknownWritten;  // nullptr: no unknown member is written
+  } cases[] = {
+      {"{" + known + ", \"note\": \"a\\ud800b\"}", {7, 8, true, 0}, "\"note\": \"a\xEF\xBF\xBD" "b\""},
+      {"{\"note\": \"\\udc00\\ud83d\\ude00\", " + known + "}", {7, 8, true, 0},
+       "\"note\": \"\xEF\xBF\xBD\xF0\x9F\x98\x80\""},
+      {"{" + known + ", \"note\": \"a\xFF\xC0\xAF\"}", {7, 8, true, 0},
+       "\"note\": \"a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},
+      {"{" + known + ", \"note\": ", {}, nullptr},
+      {"", {}, nullptr},
+  };
+  fs::create_directories(folder);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    for (const fs::path& copy : keptCopies(folder)) fs::remove(copy);
+    writeFile(folder / "addon1400.json", c.text);
+    AddonConfig want = c.want;
+    want.Locked = c.unknownWritten != nullptr;
+    const AddonConfig cfg = loadAddonConfig();
+    EXPECT_EQ(cfg, want);
+    ASSERT_TRUE(saveAddonConfig(cfg));
+    const std::vector<fs::path> copies = keptCopies(folder);
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(readFile(copies[0]), c.text);
+    // Named for the local time of the save: YYYYMMDD-HHMMSS.
+    const std::string stamp = copies[0].filename().string().substr(std::string("addon1400.json.unreadable-").size());
+    EXPECT_EQ(stamp.size(), 15u);
+    EXPECT_EQ(stamp[8], '-');
+    const std::string saved = readFile(folder / "addon1400.json");
+    if (c.unknownWritten) {
+      EXPECT_NE(saved.find(c.unknownWritten), std::string::npos) << saved;
+    }
+    EXPECT_EQ(loadAddonConfig(), want);
+    // Read whole now: the next save keeps nothing more.
+    ASSERT_TRUE(saveAddonConfig(cfg));
+    EXPECT_EQ(keptCopies(folder).size(), 1u);
+  }
+}
+
+TEST_F(AddonConfigTest, ASaveThatFailsSaysWhereAndWhyAndLeavesNoSideFile) {
+  // A folder in the file's place: the side file is written, the rename fails.
+  fs::create_directories(folder / "addon1400.json");
+  const Status saved = saveAddonConfig({1, 2, true, 0});
+  ASSERT_FALSE(saved);
+  EXPECT_EQ(saved.error().message().rfind("无法保存设置：" + (folder / "addon1400.json").string() + "\n原因：", 0), 0u)
+      << saved.error().message();
+  EXPECT_FALSE(fs::exists(folder / "addon1400.json.tmp"));
+  EXPECT_TRUE(keptCopies(folder).empty());
+}
+
 TEST_F(AddonConfigTest, FailedSaveLeavesThePreviousFile) {
   saveAddonConfig({1, 2, true, 0});
   const std::string before = readFile(folder / "addon1400.json");
   // A folder in the side file's place makes the write fail.
   fs::create_directories(folder / "addon1400.json.tmp");
-  saveAddonConfig({9, 9, false, 77});
+  EXPECT_FALSE(saveAddonConfig({9, 9, false, 77}));
   EXPECT_EQ(readFile(folder / "addon1400.json"), before);
 }
 

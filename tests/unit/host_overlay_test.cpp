@@ -367,6 +367,10 @@ TEST(DatePlanner, DateAndTimeOfTwoPickersMakeOneInstant) {
     EXPECT_EQ(r.error().message(), "请选择有效日期");
   }
   EXPECT_TRUE(systemTimeToTarget({.year = 2000, .month = 1, .day = 1}, evening));
+  // The clocks skip from 02:00 to 03:00 that night: refused with the command line's reason.
+  const Result<int64_t> skipped = systemTimeToTarget({.year = 2027, .month = 3, .day = 28}, {.hour = 2, .minute = 30});
+  ASSERT_FALSE(skipped);
+  EXPECT_EQ(skipped.error().message(), "本地时间 2027-03-28 02:30:00 不存在（夏令时开始时时钟向前拨，跳过了这段时间）");
 }
 
 // [SECTION] Date planner: applying

@@ -51,6 +51,20 @@ TEST(SplitCommandLine, GivesBackWhatTheCoreQuotes) {
   EXPECT_EQ(splitCommandLine(line), args);
 }
 
+TEST(CommandDeadline, ALengthEndsOnAWholeSecondNeverEarly) {
+  const struct {
+    CountdownCommand command;
+    int64_t now, want;
+  } cases[] = {
+      {{CommandKind::For, 1'500'000}, 1'000'000'000'001, 1'000'001'501'000},
+      {{CommandKind::For, 1'500'000}, 1'000'000'000'999, 1'000'001'501'000},
+      {{CommandKind::For, 1'500'000}, 1'000'000'000'000, 1'000'001'500'000},
+      {{CommandKind::For, 1000}, -1'500, 0},
+      {{CommandKind::Until, 1'000'000'000'000}, 999'999'999'999, 1'000'000'000'000},
+  };
+  for (const auto& c : cases) EXPECT_EQ(commandDeadline(c.command, c.now), c.want) << c.now;
+}
+
 TEST(ParseHostArguments, NamesTheActionOrTheArgumentItDoesNotKnow) {
   // 2026-12-15 12:00 in the test zone (Europe/Berlin).
   const int64_t now = *fromLocal(LocalTime{2026, 12, 15, 12, 0, 0});
@@ -109,6 +123,12 @@ TEST(ParseHostArguments, NamesTheActionOrTheArgumentItDoesNotKnow) {
       {"--until 2026-12-31 18:00", std::nullopt,
        "无法识别的截止时间：2026-12-31（应为 YYYY-MM-DD HH:MM 或 YYYY-MM-DD HH:MM:SS）"},
       {"--until", std::nullopt, "--until 后面缺少值"},
+      // The clocks go from 02:00 to 03:00 that night; a length and a local time share one limit.
+      {"--until \"2027-03-28 02:30\"", std::nullopt,
+       "本地时间 2027-03-28 02:30:00 不存在（夏令时开始时时钟向前拨，跳过了这段时间）"},
+      {"--until \"2054-05-01 13:00\"", command(CommandKind::Until, now + 9999 * kDay), ""},
+      {"--until \"2054-05-01 13:00:01\"", std::nullopt, "截止时间太远：2054-05-01 13:00:01（最多 9999 天之后）"},
+      {"--until \"3000-01-01 00:00\"", std::nullopt, "截止时间太远：3000-01-01 00:00（最多 9999 天之后）"},
       {"--pause", command(CommandKind::Pause), ""},
       {"--resume", command(CommandKind::Resume), ""},
       {"--reset", command(CommandKind::Reset), ""},
@@ -157,7 +177,6 @@ TEST_F(RemovalTest, DeletesEveryFileTheHostWritesAndThenTheFolder) {
   const std::string text = removalMessage(report);
   EXPECT_EQ(text.rfind("Quorvell 已卸载。", 0), 0u) << text;
   EXPECT_NE(text.find(folder.string()), std::string::npos) << text;
-  EXPECT_NE(text.find(report.userData.string()), std::string::npos) << text;
 }
 
 TEST_F(RemovalTest, KeepsWhatTheHostDidNotWriteAndTheFolderWithIt) {
@@ -191,6 +210,19 @@ TEST_F(RemovalTest, AnItemThatCannotBeDeletedIsAFailureNamingItsPath) {
   const std::string text = removalMessage(report);
   EXPECT_EQ(text.rfind("Quorvell 未能完全卸载。", 0), 0u) << text;
   EXPECT_NE(text.find("无法删除：" + side.string()), std::string::npos) << text;
+}
+
+TEST_F(RemovalTest, CountdownDataIsSaidToBeKeptOnlyWhenThereIsSome) {
+  removeInstalledFiles(folder, report);
+  for (const bool exists : {false, true}) {
+    if (exists) {
+      fs::create_directories(report.userData.parent_path());
+      touch(report.userData);
+    }
+    const std::string text = removalMessage(report);
+    EXPECT_EQ(text.find("倒计时数据已保留") != std::string::npos, exists) << text;
+    EXPECT_EQ(text.find(report.userData.string()) != std::string::npos, exists) << text;
+  }
 }
 
 TEST_F(RemovalTest, NothingInstalledIsNoFailure) {

@@ -478,17 +478,16 @@ TEST_F(ModelTest, DraftsFollowLocalTimeAcrossDaylightSaving) {
     EXPECT_EQ(st.PreciseTarget, now + 24 * kHourMs);
     EXPECT_EQ(st.PreviewRemaining, 24 * kHourMs);
   }
-  // A time in the spring gap and one in the autumn overlap each resolve to one real instant.
+  // A time in the spring gap does not exist; one in the autumn overlap is its first instant, as
+  // the host reads the drafts it writes.
   now = localMs(2026, 3, 1, 0, 0, 0);
-  const int64_t gapUtc = 1774747800000;      // 2026-03-29 01:30 UTC
   const int64_t overlapUtc = 1792888200000;  // 2026-10-25 00:30 UTC
   setDateDraft("2026-03-29");
   hhDraft = 2, mmDraft = 30, ssDraft = 0;
-  ASSERT_TRUE(parsePreciseDraft());
-  EXPECT_TRUE(*parsePreciseDraft() == gapUtc || *parsePreciseDraft() == gapUtc - kHourMs);
+  EXPECT_FALSE(parsePreciseDraft());
   setDateDraft("2026-10-25");
   ASSERT_TRUE(parsePreciseDraft());
-  EXPECT_TRUE(*parsePreciseDraft() == overlapUtc || *parsePreciseDraft() == overlapUtc + kHourMs);
+  EXPECT_EQ(*parsePreciseDraft(), overlapUtc);
 }
 
 // ---- Titles ----
