@@ -311,8 +311,15 @@ TEST_F(HostCompact, AWidgetOrCoreWindowOffScreenComesBack) {
   closeCoreAndHost();
 }
 
+// The widget's opacity as Windows composes it, waited for: it follows the pointer within a tick.
+bool opacityBecomes(uint64_t hwnd, unsigned alpha) {
+  const std::string expected = "alpha=" + std::to_string(alpha);
+  for (int i = 0; i < 50; ++i, sleepMs(100))
+    if (probe("alpha " + std::to_string(hwnd)).out.starts_with(expected)) return true;
+  return false;
+}
+
 TEST_F(HostCompact, MenuChoicesAreKeptAndALockedWidgetStaysPut) {
-  constexpr uint32_t kLayered = 0x80000;
   seed(dayChosen());
   start();
   openWidget();
@@ -333,11 +340,13 @@ TEST_F(HostCompact, MenuChoicesAreKeptAndALockedWidgetStaysPut) {
   choose(1, "");
   ASSERT_TRUE(waitJson(addonPath(), [](const json& j) { return j.value("widget_translucent", false); }))
       << "translucency was not stored";
-  // Away from the pointer the widget is a layered, translucent window.
+  // Away from the pointer the widget is translucent, under it opaque.
   ASSERT_TRUE(xdo("mousemove 5 5"));
   auto w = findWindowOf(kWidgetClass, host->pid(), kWaitMs);
   ASSERT_TRUE(w);
-  EXPECT_EQ(w->exStyle & kLayered, kLayered) << "not translucent";
+  EXPECT_TRUE(opacityBecomes(w->hwnd, host::kTranslucentAlpha)) << "not translucent with the pointer away";
+  ASSERT_TRUE(xdo("mousemove " + std::to_string(panel.X) + " " + std::to_string(panel.Y)));
+  EXPECT_TRUE(opacityBecomes(w->hwnd, 255)) << "not opaque under the pointer";
 
   // A drag on the locked widget moves nothing; its buttons still work.
   const auto drag = [&] {
@@ -363,7 +372,7 @@ TEST_F(HostCompact, MenuChoicesAreKeptAndALockedWidgetStaysPut) {
   ASSERT_TRUE(xdo("mousemove 5 5"));
   w = findWindowOf(kWidgetClass, host->pid(), kWaitMs);
   ASSERT_TRUE(w);
-  EXPECT_EQ(w->exStyle & kLayered, kLayered) << "translucency was not kept";
+  EXPECT_TRUE(opacityBecomes(w->hwnd, host::kTranslucentAlpha)) << "translucency was not kept";
   drag();
   clickWidget(host::compactLayout(host::kCompactClient).close);
   ASSERT_TRUE(waitHidden(kWidgetClass, host->pid()));

@@ -15,6 +15,8 @@
 //   probe clicks HWND X1 Y1 X2 Y2 MS            -> clicks as `click` does, at X1,Y1 and X2,Y2 in
 //                                                  turn, for MS ms
 //   probe kill PID
+//   probe alpha HWND                            -> alpha=N: the window's layered opacity (255 when it
+//                                                  is not layered or has none)
 //   probe suspend PID                           -> suspends every thread of the process: its windows
 //                                                  stop answering, as a hung program's do
 //   probe stats PID                             -> working_set_kb=N peak_working_set_kb=N
@@ -341,6 +343,16 @@ int wmain(int argc, wchar_t** argv) {
     const BOOL ok = TerminateProcess(h, 1);
     CloseHandle(h);
     return ok ? 0 : 1;
+  }
+  if (cmd == L"alpha" && argc == 3) {
+    const HWND w = toHwnd(argv[2]);
+    BYTE alpha = 255;
+    DWORD flags = 0;
+    if (!(GetWindowLongPtrW(w, GWL_EXSTYLE) & WS_EX_LAYERED) || !GetLayeredWindowAttributes(w, nullptr, &alpha, &flags) ||
+        !(flags & LWA_ALPHA))
+      alpha = 255;
+    std::printf("alpha=%u\n", unsigned(alpha));
+    return 0;
   }
   if (cmd == L"suspend" && argc == 3) return suspend(std::wcstoul(argv[2], nullptr, 10));
   if (cmd == L"stats" && argc == 3) return stats(std::wcstoul(argv[2], nullptr, 10));
