@@ -246,6 +246,8 @@ std::optional<Rect> CoreBridge::HitClientRect(std::string_view id) const {
 
 // [SECTION] Remote commands
 
+bool CoreBridge::Shows(std::string_view id) const { return awaitHit(id, false).has_value(); }
+
 bool CoreBridge::ClickHit(std::string_view id) const {
   const auto found = awaitHit(id, true);
   if (!found) return false;

@@ -83,6 +83,7 @@ class CoreBridge final : public CoreControl {
   // Both clicks wait, bounded, for a published frame that holds the region (enabled, for the
   // plain one): a command that follows a page change needs the frame the core paints after it,
   // and a repaint request does not wait for another process to paint.
+  bool Shows(std::string_view id) const override;
   bool ClickHit(std::string_view id) const override;
   bool clickHitRect(const Rect& logical) const;
   bool ClickHitForced(std::string_view id) const override;

@@ -351,6 +351,15 @@ TEST_F(BridgeTest, ClickHitPressesOnlyEnabledRegions) {
   EXPECT_TRUE(fake.messages.empty());
 }
 
+TEST_F(BridgeTest, ShowsFindsARegionEnabledOrNotWithoutClickingIt) {
+  fake.setHits({fake.region("start", 0, 0, 20, 11, true), fake.region("reset", 100, 100, 200, 200, false)});
+  EXPECT_TRUE(bridge.Shows("start"));
+  EXPECT_TRUE(bridge.Shows("reset"));
+  EXPECT_FALSE(bridge.Shows("tab_precise"));
+  EXPECT_TRUE(fake.messages.empty());
+  EXPECT_TRUE(fake.writes.empty());
+}
+
 TEST_F(BridgeTest, ClickHitForcedEnablesAndClicks) {
   const uint64_t records = fake.setHits({fake.region("start", 0, 0, 10, 10, true), fake.region("reset", 100, 200, 300, 400, false)});
   const uint64_t enabledByte = records + sizeof(HitRecord) + offsetof(HitRecord, enabled);
