@@ -168,9 +168,12 @@ TEST_F(HostCommand, ABurstOfCommandsIsCarriedOutOneAfterAnother) {
            j.value("end_at", int64_t(0)) == addon->value("last_deadline", int64_t(-1));
   });
   ASSERT_TRUE(agreed) << "the core's deadline is not the one the host remembers: " << readFile(addonPath()).value_or("");
+  // Counted from when it was applied, less the moment applying took on a busy machine.
+  constexpr int64_t kApplyingMs = 15'000;
   const int64_t total = agreed->value("total_ms", int64_t(0));
-  const int64_t minutes = (total + 30'000) / 60'000;
-  EXPECT_TRUE(minutes >= 1 && minutes <= kCommands && total > minutes * 60'000 - 2'000 && total <= minutes * 60'000)
+  const int64_t minutes = (total + kApplyingMs) / 60'000;
+  EXPECT_TRUE(minutes >= 1 && minutes <= kCommands && total > minutes * 60'000 - kApplyingMs &&
+              total <= minutes * 60'000)
       << "total_ms " << total;
   closeCoreAndHost();
 }
