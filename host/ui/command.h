@@ -27,7 +27,8 @@ inline constexpr int64_t kStartLeadMs = 2000;
 // countdown, writes the drafts, applies and starts; then remembers the deadline. Everything that
 // can be checked is checked before the first press (the deadline far enough ahead, the core
 // readable and on the page with its tabs), so a refusal then leaves the countdown as it was. The
-// first failure is returned; the deadline is remembered only once the countdown runs.
+// first failure is returned. The deadline is taken in whole seconds, as the drafts hold it, and
+// remembered only once the countdown runs.
 Status startDeadline(App& app, int64_t target, const std::function<void(const AddonConfig&)>& saveConfig);
 
 // A deadline is started with startDeadline, a length counted from `nowMs`. Pause, resume and
