@@ -217,10 +217,11 @@ std::optional<CoreBridge::FoundHit> CoreBridge::findHit(std::string_view id) con
 }
 
 std::optional<CoreBridge::FoundHit> CoreBridge::awaitHit(std::string_view id, bool enabled) const {
-  for (int32_t waited = 0;; waited += kRegionPollMs) {
+  const int64_t deadline = calls_.steadyMs() + kRegionWaitMs;
+  for (;;) {
     auto found = findHit(id);
     if (found && (found->hit.Enabled || !enabled)) return found;
-    if (waited >= kRegionWaitMs) return std::nullopt;
+    if (calls_.steadyMs() >= deadline) return std::nullopt;
     calls_.pause(kRegionPollMs);
   }
 }
@@ -244,6 +245,8 @@ std::optional<Rect> CoreBridge::HitClientRect(std::string_view id) const {
 }
 
 // [SECTION] Remote commands
+
+bool CoreBridge::Shows(std::string_view id) const { return awaitHit(id, false).has_value(); }
 
 bool CoreBridge::ClickHit(std::string_view id) const {
   const auto found = awaitHit(id, true);

@@ -3,6 +3,7 @@
 // commands. The platform calls sit behind ProcessCalls, so everything here is portable.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -34,12 +35,18 @@ struct ProcessCalls {
   std::function<Rect(void* window)> clientRect = [](void*) { return Rect{}; };
   // Gives the core time to paint before its region list is read again.
   std::function<void(int32_t ms)> pause = [](int32_t) {};
+  // Milliseconds on a steady clock, for the bounds of waits.
+  std::function<int64_t()> steadyMs = [] {
+    using namespace std::chrono;
+    return int64_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+  };
   std::function<void(void* process)> close = [](void*) {};
 };
 
 // How long a click waits for the core to publish a frame that holds its region, and how often it
-// looks. The bound counts the pauses asked for, so a busy machine stretches the wait rather than
-// cutting it short.
+// looks. The bound is kept on the steady clock, with one last look once it has passed: a pause
+// often lasts longer than asked (10 ms is about 15.6 ms on Windows), so counting pauses would
+// stretch the wait, with the host's windows frozen meanwhile.
 inline constexpr int32_t kRegionWaitMs = 1000, kRegionPollMs = 10;
 
 class CoreBridge final : public CoreControl {
@@ -76,6 +83,7 @@ class CoreBridge final : public CoreControl {
   // Both clicks wait, bounded, for a published frame that holds the region (enabled, for the
   // plain one): a command that follows a page change needs the frame the core paints after it,
   // and a repaint request does not wait for another process to paint.
+  bool Shows(std::string_view id) const override;
   bool ClickHit(std::string_view id) const override;
   bool clickHitRect(const Rect& logical) const;
   bool ClickHitForced(std::string_view id) const override;
@@ -103,7 +111,7 @@ class CoreBridge final : public CoreControl {
   };
   std::optional<FoundHit> findHit(std::string_view id) const;
   // Reads the published frame until it holds the region, enabled when `enabled`, pausing between
-  // reads for up to kRegionWaitMs.
+  // reads until kRegionWaitMs have passed on the steady clock.
   std::optional<FoundHit> awaitHit(std::string_view id, bool enabled) const;
   Status writeZeros(size_t offset, size_t count) const;
   Status writeInt64(uint64_t address, int64_t value) const;

@@ -33,6 +33,9 @@ class CoreControl {
   virtual bool Fullscreen() const = 0;
   // A region of the core's last frame in the core window's client pixels.
   virtual std::optional<Rect> HitClientRect(std::string_view id) const = 0;
+  // The core's frame holds the region, enabled or not; waits, bounded as the clicks do, for a
+  // frame that does (the first frame after a start or a page change may not be published yet).
+  virtual bool Shows(std::string_view id) const = 0;
   // Clicks an enabled region; false when it is missing or disabled.
   virtual bool ClickHit(std::string_view id) const = 0;
   // Clicks a region even when the core draws it disabled; false when it is missing.

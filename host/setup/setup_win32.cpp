@@ -32,8 +32,14 @@ constexpr DWORD kHostExitMs = 5000;
 constexpr DWORD kHostPollMs = 20;
 // A host that has just taken its marker installs and starts the core before its window exists.
 constexpr auto kHostWindowWait = std::chrono::seconds(15);
-// Applying a deadline waits for the core's frames, about a second at worst per step.
-constexpr UINT kCommandAnswerMs = 15000;
+// The running host takes a command (or refuses it) at once, even while it carries out another.
+constexpr UINT kCommandTakenMs = 5000;
+// Its turn may come after many others queued before it; once begun, one command waits for the
+// core's frames, about a second at worst per step.
+constexpr auto kCommandTurnWait = std::chrono::seconds(90);
+constexpr auto kCommandRunWait = std::chrono::seconds(30);
+constexpr wchar_t kCommandSenderClass[] = L"Quorvell1400CommandSender";
+constexpr char kHostSilent[] = "正在运行的 Quorvell 没有回应，命令没有执行";
 
 // Waits until no host holds the single-instance marker any more.
 bool waitForHostsToEnd() {
@@ -84,6 +90,50 @@ void showMessage(const std::string& text, UINT icon) {
   MessageBoxW(nullptr, u16(text).c_str(), u16(kStartupCaption).c_str(), MB_OK | icon);
 }
 
+
+// The sender's side of a command handed to the running host, on its message-only window.
+struct CommandWait {
+  bool begun = false;
+  std::optional<bool> done;
+};
+
+LRESULT CALLBACK commandSenderProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  auto* wait = reinterpret_cast<CommandWait*>(GetWindowLongPtrW(w, GWLP_USERDATA));
+  if (wait && msg == host::kCommandBegins) {
+    wait->begun = true;
+    return 1;
+  }
+  if (wait && msg == host::kCommandDone) {
+    wait->done = wp != 0;
+    return 0;
+  }
+  return DefWindowProcW(w, msg, wp, lp);
+}
+
+// Waits for the host's answer: first for the command's turn, then for its end. Whether it was
+// carried out; none when the host did not answer in time or ended. Giving up returns, and the
+// caller's window goes with it, so the host never begins the command later.
+std::optional<bool> awaitCommand(const CommandWait& wait, HANDLE hostProcess) {
+  using Clock = std::chrono::steady_clock;
+  auto deadline = Clock::now() + kCommandTurnWait;
+  bool running = false;
+  for (;;) {
+    MSG m;
+    // Sent messages are handled inside PeekMessageW; posted ones are dispatched here.
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
+    if (wait.done) return *wait.done;
+    if (wait.begun && !running) {
+      running = true;
+      deadline = Clock::now() + kCommandRunWait;
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return std::nullopt;
+    const DWORD handles = hostProcess ? 1 : 0;
+    if (MsgWaitForMultipleObjects(handles, &hostProcess, FALSE, DWORD(left), QS_ALLINPUT) == WAIT_OBJECT_0 && hostProcess)
+      return std::nullopt;
+  }
+}
+
 }  // namespace
 
 std::optional<int> handToRunningHost(const wchar_t* tail) {
@@ -91,21 +141,42 @@ std::optional<int> handToRunningHost(const wchar_t* tail) {
   const auto deadline = std::chrono::steady_clock::now() + kHostWindowWait;
   for (;;) {
     if (HWND controller = FindWindowW(host::kControllerClassWide.data(), nullptr)) {
-      // The running host takes commands only from a window of a process in its session.
-      HWND self = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+      DWORD hostPid = 0;
+      GetWindowThreadProcessId(controller, &hostPid);
+      // The host says why when it refuses; its box comes to the front only with our leave.
+      AllowSetForegroundWindow(hostPid);
+      const Handle hostProcess{OpenProcess(SYNCHRONIZE, FALSE, hostPid)};
+      // The running host takes commands only from a window of a process in its session, and answers
+      // on it.
+      WNDCLASSEXW cls{sizeof cls};
+      cls.lpfnWndProc = commandSenderProc;
+      cls.hInstance = GetModuleHandleW(nullptr);
+      cls.lpszClassName = kCommandSenderClass;
+      RegisterClassExW(&cls);
+      HWND self = CreateWindowExW(0, kCommandSenderClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, cls.hInstance,
+                                  nullptr);
       if (!self) return kExitFailed;
+      CommandWait wait;
+      SetWindowLongPtrW(self, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&wait));
       COPYDATASTRUCT data{host::kCountdownCommandTag, DWORD(text.size()), const_cast<char*>(text.data())};
-      DWORD_PTR applied = 0;
+      DWORD_PTR taken = 0;
       const bool answered = SendMessageTimeoutW(controller, WM_COPYDATA, reinterpret_cast<WPARAM>(self),
-                                                reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, kCommandAnswerMs,
-                                                &applied) != 0;
+                                                reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, kCommandTakenMs,
+                                                &taken) != 0;
+      // A refusal is the host's to explain; silence is ours.
+      const std::optional<bool> done =
+          !answered ? std::nullopt : taken == 1 ? awaitCommand(wait, hostProcess.h) : std::optional<bool>(false);
       DestroyWindow(self);
-      return answered && applied == 1 ? 0 : kExitFailed;
+      if (!done) showMessage(kHostSilent, MB_ICONWARNING);
+      return done.value_or(false) ? 0 : kExitFailed;
     }
     // A host that holds its marker but has no window yet is still starting.
     const OwnedHandle marker{OpenMutexW(SYNCHRONIZE, FALSE, kInstanceMarkerName)};
     if (!marker.h) return std::nullopt;
-    if (std::chrono::steady_clock::now() > deadline) return kExitFailed;
+    if (std::chrono::steady_clock::now() > deadline) {
+      showMessage(kHostSilent, MB_ICONWARNING);
+      return kExitFailed;
+    }
     Sleep(kHostPollMs);
   }
 }

@@ -64,6 +64,7 @@ struct FinishState {
   bool visible = false;
   bool placed = false;  // placed for lastBounds
   Rect lastBounds;
+  bool flashing = false;  // the core window's taskbar button flashes for this finish
 };
 
 struct ResetHintState {
@@ -125,15 +126,23 @@ struct HostWindows {
   // Creates the hint window if needed and places it.
   std::function<void()> showResetHint = [] {};
   std::function<void()> showFinish = [] {};
+  std::function<void()> hideFinish = [] {};
   std::function<void()> positionFinish = [] {};
   // A finish is heard and seen outside the window: the system's notification sound, and the core
   // window's taskbar button flashing until it is activated (unless it is in front already).
   std::function<void()> playFinishSound = [] {};
   std::function<void()> flashCore = [] {};
+  std::function<void()> stopFlash = [] {};
+  std::function<bool()> coreForeground = [] { return false; };
 };
 
 // One pass of the controller's loop, every 100 ms.
 void tick(App& app, const HostWindows& w);
+
+// The finish overlay goes, and the taskbar button stops flashing: the user dismissed it, or the
+// countdown moved on (a new one started or applied, or it was reset). The reset hint is armed
+// while the finished countdown is still there at zero.
+void endFinish(App& app, const HostWindows& w);
 
 // True when the reset hint armed with `app.hint.snapshot` should go: time is left again, the
 // countdown it was armed for is no longer started, or another countdown was chosen.

@@ -1,9 +1,16 @@
 #include "host/ui/command.h"
 
-#include "host/ui/date_planner.h"
+#include "common/clock.h"
+#include "host/ui/window_names.h"
 
 namespace qv::host {
 namespace {
+
+constexpr char kDeadlinePast[] = "结束时间必须晚于当前时间";
+constexpr char kDeadlineTooClose[] = "结束时间离现在太近，来不及开始倒计时";
+constexpr char kNoPreciseTab[] = "无法切换到精确时间模块";
+constexpr char kResetRefused[] = "无法重置倒计时";
+constexpr char kStartRefused[] = "无法开始倒计时";
 
 // Presses one of the core's buttons and checks that the core got where the press leads.
 Status press(const CoreControl& core, std::string_view id, const std::function<bool(const CoreState&)>& reached,
@@ -15,9 +22,47 @@ Status press(const CoreControl& core, std::string_view id, const std::function<b
 }
 
 bool running(const CoreState& s) { return s.Started && s.Running; }
+bool stopped(const CoreState& s) { return !s.Started; }
 bool paused(const CoreState& s) { return s.Started && !s.Running && s.PausedRemaining > 0; }
 
 }  // namespace
+
+Status startDeadline(App& app, int64_t target, const std::function<void(const AddonConfig&)>& saveConfig) {
+  const CoreControl& core = *app.core;
+  const int64_t now = nowMs();
+  if (target <= now) return fail(kDeadlinePast);
+  // The core's drafts hold whole seconds: that is the deadline it counts to, and remembered.
+  const int64_t deadline = target / 1000 * 1000;
+  if (deadline - now < kStartLeadMs) return fail(kDeadlineTooClose);
+  const Result<CoreState> state = core.State();
+  if (!state) return std::unexpected(state.error());
+  // The presses below are on the core's main page: another page open (settings) would stop them
+  // half way, after the reset.
+  if (!core.Shows("tab_precise") || (state->Started && !core.Shows("reset"))) return fail(kNoPreciseTab);
+  // The core shuts its mode tabs while a countdown is started (running, paused or ended): its tab
+  // command does nothing then, even for a forced click. The new deadline replaces that countdown,
+  // so the core's own reset ends it first, as a press of its reset button would.
+  if (state->Started) {
+    if (Status reset = press(core, "reset", stopped, kResetRefused); !reset) return reset;
+  }
+  if (!core.ClickHit("tab_precise")) return fail(kNoPreciseTab);
+  if (Status cleared = core.ClearTimingSelections(kModePrecise); !cleared) return cleared;
+  // The tick must not take this switch for a tab change of the user's.
+  app.uiTabInitialized = true;
+  app.lastUITab = kModePrecise;
+  if (Status drafted = core.SetPreciseDraftAt(deadline); !drafted) return drafted;
+  // The core shows the drafts before its apply button takes them.
+  core.Repaint();
+  if (!core.ClickHitForced("precise_apply")) return fail("无法应用精确截止时间");
+  // The core enables its start button once it shows the new deadline; the click waits for that.
+  if (!core.ClickHit("start")) return fail(kStartRefused);
+  const Result<CoreState> after = core.State();
+  if (!after) return std::unexpected(after.error());
+  if (!running(*after)) return fail(kStartRefused);
+  app.cfg.LastDeadline = deadline;
+  saveConfig(app.cfg);
+  return {};
+}
 
 Status runCountdownCommand(App& app, const CountdownCommand& c, const CommandIo& io, int64_t nowMs) {
   const CoreControl& core = *app.core;
@@ -25,19 +70,8 @@ Status runCountdownCommand(App& app, const CountdownCommand& c, const CommandIo&
     io.enterCompact();
     return {};
   }
-  if (c.kind == CommandKind::For || c.kind == CommandKind::Until) {
-    const int64_t target = commandDeadline(c, nowMs);
-    DatePlannerIo planner;
-    planner.chosen = [target]() -> Result<int64_t> { return target; };
-    planner.saveConfig = io.saveConfig;
-    planner.hide = [] {};
-    if (Status applied = applyDatePlanner(app, planner); !applied) return applied;
-    // The core enables its start button once it shows the new deadline; the click waits for that.
-    if (!core.ClickHit("start")) return fail("无法开始倒计时");
-    const Result<CoreState> after = core.State();
-    if (!after) return std::unexpected(after.error());
-    return running(*after) ? Status{} : fail("无法开始倒计时");
-  }
+  if (c.kind == CommandKind::For || c.kind == CommandKind::Until)
+    return startDeadline(app, commandDeadline(c, nowMs), io.saveConfig);
   const Result<CoreState> now = core.State();
   if (!now) return std::unexpected(now.error());
   switch (c.kind) {
@@ -51,10 +85,18 @@ Status runCountdownCommand(App& app, const CountdownCommand& c, const CommandIo&
       return press(core, "resume", running, "无法继续倒计时");
     case CommandKind::Reset:
       if (!now->Started) return {};
-      return press(core, "reset", [](const CoreState& s) { return !s.Started; }, "无法重置倒计时");
+      return press(core, "reset", stopped, kResetRefused);
     default:
       return {};
   }
+}
+
+Result<CountdownCommand> handedCommand(std::string_view text, int64_t nowMs) {
+  if (text.size() > kMaxCommandBytes) return fail(strf("命令过长（最多 %zu 字节）", kMaxCommandBytes));
+  const Result<HostRequest> request = parseHostArguments(text, nowMs);
+  if (!request) return std::unexpected(request.error());
+  if (request->action != HostAction::Command) return fail("不是倒计时命令");
+  return request->command;
 }
 
 }  // namespace qv::host

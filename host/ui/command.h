@@ -1,5 +1,6 @@
 // Carrying out a countdown command from the command line (a shortcut, a script) on the running
-// core, through the same steps a person takes: the planner's apply and the core's own buttons.
+// core, through the same steps a person takes: the planner's apply and start, and the core's own
+// buttons.
 #pragma once
 
 #include <cstdint>
@@ -17,9 +18,26 @@ struct CommandIo {
   std::function<void()> enterCompact;                   // shows the compact widget
 };
 
-// A deadline is applied as the date planner applies it, counted from `nowMs`, then started with
-// the core's start button. Pause, resume and reset press the core's buttons, and hold when the
-// core is already where they would bring it. The first failure is returned.
+// A deadline must leave this much time when the steps begin: the core's drafts hold whole
+// seconds, and switching, drafting, applying and starting take a moment of the core's frames.
+inline constexpr int64_t kStartLeadMs = 2000;
+
+// Makes `target` the core's running precise deadline, as the planner's apply and the core's start
+// button do: resets a countdown under way, switches the core to its precise tab, clears the old
+// countdown, writes the drafts, applies and starts; then remembers the deadline. Everything that
+// can be checked is checked before the first press (the deadline far enough ahead, the core
+// readable and on the page with its tabs), so a refusal then leaves the countdown as it was. The
+// first failure is returned. The deadline is taken in whole seconds, as the drafts hold it, and
+// remembered only once the countdown runs.
+Status startDeadline(App& app, int64_t target, const std::function<void(const AddonConfig&)>& saveConfig);
+
+// A deadline is started with startDeadline, a length counted from `nowMs`. Pause, resume and
+// reset press the core's buttons, and hold when the core is already where they would bring it.
+// The first failure is returned.
 Status runCountdownCommand(App& app, const CountdownCommand& c, const CommandIo& io, int64_t nowMs);
+
+// The countdown command in the text another start of the host handed over (its command line
+// tail), read at `nowMs`; why it is refused otherwise.
+Result<CountdownCommand> handedCommand(std::string_view text, int64_t nowMs);
 
 }  // namespace qv::host

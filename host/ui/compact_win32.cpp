@@ -82,17 +82,20 @@ void moveWidget(HWND w, Point at, UINT flags) {
 
 void release(HostUi& ui, Point at) {
   CompactState& c = ui.app.compact;
-  const CompactButton held = c.pressedButton;
   const CompactButton clicked = releaseCompact(c, at);
   ReleaseCapture();
-  if (held == CompactButton::Reset) InvalidateRect(ui.compact, nullptr, FALSE);
   if (clicked == CompactButton::Close) {
     exitCompact(ui);
     return;
   }
-  const Status pressed = pressCompactButton(ui.app, clicked);
   repaintCompact(ui);
-  if (!pressed) showHostWarning(ui.compact, pressed.error().message());
+  if (clicked == CompactButton::None) return;
+  // Pressed after any command under way, on the core's state of that moment.
+  enqueue(ui, {.run = [&ui, clicked] {
+    const Status pressed = pressCompactButton(ui.app, clicked);
+    repaintCompact(ui);
+    if (!pressed) warn(ui, ui.compact, pressed.error().message());
+  }});
 }
 
 // Another window took the mouse (Alt+Tab, a box): nothing stays pressed and a drag ends where

@@ -17,6 +17,8 @@ namespace host {
 namespace {
 
 constexpr UINT_PTR kTickTimer = 1;
+// A sender answers whether it still waits at once, unless it has given up and stopped listening.
+constexpr UINT kSenderAnswerMs = 2000;
 
 // The one interface of this process; the window procedure of every host class reaches it here.
 HostUi* current = nullptr;
@@ -54,9 +56,12 @@ HostWindows windowsOf(HostUi& ui) {
     positionResetHint(ui);
   };
   w.showFinish = [&ui] { showFinish(ui); };
+  w.hideFinish = [&ui] { hideFinish(ui); };
   w.positionFinish = [&ui] { positionFinish(ui); };
   w.playFinishSound = playFinishSound;
   w.flashCore = [&ui] { flashCoreButton(ui.coreHwnd); };
+  w.stopFlash = [&ui] { stopFlashingCoreButton(ui.coreHwnd); };
+  w.coreForeground = [&ui] { return GetForegroundWindow() == ui.coreHwnd; };
   return w;
 }
 
@@ -67,38 +72,58 @@ CommandIo commandIo(HostUi& ui) {
   return io;
 }
 
-// Carries out a countdown command; a failure is shown in a warning box.
-void runCommand(HostUi& ui, const CountdownCommand& command) {
-  if (const Status done = runCountdownCommand(ui.app, command, commandIo(ui), nowMs()); !done)
-    showHostWarning(nullptr, done.error().message());
+// Queues a countdown command; why it was refused is shown. `sender`, when there is one, is asked
+// whether it still waits right before the command runs and told afterwards whether it was carried
+// out.
+void queueCommand(HostUi& ui, const CountdownCommand& command, HWND sender) {
+  CommandQueue::Work work;
+  if (sender)
+    work.wanted = [sender] {
+      DWORD_PTR waits = 0;
+      return SendMessageTimeoutW(sender, kCommandBegins, 0, 0, SMTO_ABORTIFHUNG, kSenderAnswerMs, &waits) && waits == 1;
+    };
+  work.run = [&ui, command, sender] {
+    const Status done = runCountdownCommand(ui.app, command, commandIo(ui), nowMs());
+    if (sender) PostMessageW(sender, kCommandDone, done ? 1 : 0, 0);
+    if (!done) warn(ui, nullptr, done.error().message());
+  };
+  enqueue(ui, std::move(work));
 }
 
-// A command handed over by another start of the host, taken only from a window of a process in
-// this logon session. True when it was carried out; why it was not is shown once the sender has
-// its answer, so the sender is not held while the box is open.
-bool acceptCommand(HostUi& ui, HWND sender, const COPYDATASTRUCT* data) {
+// A command handed over by another start of the host, from a window of a process in this logon
+// session (anything else is not the user's request and is ignored without a word). It is copied
+// and queued, never run here: this message also arrives while the host waits for the core inside
+// another command. 1 says it was queued, 0 that it was refused, and the host says why.
+LRESULT takeCommand(HostUi& ui, HWND sender, const COPYDATASTRUCT* data) {
   DWORD pid = 0, senderSession = 0, ownSession = 0;
-  if (!data || data->dwData != kCountdownCommandTag || !data->lpData || data->cbData > kMaxCommandBytes ||
-      !IsWindow(sender) || !GetWindowThreadProcessId(sender, &pid) || !ProcessIdToSessionId(pid, &senderSession) ||
-      !ProcessIdToSessionId(GetCurrentProcessId(), &ownSession) || senderSession != ownSession)
-    return false;
-  const std::string_view text(static_cast<const char*>(data->lpData), data->cbData);
-  const Result<HostRequest> request = parseHostArguments(text, nowMs());
-  if (!request || request->action != HostAction::Command) return false;
-  const Status done = runCountdownCommand(ui.app, request->command, commandIo(ui), nowMs());
-  if (!done) {
-    ui.commandFailure = done.error().message();
-    PostMessageW(ui.controller, kShowCommandFailure, 0, 0);
+  if (!data || data->dwData != kCountdownCommandTag || !IsWindow(sender) || !GetWindowThreadProcessId(sender, &pid) ||
+      !ProcessIdToSessionId(pid, &senderSession) || !ProcessIdToSessionId(GetCurrentProcessId(), &ownSession) ||
+      senderSession != ownSession)
+    return 0;
+  const std::string_view text(data->lpData ? static_cast<const char*>(data->lpData) : "", data->lpData ? data->cbData : 0);
+  const Result<CountdownCommand> command = handedCommand(text, nowMs());
+  if (!command) {
+    warn(ui, nullptr, command.error().message());
+    return 0;
   }
-  return bool(done);
+  queueCommand(ui, *command, sender);
+  return 1;
 }
 
 LRESULT controllerProc(HostUi& ui, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_COPYDATA:
-      return acceptCommand(ui, reinterpret_cast<HWND>(wp), reinterpret_cast<const COPYDATASTRUCT*>(lp)) ? 1 : 0;
-    case kShowCommandFailure:
-      showHostWarning(nullptr, ui.commandFailure);
+      return takeCommand(ui, reinterpret_cast<HWND>(wp), reinterpret_cast<const COPYDATASTRUCT*>(lp));
+    case kRunCommands:
+      if (ui.commands.runNext()) PostMessageW(w, kRunCommands, 0, 0);
+      return 0;
+    case kShowWarnings:
+      // The box's own loop may come back here: the next box opens only once this one is closed.
+      while (const std::optional<WarningBoxes::Warning> next = ui.warnings.open()) {
+        const HWND owner = static_cast<HWND>(next->owner);
+        showHostWarning(IsWindow(owner) ? owner : nullptr, next->text);
+        ui.warnings.closed();
+      }
       return 0;
     case WM_TIMER:
       tick(ui.app, ui.windows);
@@ -138,7 +163,19 @@ bool captureLost(HWND w, LPARAM gainer) {
 }
 
 void showHostWarning(HWND owner, std::string_view message) {
-  MessageBoxW(owner, utf16Ptr(message).get(), utf16Ptr(kStartupCaption).get(), MB_OK | MB_ICONWARNING);
+  // In front even when the host is not: a start that handed over a command allowed it.
+  MessageBoxW(owner, utf16Ptr(message).get(), utf16Ptr(kStartupCaption).get(),
+              MB_OK | MB_ICONWARNING | MB_SETFOREGROUND);
+}
+
+void enqueue(HostUi& ui, CommandQueue::Work work) {
+  ui.commands.add(std::move(work));
+  PostMessageW(ui.controller, kRunCommands, 0, 0);
+}
+
+void warn(HostUi& ui, HWND owner, std::string_view message) {
+  ui.warnings.add({std::string(message), owner});
+  PostMessageW(ui.controller, kShowWarnings, 0, 0);
 }
 
 void reportWindowFailure(std::string_view what, const Error& cause) {
@@ -216,7 +253,7 @@ Status runUI(HWND core, uint64_t sharedRva, const std::optional<CountdownCommand
   }
   ui.controller = *controller;
   SetTimer(ui.controller, kTickTimer, UINT(kTickIntervalMs), nullptr);
-  if (command) runCommand(ui, *command);
+  if (command) queueCommand(ui, *command, nullptr);
 
   MSG m;
   while (GetMessageW(&m, nullptr, 0, 0) > 0) {

@@ -2,6 +2,7 @@
 
 #include "common/clock.h"
 #include "common/local_time.h"
+#include "host/ui/command.h"
 
 namespace qv::host {
 
@@ -137,26 +138,7 @@ int64_t initialPlannerTarget(int64_t lastDeadline, int64_t nowMs) {
 Status applyDatePlanner(App& app, const DatePlannerIo& io) {
   const Result<int64_t> target = io.chosen();
   if (!target) return std::unexpected(target.error());
-  if (*target <= nowMs()) return fail("结束时间必须晚于当前时间");
-  const CoreControl& core = *app.core;
-  constexpr char kNoPreciseTab[] = "无法切换到精确时间模块";
-  // The core shuts its mode tabs while a countdown is started (running, paused or ended): its tab
-  // command does nothing then, even for a forced click. The new deadline replaces that countdown,
-  // so the core's own reset ends it first, as a press of its reset button would.
-  const Result<CoreState> state = core.State();
-  if (!state) return std::unexpected(state.error());
-  if (state->Started && !core.ClickHitForced("reset")) return fail(kNoPreciseTab);
-  if (!core.ClickHit("tab_precise")) return fail(kNoPreciseTab);
-  if (Status cleared = core.ClearTimingSelections(kModePrecise); !cleared) return cleared;
-  // The tick must not take this switch for a tab change of the user's.
-  app.uiTabInitialized = true;
-  app.lastUITab = kModePrecise;
-  if (Status drafted = core.SetPreciseDraftAt(*target); !drafted) return drafted;
-  // The core shows the drafts before its apply button takes them.
-  core.Repaint();
-  if (!core.ClickHitForced("precise_apply")) return fail("无法应用精确截止时间");
-  app.cfg.LastDeadline = *target;
-  io.saveConfig(app.cfg);
+  if (Status started = startDeadline(app, *target, io.saveConfig); !started) return started;
   io.hide();
   return {};
 }

@@ -73,10 +73,8 @@ struct DatePlannerIo {
   std::function<void()> hide;                          // hides the planner
 };
 
-// Resets a started countdown with the core's own button, switches the core to its precise tab,
-// clears the old countdown, writes the chosen instant into the precise drafts and presses the
-// core's apply button; then remembers the deadline and hides the planner. The first failure is
-// returned and leaves the earlier steps done.
+// Starts the pickers' instant as the core's precise deadline (startDeadline, as a --for command
+// does), then hides the planner. The first failure is returned; the planner stays then.
 Status applyDatePlanner(App& app, const DatePlannerIo& io);
 
 }  // namespace qv::host

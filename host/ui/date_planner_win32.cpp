@@ -62,14 +62,20 @@ Result<PickerTime> pickerValue(HWND picker, const char* unreadable) {
   return fromSystemTime(st);
 }
 
-void apply(HostUi& ui, HWND planner) {
-  DatePlannerIo io;
-  io.chosen = [&ui] { return datePlannerTarget(ui); };
-  io.saveConfig = storeSettings;
-  io.hide = [&ui] { hideDatePlanner(ui); };
-  const Status applied = applyDatePlanner(ui.app, io);
-  // The planner stays open, so the choice can be corrected or cancelled.
-  if (!applied) showHostWarning(planner, applied.error().message());
+// Queued after any command under way; dropped when the planner was closed meanwhile.
+void apply(HostUi& ui) {
+  CommandQueue::Work work;
+  work.wanted = [&ui] { return ui.app.planner.visible; };
+  work.run = [&ui] {
+    DatePlannerIo io;
+    io.chosen = [&ui] { return datePlannerTarget(ui); };
+    io.saveConfig = storeSettings;
+    io.hide = [&ui] { hideDatePlanner(ui); };
+    const Status applied = applyDatePlanner(ui.app, io);
+    // The planner stays open, so the choice can be corrected or cancelled.
+    if (!applied) warn(ui, ui.datePlanner, applied.error().message());
+  };
+  enqueue(ui, std::move(work));
 }
 
 }  // namespace
@@ -173,7 +179,7 @@ LRESULT datePlannerProc(HostUi& ui, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       ReleaseCapture();
       InvalidateRect(w, nullptr, FALSE);
       if (clicked == PlannerButton::Cancel) hideDatePlanner(ui);
-      if (clicked == PlannerButton::Apply) apply(ui, w);
+      if (clicked == PlannerButton::Apply) apply(ui);
       return 0;
     }
     default:

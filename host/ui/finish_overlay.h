@@ -33,7 +33,7 @@ Rect finishCardRect(Rect bounds);
 std::optional<Rect> placeFinish(FinishState& s, Rect bounds);
 
 // Clears the overlay in the record and arms the reset hint when the overlay was up and the
-// countdown is still at zero; true when armed.
+// finished countdown is still there (started, at zero); true when armed.
 bool dismissFinishState(App& app);
 
 enum class FinishCardFont : uint8_t { Title, Note };

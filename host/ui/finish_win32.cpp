@@ -77,13 +77,9 @@ void showFinish(HostUi& ui) {
   SetWindowPos(ui.finishCard, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
 }
 
-void dismissFinish(HostUi& ui) {
-  const bool armed = dismissFinishState(ui.app);
+void hideFinish(HostUi& ui) {
   if (ui.finishCard) ShowWindow(ui.finishCard, SW_HIDE);
   if (ui.finishVeil) ShowWindow(ui.finishVeil, SW_HIDE);
-  if (!armed) return;
-  showResetHintIfNeeded(ui);
-  positionResetHint(ui);
 }
 
 void positionFinish(HostUi& ui) {
@@ -124,7 +120,7 @@ LRESULT finishWindowProc(HostUi& ui, HWND w, UINT msg, WPARAM wp, LPARAM lp, voi
       return 0;
     case WM_CLOSE:
     case WM_LBUTTONUP:
-      dismissFinish(ui);
+      endFinish(ui.app, ui.windows);
       return 0;
     case WM_ERASEBKGND:
       return 1;
@@ -208,6 +204,12 @@ void flashCoreButton(HWND core) {
   if (!core || GetForegroundWindow() == core) return;
   FLASHWINFO flash{sizeof flash, core, FLASHW_TRAY | FLASHW_TIMERNOFG, 0, 0};
   FlashWindowEx(&flash);
+}
+
+void stopFlashingCoreButton(HWND core) {
+  if (!core) return;
+  FLASHWINFO stop{sizeof stop, core, FLASHW_STOP, 0, 0};
+  FlashWindowEx(&stop);
 }
 
 }  // namespace qv::host

@@ -10,8 +10,8 @@ namespace qv::host {
 
 // Hides the hint, makes the veil and the card if needed, places and shows them.
 void showFinish(HostUi& ui);
-// Hides both; arms the reset hint when the countdown is still at zero.
-void dismissFinish(HostUi& ui);
+// Hides both windows (endFinish does the rest of a dismissal).
+void hideFinish(HostUi& ui);
 // Moves both over what they cover, only when that has moved.
 void positionFinish(HostUi& ui);
 // The system's notification sound, played without waiting for it, at the system sounds' volume;
@@ -19,6 +19,7 @@ void positionFinish(HostUi& ui);
 void playFinishSound();
 // Flashes the core window's taskbar button until it is activated, unless it is in front.
 void flashCoreButton(HWND core);
+void stopFlashingCoreButton(HWND core);
 
 // Makes the hint window when it is wanted and not yet shown; positionResetHint shows it.
 void showResetHintIfNeeded(HostUi& ui);

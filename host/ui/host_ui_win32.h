@@ -11,6 +11,8 @@
 #include "common/error.h"
 #include "host/bridge/core_bridge.h"
 #include "host/ui/app.h"
+#include "host/ui/command_queue.h"
+#include "host/ui/warning_boxes.h"
 #include "host/ui/window_names.h"
 
 namespace qv::host {
@@ -29,8 +31,9 @@ struct HostUi {
   // The core window's styles as found at start, written back when the host lets it go.
   LONG_PTR oldCoreStyle = 0;
   LONG_PTR oldCoreExStyle = 0;
-  // Why the latest command handed over by another start was refused, shown after answering it.
-  std::string commandFailure;
+  // Commands, widget presses and the planner's apply, run one at a time from the controller's loop.
+  CommandQueue commands;
+  WarningBoxes warnings;
 };
 
 // The insert-after window that makes `w` top-most or not: one that is top-most and should no
@@ -45,6 +48,11 @@ void showHostWarning(HWND owner, std::string_view message);
 // Stores the add-on settings. The first that cannot be stored in a run is shown in a warning box,
 // with the path and the reason; the settings still hold until the host ends.
 void storeSettings(const AddonConfig& cfg);
+// Queues work on the core; the controller runs it from its own loop, after what was queued before.
+void enqueue(HostUi& ui, CommandQueue::Work work);
+// Why something asked of the host was not done: shown by the controller's loop in a warning box
+// over `owner`, one box at a time, with the latest reason.
+void warn(HostUi& ui, HWND owner, std::string_view message);
 // A host window `what` that could not be made: the cause goes to the error log and before the
 // user. Callers give up the feature first, as the box lets the controller tick meanwhile.
 void reportWindowFailure(std::string_view what, const Error& cause);

@@ -1,6 +1,7 @@
 #include "common/clock.h"
 #include "host/model/countdown_view.h"
 #include "host/ui/app.h"
+#include "host/ui/finish_overlay.h"
 
 namespace qv::host {
 namespace {
@@ -45,7 +46,20 @@ void refreshCompact(App& app, const HostWindows& w) {
   c.paintValid = true;
 }
 
+void stopFlashing(App& app, const HostWindows& w) {
+  if (!app.finish.flashing) return;
+  app.finish.flashing = false;
+  w.stopFlash();
+}
+
 }  // namespace
+
+void endFinish(App& app, const HostWindows& w) {
+  const bool armed = dismissFinishState(app);
+  w.hideFinish();
+  stopFlashing(app, w);
+  if (armed) w.showResetHint();
+}
 
 void storeSnapshot(App& app, const CoreState& s, int64_t nowMs) {
   app.state = s;
@@ -95,12 +109,18 @@ void tick(App& app, const HostWindows& w) {
         w.showResetHint();
       }
     }
+    // Whatever started, applied or reset a countdown (a command, the planner, the widget, the
+    // core's own buttons), the finish of the last one is over.
+    if (app.finish.visible && (app.rem > 0 || !app.state.Started)) endFinish(app, w);
     if (app.detector.Update(app.rem, app.state)) {
       w.showFinish();
       if (app.cfg.FinishSound) w.playFinishSound();
       w.flashCore();
+      app.finish.flashing = true;
     }
   }
+  // The user has seen it once the core window is in front.
+  if (app.finish.flashing && w.coreForeground()) stopFlashing(app, w);
   if (app.finish.visible) w.positionFinish();
 }
 

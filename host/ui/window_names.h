@@ -22,13 +22,19 @@ inline constexpr std::array kControllerClassWide = widenAscii(kControllerClass);
 
 // Brings the widget forward and back onto a screen (the first private application message).
 inline constexpr uint32_t kBringWidgetForward = 0x8000 + 1;
-// Shows why a countdown command handed over by another start was refused, once its sender has
-// its answer (the second private application message).
-inline constexpr uint32_t kShowCommandFailure = 0x8000 + 2;
+// Shows the waiting warning (the second private application message).
+inline constexpr uint32_t kShowWarnings = 0x8000 + 2;
+// Runs the queued work on the core from the controller's own loop.
+inline constexpr uint32_t kRunCommands = 0x8000 + 3;
 
 // A countdown command handed to the running host's controller window: the copied data's tag and
 // its longest text (the command line tail, UTF-8).
 inline constexpr uintptr_t kCountdownCommandTag = 0x51564331;  // "QVC1"
 inline constexpr size_t kMaxCommandBytes = 1024;
+// To the sender's window: sent right before the host carries the command out, answered 1 while
+// the sender still waits (it never answers again once it gave up, so the host drops the command);
+// then posted with wParam 1 when the command was carried out, 0 when it was refused.
+inline constexpr uint32_t kCommandBegins = 0x8000 + 4;
+inline constexpr uint32_t kCommandDone = 0x8000 + 5;
 
 }  // namespace qv::host

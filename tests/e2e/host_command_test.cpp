@@ -1,6 +1,7 @@
 // The host's countdown commands under Wine, as a shortcut or a script gives them: a deadline a
 // length from now or at a local time, through a host that starts with it and through one that
-// runs already, ends in the core exactly as the planner's apply and the start button leave it.
+// runs already, ends in the core exactly as the planner's apply and the start button leave it;
+// many at once are carried out one after another, and a refused one changes nothing.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -45,6 +46,41 @@ class HostCommand : public ::testing::Test {
     const auto r = probe(command, 60);
     const size_t exit = r.out.rfind("exit=");
     return r.exitCode == 0 && exit != std::string::npos ? std::atoi(r.out.c_str() + exit + 5) : -1;
+  }
+
+  // Starts one second host per command line tail, all at once, and gives their exit codes in
+  // that order.
+  std::vector<int> handOverAll(const std::vector<std::string>& tails) {
+    std::string command = "burst " + shellQuote(windowsPath(host.appData())) + " " +
+                          shellQuote(windowsPath(host.localAppData())) + " " + shellQuote(windowsPath(hostExe()));
+    for (const std::string& t : tails) command += " " + shellQuote(t);
+    const auto r = probe(command, 150);
+    std::vector<int> codes;
+    const size_t at = r.out.rfind("exit=");
+    if (r.exitCode != 0 || at == std::string::npos) return codes;
+    for (const char* p = r.out.c_str() + at + 5;; ++p) {
+      char* end = nullptr;
+      codes.push_back(int(std::strtol(p, &end, 10)));
+      if (*end != ',') break;
+      p = end;
+    }
+    return codes;
+  }
+
+  fs::path addonPath() const { return fs::path(host.localAppData()) / kHostDataFolder / "addon1400.json"; }
+
+  // Starts the host and waits for its core window.
+  void start() {
+    ASSERT_TRUE(host.launch());
+    ASSERT_TRUE(findWindowOf(kCoreWindowClass, 0, 30000)) << "no core window appeared";
+  }
+
+  // The text of the host's warning box, which is then closed.
+  std::string hostBox() {
+    auto box = probe("msgbox " + std::to_string(host.pid()) + " 10000", 40);
+    std::erase(box.out, '\r');
+    const size_t text = box.out.find("text=");
+    return box.exitCode == 0 && text != std::string::npos ? box.out.substr(text + 5) : "";
   }
 
   // Waits until the core has stored a started precise countdown ending at or after `from`, to the
@@ -149,6 +185,70 @@ TEST_F(HostCommand, ASettingsFileWithAMemberNestedDeepSurvivesTheSaveOfACommand)
   for (const auto& e : fs::directory_iterator(addon.parent_path()))
     kept = kept || (e.path().filename().string().starts_with("addon1400.json.unreadable-") && readFile(e.path()) == text);
   EXPECT_TRUE(kept) << "the file read only in part was not kept aside";
+  closeCoreAndHost();
+}
+
+TEST_F(HostCommand, ABurstOfCommandsIsCarriedOutOneAfterAnother) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  constexpr int kCommands = 15;
+  std::vector<std::string> tails;
+  for (int minutes = 1; minutes <= kCommands; ++minutes) tails.push_back("--for " + std::to_string(minutes) + "m");
+  EXPECT_EQ(handOverAll(tails), std::vector<int>(kCommands, 0));
+  // The last one carried out holds: the core counts down to the deadline the host remembers, one
+  // of the commands' own lengths from when it was applied.
+  const auto agreed = waitJson(configPath(), [this](const json& j) {
+    const auto addon = readJson(addonPath());
+    return addon && j.value("started", false) && j.value("running", false) &&
+           j.value("end_at", int64_t(0)) == addon->value("last_deadline", int64_t(-1));
+  });
+  ASSERT_TRUE(agreed) << "the core's deadline is not the one the host remembers: " << readFile(addonPath()).value_or("");
+  // Counted from when it was applied, less the moment applying took on a busy machine.
+  constexpr int64_t kApplyingMs = 15'000;
+  const int64_t total = agreed->value("total_ms", int64_t(0));
+  const int64_t minutes = (total + kApplyingMs) / 60'000;
+  EXPECT_TRUE(minutes >= 1 && minutes <= kCommands && total > minutes * 60'000 - kApplyingMs &&
+              total <= minutes * 60'000)
+      << "total_ms " << total;
+  closeCoreAndHost();
+}
+
+TEST_F(HostCommand, ARefusedCommandSaysWhyAndLeavesTheRunningCountdownAsItWas) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  const int64_t before = nowMs();
+  ASSERT_EQ(handOver({"--for", "25m"}), 0);
+  const json running = runningDeadline(before + 25 * 60'000);
+  const auto remembered = readFile(addonPath());
+  const struct {
+    const char* name;
+    std::string tail;
+    const char* why;
+  } cases[] = {
+      {"too close to start", "--for 1s", "结束时间离现在太近，来不及开始倒计时"},
+      {"too long", "--for 25m" + std::string(1100, ' '), "命令过长（最多 1024 字节）"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(handOverAll({c.tail}), std::vector<int>{1});
+    EXPECT_EQ(hostBox(), c.why);
+    const auto now = readJson(configPath());
+    ASSERT_TRUE(now);
+    for (const char* key : {"mode", "started", "running", "start_at", "end_at", "precise_target"})
+      EXPECT_EQ((*now)[key], running[key]) << key;
+    EXPECT_EQ(readFile(addonPath()), remembered);
+  }
+  closeCoreAndHost();
+}
+
+TEST_F(HostCommand, ANewCountdownClearsTheFinish) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  ASSERT_EQ(handOver({"--for", "3s"}), 0);
+  ASSERT_TRUE(findWindowOf(host::kFinishVeilClass, host.pid(), 15000)) << "no finish veil";
+  ASSERT_TRUE(findWindowOf(host::kFinishCardClass, host.pid(), kHostWaitMs)) << "no finish card";
+  const int64_t before = nowMs();
+  EXPECT_EQ(handOver({"--for", "1h"}), 0);
+  runningDeadline(before + kHourMs);
+  EXPECT_TRUE(waitHidden(host::kFinishCardClass, host.pid())) << "the card stayed over the new countdown";
+  EXPECT_TRUE(waitHidden(host::kFinishVeilClass, host.pid())) << "the veil stayed over the new countdown";
   closeCoreAndHost();
 }
 

@@ -122,6 +122,11 @@ class HostOverlay : public ::testing::Test {
   int64_t offered[2] = {};
 };
 
+// A precise deadline the core runs.
+bool startedDeadline(const json& j) {
+  return j["mode"] == "precise" && j["precise_target"] != 0 && j["started"] == true && j["running"] == true;
+}
+
 // [SECTION] Finish overlay and reset hint
 
 TEST_F(HostOverlay, FinishCoversTheCoreAndTheHintPointsAtResetUntilItIsPressed) {
@@ -230,19 +235,20 @@ TEST_F(HostOverlay, PlannerRefusesAPastTimeAndAppliesTheChosenDeadline) {
     return fromLocal(t).value_or(0);
   };
   ASSERT_NO_FATAL_FAILURE(applyPlanner());
-  const auto applied = waitConfig([](const json& j) { return j["mode"] == "precise" && j["precise_target"] != 0; });
-  ASSERT_TRUE(applied) << "the core took no precise deadline";
+  // Applied and started, as the button says.
+  const auto applied = waitConfig(startedDeadline);
+  ASSERT_TRUE(applied) << "the core runs no precise deadline: " << readFile(configPath()).value_or("");
   const int64_t target = (*applied)["precise_target"];
   EXPECT_TRUE(target == chosen(offered[0]) || target == chosen(offered[1]))
       << "precise_target " << target << ", offered " << offered[0];
-  EXPECT_EQ((*applied)["started"], false);
+  EXPECT_EQ((*applied)["end_at"], target);
   const auto addon = readJson(addonPath());
   ASSERT_TRUE(addon) << "no add-on settings written";
   EXPECT_EQ((*addon)["last_deadline"], target);
   closeCoreAndHost();
 }
 
-TEST_F(HostOverlay, PlannerReplacesARunningOrPausedCountdown) {
+TEST_F(HostOverlay, PlannerStartsItsDeadlineInPlaceOfARunningOrPausedCountdown) {
   // A week's countdown started an hour ago; the core shuts its mode tabs while it is under way.
   const auto underway = [](bool running) {
     State s = defaultState();
@@ -265,16 +271,17 @@ TEST_F(HostOverlay, PlannerReplacesARunningOrPausedCountdown) {
     ASSERT_NO_FATAL_FAILURE(openPlanner());
     // The pickers offer the next 18:00, or the deadline the first round applied.
     ASSERT_NO_FATAL_FAILURE(applyPlanner());
-    const auto applied = waitConfig([](const json& j) { return j["mode"] == "precise" && j["precise_target"] != 0; });
-    ASSERT_TRUE(applied) << "the core took no precise deadline";
+    const auto applied = waitConfig(startedDeadline);
+    ASSERT_TRUE(applied) << "the core runs no precise deadline: " << readFile(configPath()).value_or("");
     const int64_t target = (*applied)["precise_target"];
     EXPECT_TRUE(target == offered[0] || target == offered[1]) << "precise_target " << target;
-    // A clean deadline, ready to start: nothing of the old countdown is left.
-    EXPECT_EQ((*applied)["started"], false);
-    EXPECT_EQ((*applied)["running"], false);
+    // The new deadline runs in place of the old countdown: nothing of that is left.
     EXPECT_EQ((*applied)["days"], 0);
-    EXPECT_EQ((*applied)["end_at"], 0);
-    EXPECT_EQ((*applied)["paused_remaining"], 0);
+    EXPECT_EQ((*applied)["end_at"], target);
+    EXPECT_GT((*applied)["start_at"], nowMs() - 60'000);
+    const auto addon = readJson(addonPath());
+    ASSERT_TRUE(addon) << "no add-on settings written";
+    EXPECT_EQ((*addon)["last_deadline"], target);
     closeCoreAndHost();
   }
 }

@@ -34,6 +34,10 @@
 //                                                  message box as `msgbox` does,
 //                                                  and prints exit=N when it has ended; HELD is a
 //                                                  file held open without sharing meanwhile, or -
+//   probe burst APPDATA LOCALAPPDATA EXE TAIL...   -> starts EXE once per TAIL, all at once, each with
+//                                                  the TAIL as its command line after the program's
+//                                                  name, and prints exit=N,N,... in TAIL order once
+//                                                  all have ended (-1 for one still running after 120 s)
 #include <windows.h>
 #include <psapi.h>
 #include <tlhelp32.h>
@@ -41,6 +45,7 @@
 #include <cstdio>
 #include <cwchar>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -296,6 +301,29 @@ int answer(const wchar_t* held, const wchar_t* appData, const wchar_t* localAppD
   return rc;
 }
 
+int burst(const wchar_t* appData, const wchar_t* localAppData, const wchar_t* exe, int count, wchar_t** tails) {
+  constexpr DWORD kLimitMs = 120000;
+  std::vector<PROCESS_INFORMATION> started;
+  for (int i = 0; i < count; ++i) {
+    PROCESS_INFORMATION pi{};
+    if (!spawn(appData, localAppData, exe, L" " + std::wstring(tails[i]), pi)) return 2;
+    CloseHandle(pi.hThread);
+    started.push_back(pi);
+  }
+  const DWORD begin = GetTickCount();
+  std::string codes;
+  for (const PROCESS_INFORMATION& pi : started) {
+    const DWORD spent = GetTickCount() - begin;
+    DWORD code = DWORD(-1);
+    if (WaitForSingleObject(pi.hProcess, spent < kLimitMs ? kLimitMs - spent : 0) == WAIT_OBJECT_0)
+      GetExitCodeProcess(pi.hProcess, &code);
+    CloseHandle(pi.hProcess);
+    codes += (codes.empty() ? "" : ",") + std::to_string(int(code));
+  }
+  std::printf("exit=%s\n", codes.c_str());
+  return 0;
+}
+
 }  // namespace
 
 int suspend(DWORD pid) {
@@ -376,6 +404,7 @@ int wmain(int argc, wchar_t** argv) {
                : 3;
   }
   if (cmd == L"answer" && argc >= 6) return answer(argv[2], argv[3], argv[4], argv[5], argc - 6, argv + 6);
+  if (cmd == L"burst" && argc >= 6) return burst(argv[2], argv[3], argv[4], argc - 5, argv + 5);
   if (cmd == L"msgbox" && argc == 4) return messageBox(std::wcstoul(argv[2], nullptr, 10), std::wcstoul(argv[3], nullptr, 10));
   std::fprintf(stderr, "unknown command\n");
   return 2;

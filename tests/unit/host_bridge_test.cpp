@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -82,18 +84,22 @@ class FakeCore {
       return window == kHwnd ? client : Rect{};
     };
     c.pause = [this](int32_t ms) {
-      pausedMs += ms;
       ++pauses;
-      if (onPause) onPause(pauses);
+      // A pause lasts at least what was asked, longer when the system's timer is coarse.
+      clockMs += std::max(ms, pauseLastsMs);
+      if (onPause) onPause(clockMs);
     };
+    c.steadyMs = [this] { return clockMs; };
     c.close = [this](void* process) { closed.push_back(process); };
     return c;
   }
 
   int reads = 0, redraws = 0, fullscreenReads = 0, clientReads = 0;
-  int pauses = 0, pausedMs = 0;
-  // Called after each pause with their count: the core painting meanwhile.
-  std::function<void(int)> onPause;
+  int pauses = 0;
+  int64_t clockMs = 0;
+  int32_t pauseLastsMs = 0;
+  // Called after each pause with the clock: the core painting meanwhile.
+  std::function<void(int64_t)> onPause;
   std::vector<void*> closed;
   size_t shortBy = 0;
   bool dead = false;
@@ -345,6 +351,15 @@ TEST_F(BridgeTest, ClickHitPressesOnlyEnabledRegions) {
   EXPECT_TRUE(fake.messages.empty());
 }
 
+TEST_F(BridgeTest, ShowsFindsARegionEnabledOrNotWithoutClickingIt) {
+  fake.setHits({fake.region("start", 0, 0, 20, 11, true), fake.region("reset", 100, 100, 200, 200, false)});
+  EXPECT_TRUE(bridge.Shows("start"));
+  EXPECT_TRUE(bridge.Shows("reset"));
+  EXPECT_FALSE(bridge.Shows("tab_precise"));
+  EXPECT_TRUE(fake.messages.empty());
+  EXPECT_TRUE(fake.writes.empty());
+}
+
 TEST_F(BridgeTest, ClickHitForcedEnablesAndClicks) {
   const uint64_t records = fake.setHits({fake.region("start", 0, 0, 10, 10, true), fake.region("reset", 100, 200, 300, 400, false)});
   const uint64_t enabledByte = records + sizeof(HitRecord) + offsetof(HitRecord, enabled);
@@ -371,39 +386,51 @@ TEST_F(BridgeTest, ClicksWaitBoundedForAFrameThatHoldsTheRegion) {
   struct Case {
     const char* name;
     bool forced;
-    Shown before;   // the region in the frames before the awaited one
-    int paintedAt;  // pauses until the core publishes a frame with the region enabled; 0: never
+    Shown before;     // the region in the frames before the awaited one
+    int64_t paintAt;  // ms into the wait when the core publishes a frame with the region enabled
     bool clicked;
-    int pauses;
   };
-  constexpr int kNever = 0, kAllPauses = kRegionWaitMs / kRegionPollMs;
+  constexpr int64_t kNever = INT64_MAX;
   const Case cases[] = {
-      {"plain, shown after a page change", false, Shown::Missing, 3, true, 3},
-      {"forced, shown after a page change", true, Shown::Missing, 3, true, 3},
-      {"plain, enabled after the countdown ends", false, Shown::Disabled, 2, true, 2},
-      {"forced, drawn disabled", true, Shown::Disabled, kNever, true, 0},
-      {"plain, never shown", false, Shown::Missing, kNever, false, kAllPauses},
-      {"forced, never shown", true, Shown::Missing, kNever, false, kAllPauses},
-      {"plain, never enabled", false, Shown::Disabled, kNever, false, kAllPauses},
-      {"plain, shown at the last read", false, Shown::Missing, kAllPauses, true, kAllPauses},
+      {"plain, shown after a page change", false, Shown::Missing, 40, true},
+      {"forced, shown after a page change", true, Shown::Missing, 40, true},
+      {"plain, enabled after the countdown ends", false, Shown::Disabled, 300, true},
+      {"forced, drawn disabled", true, Shown::Disabled, kNever, true},
+      {"plain, never shown", false, Shown::Missing, kNever, false},
+      {"forced, never shown", true, Shown::Missing, kNever, false},
+      {"plain, never enabled", false, Shown::Disabled, kNever, false},
+      {"plain, shown just before the deadline", false, Shown::Missing, kRegionWaitMs - 1, true},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    fake.messages.clear();
-    fake.pauses = fake.pausedMs = 0;
-    std::vector<HitRecord> stale{fake.region("tab_day", 0, 0, 10, 10, true)};
-    if (c.before == Shown::Disabled) stale.push_back(fake.region("precise_apply", 100, 200, 300, 400, false));
-    fake.setHits(stale);
-    fake.onPause = [&](int pauses) {
-      if (pauses == c.paintedAt) fake.setHits({fake.region("precise_apply", 100, 200, 300, 400, true)});
-    };
-    EXPECT_EQ(c.forced ? bridge.ClickHitForced("precise_apply") : bridge.ClickHit("precise_apply"), c.clicked);
-    EXPECT_EQ(fake.pauses, c.pauses);
-    EXPECT_EQ(fake.pausedMs, c.pauses * kRegionPollMs);
-    EXPECT_LE(fake.pausedMs, kRegionWaitMs);
-    const uint64_t lp = lParamOf(200, 300);
-    const std::vector<Message> click{{kDown, 1, lp}, {kUp, 0, lp}};
-    EXPECT_EQ(fake.messages, c.clicked ? click : std::vector<Message>{});
+  // A pause of 10 ms lasts about 15.6 ms on Windows; the bound holds on the clock either way.
+  for (const int32_t pauseLasts : {kRegionPollMs, 16}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + ", pauses of " + std::to_string(pauseLasts) + " ms");
+      fake.messages.clear();
+      fake.clockMs = 0;
+      fake.pauseLastsMs = pauseLasts;
+      std::vector<HitRecord> stale{fake.region("tab_day", 0, 0, 10, 10, true)};
+      if (c.before == Shown::Disabled) stale.push_back(fake.region("precise_apply", 100, 200, 300, 400, false));
+      fake.setHits(stale);
+      bool painted = false;
+      fake.onPause = [&](int64_t now) {
+        if (painted || now < c.paintAt) return;
+        painted = true;
+        fake.setHits({fake.region("precise_apply", 100, 200, 300, 400, true)});
+      };
+      EXPECT_EQ(c.forced ? bridge.ClickHitForced("precise_apply") : bridge.ClickHit("precise_apply"), c.clicked);
+      if (c.paintAt != kNever) {
+        // The first look after the frame appeared takes it.
+        EXPECT_GE(fake.clockMs, c.paintAt);
+        EXPECT_LT(fake.clockMs, c.paintAt + pauseLasts);
+      } else if (!c.clicked) {
+        // Given up once the deadline has passed, not later.
+        EXPECT_GE(fake.clockMs, kRegionWaitMs);
+        EXPECT_LT(fake.clockMs, kRegionWaitMs + pauseLasts);
+      }
+      const uint64_t lp = lParamOf(200, 300);
+      const std::vector<Message> click{{kDown, 1, lp}, {kUp, 0, lp}};
+      EXPECT_EQ(fake.messages, c.clicked ? click : std::vector<Message>{});
+    }
   }
 }
 

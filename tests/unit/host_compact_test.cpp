@@ -138,6 +138,7 @@ class FooterCore final : public CoreControl {
   Result<std::string> UITab() const override { return std::string("day"); }
   bool Fullscreen() const override { return false; }
   std::optional<Rect> HitClientRect(std::string_view) const override { return std::nullopt; }
+  bool Shows(std::string_view) const override { return false; }
   bool ClickHit(std::string_view) const override { return false; }
   bool ClickHitForced(std::string_view id) const override {
     if (!clickable) return false;

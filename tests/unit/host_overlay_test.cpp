@@ -3,6 +3,8 @@
 // applying asks of the core, in which order. Local times are Berlin's (the tests' TZ).
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,6 +73,7 @@ TEST(FinishCard, DismissArmsTheHintOnlyWhenTheOverlayWasUpAtZero) {
       {"at zero", true, 0, true},
       {"time left again", true, 5000, false},
       {"overlay not up", false, 0, false},
+      {"reset meanwhile", true, 0, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -80,6 +83,7 @@ TEST(FinishCard, DismissArmsTheHintOnlyWhenTheOverlayWasUpAtZero) {
     app.rem = c.rem;
     app.state.Mode = "hour";
     app.state.EndAt = 1234;
+    app.state.Started = std::string_view(c.name) != "reset meanwhile";
     EXPECT_EQ(dismissFinishState(app), c.arms);
     EXPECT_FALSE(app.finish.visible);
     EXPECT_FALSE(app.finish.placed);
@@ -373,14 +377,16 @@ TEST(DatePlanner, DateAndTimeOfTwoPickersMakeOneInstant) {
   EXPECT_EQ(skipped.error().message(), "本地时间 2027-03-28 02:30:00 不存在（夏令时开始时时钟向前拨，跳过了这段时间）");
 }
 
-// [SECTION] Date planner: applying
+// [SECTION] Date planner: applying and starting
 
 // A core that logs every command it is given and answers as told.
 class LoggingCore final : public CoreControl {
  public:
   mutable std::vector<std::string> log;
   mutable CoreState state;
-  bool hasPreciseTab = true, hasApply = true, hasReset = true, hasStart = true;
+  bool mainPage = true;  // the page with the mode tabs and the footer's buttons
+  bool hasApply = true, hasReset = true, hasStart = true;
+  bool resetTakes = true;  // the core resets when its reset button is clicked
   Status clearResult{}, draftResult{};
   std::optional<Error> stateError;
 
@@ -391,6 +397,7 @@ class LoggingCore final : public CoreControl {
   Result<std::string> UITab() const override { return std::string(kModeDay); }
   bool Fullscreen() const override { return false; }
   std::optional<Rect> HitClientRect(std::string_view) const override { return std::nullopt; }
+  bool Shows(std::string_view id) const override { return mainPage && (id != "reset" || hasReset); }
   bool ClickHit(std::string_view id) const override {
     log.push_back("click " + std::string(id));
     if (id == "start" && hasStart && !state.Started) {
@@ -398,13 +405,15 @@ class LoggingCore final : public CoreControl {
       return true;
     }
     // As the core's own tabs: shut while a countdown is started.
-    return id == "tab_precise" && hasPreciseTab && !state.Started;
+    return id == "tab_precise" && mainPage && !state.Started;
   }
   bool ClickHitForced(std::string_view id) const override {
     log.push_back("force " + std::string(id));
     if (id == "reset" && hasReset) {
-      state.Started = state.Running = false;
-      state.PausedRemaining = 0;
+      if (resetTakes) {
+        state.Started = state.Running = false;
+        state.PausedRemaining = 0;
+      }
       return true;
     }
     if (id == "pause" && state.Running) {
@@ -431,6 +440,14 @@ class LoggingCore final : public CoreControl {
   void Repaint() const override { log.push_back("repaint"); }
 };
 
+// What the planner's apply and a deadline command send the core, from a countdown under way or not.
+std::vector<std::string> applyAndStart(int64_t target, bool underWay) {
+  std::vector<std::string> log{"click tab_precise", "clear precise", "draft " + std::to_string(target), "repaint",
+                               "force precise_apply", "click start"};
+  if (underWay) log.insert(log.begin(), "force reset");
+  return log;
+}
+
 class Apply : public testing::Test {
  public:
   void SetUp() override {
@@ -446,7 +463,7 @@ class Apply : public testing::Test {
     return s ? "" : s.error().message();
   }
 
-  static constexpr int64_t kNow = k20260310_175959;
+  static constexpr int64_t kNow = k20260310_1800 - 60'000;
   ClockOverride clock{[] { return kNow; }};
   LoggingCore core;
   App app;
@@ -456,11 +473,10 @@ class Apply : public testing::Test {
   int hidden = 0;
 };
 
-TEST_F(Apply, DrivesTheCoreInOrderThenRemembersTheDeadlineAndHides) {
+TEST_F(Apply, StartsTheDeadlineThenRemembersItAndHides) {
   EXPECT_EQ(error(), "");
-  EXPECT_EQ(core.log,
-            (std::vector<std::string>{"click tab_precise", "clear precise", "draft " + std::to_string(k20260310_1800),
-                                      "repaint", "force precise_apply"}));
+  EXPECT_EQ(core.log, applyAndStart(k20260310_1800, false));
+  EXPECT_TRUE(core.state.Started && core.state.Running);
   EXPECT_TRUE(app.uiTabInitialized);
   EXPECT_EQ(app.lastUITab, "precise");
   ASSERT_EQ(saved.size(), 1u);
@@ -469,7 +485,7 @@ TEST_F(Apply, DrivesTheCoreInOrderThenRemembersTheDeadlineAndHides) {
   EXPECT_EQ(hidden, 1);
 }
 
-TEST_F(Apply, AStartedCountdownIsResetFirstSoThePreciseTabTakes) {
+TEST_F(Apply, ACountdownUnderWayIsResetFirstSoThePreciseTabTakes) {
   const struct {
     const char* name;
     bool running;
@@ -483,59 +499,76 @@ TEST_F(Apply, AStartedCountdownIsResetFirstSoThePreciseTabTakes) {
     core.state.Running = c.running;
     core.state.PausedRemaining = c.pausedRemaining;
     EXPECT_EQ(error(), "");
-    EXPECT_EQ(core.log, (std::vector<std::string>{"force reset", "click tab_precise", "clear precise",
-                                                  "draft " + std::to_string(k20260310_1800), "repaint",
-                                                  "force precise_apply"}));
+    EXPECT_EQ(core.log, applyAndStart(k20260310_1800, true));
+    EXPECT_TRUE(core.state.Started && core.state.Running);
   }
   EXPECT_EQ(hidden, 3);
 }
 
-TEST_F(Apply, ATimeNotAheadIsRefusedBeforeTheCoreIsTouched) {
-  for (int64_t when : {kNow, kNow - 60'000}) {
-    chosen = when;
-    EXPECT_EQ(error(), "结束时间必须晚于当前时间");
+// What can be known before the first press is checked first: a refusal then leaves the countdown
+// under way as it was, and nothing is remembered.
+TEST_F(Apply, WhatCanBeCheckedFirstIsRefusedBeforeTheCoreIsTouched) {
+  struct Case {
+    const char* name;
+    std::function<void(Apply&)> arrange;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"now", [](Apply& t) { t.chosen = kNow; }, "结束时间必须晚于当前时间"},
+      {"a minute ago", [](Apply& t) { t.chosen = kNow - 60'000; }, "结束时间必须晚于当前时间"},
+      {"too close to start", [](Apply& t) { t.chosen = kNow + kStartLeadMs - 1; }, "结束时间离现在太近，来不及开始倒计时"},
+      {"unreadable picker", [](Apply& t) { t.chosen = std::unexpected(Error("无法读取选择的日期")); },
+       "无法读取选择的日期"},
+      {"unreadable core", [](Apply& t) { t.core.stateError = Error("ReadProcessMemory(1,168): gone"); },
+       "ReadProcessMemory(1,168): gone"},
+      {"another page open", [](Apply& t) { t.core.mainPage = false; }, "无法切换到精确时间模块"},
+      {"no reset button", [](Apply& t) { t.core.hasReset = false; }, "无法切换到精确时间模块"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    core = LoggingCore{};
+    core.state.Started = core.state.Running = true;
+    chosen = k20260310_1800;
+    c.arrange(*this);
+    EXPECT_EQ(error(), c.error);
+    EXPECT_TRUE(core.log.empty()) << core.log.front();
+    EXPECT_TRUE(core.state.Started && core.state.Running);
+    EXPECT_TRUE(saved.empty());
+    EXPECT_EQ(hidden, 0);
+    EXPECT_EQ(app.cfg.LastDeadline, 5);
   }
-  EXPECT_TRUE(core.log.empty());
-  EXPECT_TRUE(saved.empty());
-  EXPECT_EQ(hidden, 0);
+  chosen = kNow + kStartLeadMs;
+  core = LoggingCore{};
+  EXPECT_EQ(error(), "") << "a deadline just far enough ahead";
 }
 
-TEST_F(Apply, EachFailureStopsThereWithItsText) {
+TEST_F(Apply, ALaterFailureStopsThereWithItsOwnText) {
   struct Case {
     const char* name;
     std::function<void(Apply&)> arrange;
     std::string error;
     size_t commands;  // how many reached the core
-    bool tabTaken;
   };
   const Case cases[] = {
-      {"unreadable picker", [](Apply& t) { t.chosen = std::unexpected(Error("无法读取选择的日期")); },
-       "无法读取选择的日期", 0, false},
-      {"unreadable core", [](Apply& t) { t.core.stateError = Error("ReadProcessMemory(1,168): gone"); },
-       "ReadProcessMemory(1,168): gone", 0, false},
-      {"no precise tab", [](Apply& t) { t.core.hasPreciseTab = false; }, "无法切换到精确时间模块", 1, false},
-      {"started, no reset button",
+      {"the reset does not take",
        [](Apply& t) {
          t.core.state.Started = true;
-         t.core.hasReset = false;
+         t.core.resetTakes = false;
        },
-       "无法切换到精确时间模块", 1, false},
+       "无法重置倒计时", 1},
       {"clearing fails", [](Apply& t) { t.core.clearResult = fail("WriteProcessMemory(1,8): denied"); },
-       "WriteProcessMemory(1,8): denied", 2, false},
+       "WriteProcessMemory(1,8): denied", 2},
       {"draft fails", [](Apply& t) { t.core.draftResult = fail("dateDraft storage unavailable: ptr=0 len=0"); },
-       "dateDraft storage unavailable: ptr=0 len=0", 3, true},
-      {"no apply button", [](Apply& t) { t.core.hasApply = false; }, "无法应用精确截止时间", 5, true},
+       "dateDraft storage unavailable: ptr=0 len=0", 3},
+      {"no apply button", [](Apply& t) { t.core.hasApply = false; }, "无法应用精确截止时间", 5},
+      {"start refused", [](Apply& t) { t.core.hasStart = false; }, "无法开始倒计时", 6},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     core = LoggingCore{};
-    app.uiTabInitialized = false;
-    app.lastUITab.clear();
-    chosen = k20260310_1800;
     c.arrange(*this);
     EXPECT_EQ(error(), c.error);
     EXPECT_EQ(core.log.size(), c.commands);
-    EXPECT_EQ(app.uiTabInitialized, c.tabTaken);
     EXPECT_TRUE(saved.empty());
     EXPECT_EQ(hidden, 0);
     EXPECT_EQ(app.cfg.LastDeadline, 5);
@@ -556,23 +589,23 @@ class Command : public Apply {
   int compacts = 0;
 };
 
-TEST_F(Command, ADeadlineIsAppliedAsThePlannerDoesThenStarted) {
+TEST_F(Command, ADeadlineIsStartedAsThePlannerStartsIt) {
+  const int64_t target = kNow + 25 * 60'000;
   for (const CountdownCommand c : {CountdownCommand{CommandKind::For, 25 * 60'000},
-                                   CountdownCommand{CommandKind::Until, kNow + 25 * 60'000}}) {
+                                   CountdownCommand{CommandKind::Until, target}}) {
     core = LoggingCore{};
     core.state.Started = core.state.Running = true;  // a countdown under way is replaced
     EXPECT_EQ(run(c), "");
-    const int64_t target = kNow + 25 * 60'000;
-    EXPECT_EQ(core.log, (std::vector<std::string>{"force reset", "click tab_precise", "clear precise",
-                                                  "draft " + std::to_string(target), "repaint", "force precise_apply",
-                                                  "click start"}));
+    EXPECT_EQ(core.log, applyAndStart(target, true));
     EXPECT_TRUE(core.state.Started && core.state.Running);
     EXPECT_EQ(app.cfg.LastDeadline, target);
   }
+  EXPECT_EQ(hidden, 0) << "a command has no planner to hide";
   core = LoggingCore{};
   core.hasStart = false;
   EXPECT_EQ(run({CommandKind::For, 60'000}), "无法开始倒计时");
   EXPECT_EQ(run({CommandKind::Until, kNow}), "结束时间必须晚于当前时间");
+  EXPECT_EQ(run({CommandKind::For, 1000}), "结束时间离现在太近，来不及开始倒计时");
 }
 
 TEST_F(Command, PauseResumeAndResetHoldWhereTheCoreAlreadyIs) {

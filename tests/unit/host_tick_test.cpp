@@ -33,6 +33,7 @@ class FakeCore final : public CoreControl {
   }
   bool Fullscreen() const override { return false; }
   std::optional<Rect> HitClientRect(std::string_view) const override { return std::nullopt; }
+  bool Shows(std::string_view) const override { return false; }
   bool ClickHit(std::string_view) const override { return false; }
   bool ClickHitForced(std::string_view) const override { return false; }
   Status ClearTimingSelections(std::string_view t) const override {
@@ -71,10 +72,16 @@ class Tick : public ::testing::Test {
       app.hint.active = false;
     };
     w.showResetHint = [this] { ++calls["showHint"]; };
-    w.showFinish = [this] { ++calls["finish"]; };
+    w.showFinish = [this] {
+      ++calls["finish"];
+      app.finish.visible = true;
+    };
+    w.hideFinish = [this] { ++calls["hideFinish"]; };
     w.positionFinish = [this] { ++calls["placeFinish"]; };
     w.playFinishSound = [this] { ++calls["sound"]; };
     w.flashCore = [this] { ++calls["flash"]; };
+    w.stopFlash = [this] { ++calls["stopFlash"]; };
+    w.coreForeground = [this] { return coreForeground; };
   }
   // One tick at `offsetMs` after the start.
   void at(int64_t offsetMs) {
@@ -93,7 +100,7 @@ class Tick : public ::testing::Test {
   FakeCore core;
   App app;
   HostWindows w;
-  bool coreExists = true, coreVisible = true;
+  bool coreExists = true, coreVisible = true, coreForeground = false;
   std::map<std::string, int> calls;
   int64_t now = kStart;
   ClockOverride clock{[this] { return now; }};
@@ -190,7 +197,7 @@ TEST_F(Tick, FinishIsShownOncePerCountdownAndPlacedEveryTickWhileVisible) {
   at(200);
   at(300);
   EXPECT_EQ(calls["finish"], 1);
-  app.finish.visible = true;
+  calls["placeFinish"] = 0;
   core.readable = false;
   at(400);
   EXPECT_EQ(calls["placeFinish"], 1) << "placed even when the core cannot be read";
@@ -213,6 +220,76 @@ TEST_F(Tick, AFinishIsHeardAndFlashedOnceAndNotForOneFoundFinished) {
   EXPECT_EQ(calls["finish"], 0);
   EXPECT_EQ(calls["sound"], 0);
   EXPECT_EQ(calls["flash"], 0);
+}
+
+// The finish is over once the countdown moves on, by whatever path: the overlay goes and the
+// taskbar button stops flashing, with no reset hint, as nothing is left to reset.
+TEST_F(Tick, ANewAppliedOrResetCountdownEndsTheFinishAndItsFlash) {
+  struct Case {
+    const char* name;
+    std::function<void(CoreState&)> moveOn;
+    bool ends;
+  };
+  const Case cases[] = {
+      {"still finished", [](CoreState&) {}, false},
+      {"paused at zero", [](CoreState& s) { s.PausedRemaining = 0; }, false},
+      {"a new one started", [this](CoreState& s) {
+         s.Running = true;
+         s.EndAt = now + kHourMs;
+       }, true},
+      {"a deadline applied, not yet started", [](CoreState& s) {
+         s.Started = s.Running = false;
+         s.PreviewRemaining = kHourMs;
+       }, true},
+      {"reset", [](CoreState& s) { s.Started = s.Running = false; }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    calls.clear();
+    app = newApp(core, AddonConfig{}, kStart);
+    runningWith(150, 0);
+    for (int64_t t = 0; t <= 300; t += 100) at(t);
+    ASSERT_EQ(calls["finish"], 1);
+    ASSERT_EQ(calls["flash"], 1);
+    core.state.Running = false;  // the core stops a countdown at zero
+    at(400);
+    c.moveOn(core.state);
+    at(500);
+    at(600);
+    EXPECT_EQ(app.finish.visible, !c.ends);
+    EXPECT_EQ(calls["hideFinish"], c.ends ? 1 : 0);
+    EXPECT_EQ(calls["stopFlash"], c.ends ? 1 : 0);
+    EXPECT_FALSE(app.hint.active);
+  }
+}
+
+TEST_F(Tick, TheFlashStopsWhenTheFinishIsDismissedOrTheCoreWindowComesForward) {
+  runningWith(150, 0);
+  for (int64_t t = 0; t <= 300; t += 100) at(t);
+  ASSERT_EQ(calls["flash"], 1);
+  // Dismissed from the veil: the countdown is still there at zero, so the hint points at reset.
+  endFinish(app, w);
+  EXPECT_FALSE(app.finish.visible);
+  EXPECT_EQ(calls["hideFinish"], 1);
+  EXPECT_EQ(calls["stopFlash"], 1);
+  EXPECT_EQ(calls["showHint"], 1);
+  at(400);
+  endFinish(app, w);
+  EXPECT_EQ(calls["stopFlash"], 1) << "stopped twice";
+
+  // The next finish, seen in the core window itself: the overlay stays until it is dismissed.
+  calls.clear();
+  app = newApp(core, AddonConfig{}, kStart);
+  runningWith(150, 1000);
+  for (int64_t t = 1000; t <= 1300; t += 100) at(t);
+  ASSERT_EQ(calls["flash"], 1);
+  at(1400);
+  EXPECT_EQ(calls["stopFlash"], 0);
+  coreForeground = true;
+  at(1500);
+  at(1600);
+  EXPECT_EQ(calls["stopFlash"], 1);
+  EXPECT_TRUE(app.finish.visible);
 }
 
 TEST_F(Tick, ResetHintGoesWhenTheCountdownIsResetOrChanged) {
