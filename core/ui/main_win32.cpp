@@ -29,20 +29,21 @@
 #include "core/ui/taskbar_win32.h"
 #include "core/ui/ticker.h"
 #include "core/ui/tray_win32.h"
+#include "draw/dpi.h"
+#include "draw/gdi_painter_win32.h"
 #include "draw/hits.h"
 
 namespace qv {
 namespace {
 
 constexpr wchar_t kTitle[] = L"Quorvell";
-constexpr int kOuterW = 1180, kOuterH = 950;
 constexpr DWORD kMainStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 constexpr DWORD kEditorStyle = WS_CHILD | WS_TABSTOP | ES_CENTER;
 constexpr LONG_PTR kFullscreenStyle = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN;
 constexpr UINT kFullscreenPlacement = SWP_NOACTIVATE | SWP_FRAMECHANGED | SWP_NOSENDCHANGING | SWP_DEFERERASE;
 constexpr UINT_PTR kTimerId = 1;
 constexpr UINT kTickMs = 200;
-// The editor sits inside the drawn box, never smaller than a usable field.
+// The editor sits inside the drawn box, never smaller than a usable field (pixels at 96 DPI).
 constexpr int kEditorInsetX = 8, kEditorInsetY = 7, kEditorMinW = 30, kEditorMinH = 24;
 constexpr int kEditorTextUnits = 256;
 static_assert(kMainStyle == 0x02CF0000 && kEditorStyle == 0x40010001 && kFullscreenStyle == 0x92000000);
@@ -55,6 +56,10 @@ HINSTANCE hInst = nullptr;
 HICON appIcon = nullptr;
 HCURSOR cursorArrow = nullptr, cursorHand = nullptr;
 HWND editor = nullptr;
+// The editor is a control outside the canvas mapping: its font is made for the window's DPI.
+HFONT editorFont = nullptr;
+// The DPI the window is laid out for.
+int32_t dpi = kBaseDpi;
 // The frame is drawn here and copied to the window in one transfer.
 BackBuffer back;
 RECT savedRect{};
@@ -98,9 +103,20 @@ void toggleFullscreen() {
 
 void setEditorPosition(Rect box) {
   const RECT p = logicalToPhysical(hwnd, box, logicalSize(fullscreen));
-  SetWindowPos(editor, nullptr, p.left + kEditorInsetX, p.top + kEditorInsetY,
-               std::max(kEditorMinW, int(p.right - p.left) - 2 * kEditorInsetX),
-               std::max(kEditorMinH, int(p.bottom - p.top) - 2 * kEditorInsetY), SWP_NOZORDER | SWP_NOACTIVATE);
+  const int insetX = scaleForDpi(kEditorInsetX, dpi), insetY = scaleForDpi(kEditorInsetY, dpi);
+  SetWindowPos(editor, nullptr, p.left + insetX, p.top + insetY,
+               std::max(scaleForDpi(kEditorMinW, dpi), int(p.right - p.left) - 2 * insetX),
+               std::max(scaleForDpi(kEditorMinH, dpi), int(p.bottom - p.top) - 2 * insetY),
+               SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void makeEditorFont() {
+  const FontStyle& input = fontStyle(FontId::Input);
+  HFONT made = createFont(scaleForDpi(input.size, dpi), input.weight, textFaceName());
+  if (!made) return;
+  SendMessageW(editor, WM_SETFONT, reinterpret_cast<WPARAM>(made), TRUE);
+  if (editorFont) DeleteObject(editorFont);
+  editorFont = made;
 }
 
 void showEditor(std::string_view text) {
@@ -162,12 +178,36 @@ void onCreate(HWND w) {
   updateEditorTheme(st, nullptr);
   editor = CreateWindowExW(0, L"EDIT", L"", kEditorStyle, 0, 0, 10, 10, w,
                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(kEditorId)), hInst, nullptr);
-  SendMessageW(editor, WM_SETFONT, reinterpret_cast<WPARAM>(fonts()[size_t(FontId::Input)]), TRUE);
+  dpi = windowDpi(w);
+  makeEditorFont();
   ShowWindow(editor, SW_HIDE);
   applyWindowChrome(w, st);
   applyTopMost();
   SetTimer(w, kTimerId, kTickMs, nullptr);
   addTrayIcon(w, appIcon);
+}
+
+// ---- DPI ----
+
+// The window moved to a monitor of another DPI (or the user changed it): it takes the rectangle
+// the system suggests for the new DPI. The canvas follows the client size by itself; the
+// editor's font and insets are in pixels. Fullscreen keeps covering its screen.
+void onDpiChanged(HWND w, int32_t newDpi, const RECT* suggested) {
+  finishEditor(true);
+  RECT now{};
+  GetWindowRect(w, &now);
+  const int32_t oldDpi = dpi;
+  dpi = newDpi;
+  makeEditorFont();
+  if (fullscreen) {
+    savedRect = toRECT(dpiChangedRect(std::nullopt, rectOf(savedRect), oldDpi, newDpi));
+    return;
+  }
+  const Rect r = dpiChangedRect(suggested ? std::optional<Rect>(rectOf(*suggested)) : std::nullopt, rectOf(now), oldDpi,
+                                newDpi);
+  SetWindowPos(w, nullptr, r.Left, r.Top, r.width(), r.height(), SWP_NOZORDER | SWP_NOACTIVATE);
+  back.release();
+  redraw();
 }
 
 bool onEscape() {
@@ -208,6 +248,8 @@ LRESULT CALLBACK wndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       back.release();
       if (editBrush) DeleteObject(editBrush);
       editBrush = nullptr;
+      if (editorFont) DeleteObject(editorFont);
+      editorFont = nullptr;
       PostQuitMessage(0);
       return 0;
     case WM_SIZE:
@@ -225,6 +267,9 @@ LRESULT CALLBACK wndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_CLOSE:
       closeWindow();
+      return 0;
+    case WM_DPICHANGED:
+      onDpiChanged(w, HIWORD(wp), reinterpret_cast<const RECT*>(lp));
       return 0;
     case WM_ERASEBKGND:
       return 1;
@@ -383,10 +428,12 @@ int run() {
   wc.lpszClassName = kCoreWindowClassW;
   RegisterClassExW(&wc);
 
-  const int x = (GetSystemMetrics(SM_CXSCREEN) - kOuterW) / 2;
-  const int y = (GetSystemMetrics(SM_CYSCREEN) - kOuterH) / 2;
-  HWND created =
-      CreateWindowExW(0, kCoreWindowClassW, kTitle, kMainStyle, x, y, kOuterW, kOuterH, nullptr, nullptr, hInst, nullptr);
+  RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  const int32_t systemDpi = windowDpi(nullptr);
+  const Rect first = firstWindowRect(systemDpi, rectOf(work));
+  HWND created = CreateWindowExW(0, kCoreWindowClassW, kTitle, kMainStyle, first.Left, first.Top, first.width(),
+                                 first.height(), nullptr, nullptr, hInst, nullptr);
   if (!created) {
     // Nothing is pending yet; the workers only have to end before the process does.
     stopSaveWorker();
@@ -394,6 +441,11 @@ int run() {
     return 0;
   }
   hwnd = created;
+  // Opened on a monitor of another DPI than the system's: sized for that one.
+  if (dpi != systemDpi) {
+    const Rect again = firstWindowRect(dpi, rectOf(work));
+    SetWindowPos(hwnd, nullptr, again.Left, again.Top, again.width(), again.height(), SWP_NOZORDER | SWP_NOACTIVATE);
+  }
   ShowWindow(hwnd, SW_SHOW);
 
   MSG m;
