@@ -23,6 +23,7 @@
 #include "core/screens/screens.h"
 #include "core/ui/editor.h"
 #include "core/ui/glance.h"
+#include "core/ui/keyboard.h"
 #include "core/ui/pointer.h"
 #include "core/ui/system.h"
 #include "core/ui/system_win32.h"
@@ -56,6 +57,8 @@ HINSTANCE hInst = nullptr;
 HICON appIcon = nullptr;
 HCURSOR cursorArrow = nullptr, cursorHand = nullptr;
 HWND editor = nullptr;
+// The edit control's own window procedure, which editorProc passes on to.
+WNDPROC editorBaseProc = nullptr;
 // The editor is a control outside the canvas mapping: its font is made for the window's DPI.
 HFONT editorFont = nullptr;
 // The DPI the window is laid out for.
@@ -168,9 +171,12 @@ void restoreFromTray() { bringForward(hwnd); }
 HitList frameHits;
 
 void drawScreen(Painter& dc, const Palette& p) {
-  Canvas c{dc, p, frameHits, internText, PointerState{hoverID, pressedID}, activeField, fullscreen};
+  const std::string_view ring = focusShown ? std::string_view(focusID) : std::string_view();
+  Canvas c{dc, p, frameHits, internText, PointerState{hoverID, pressedID, ring}, activeField, fullscreen};
   drawFrame(c);
 }
+
+LRESULT CALLBACK editorProc(HWND w, UINT msg, WPARAM wp, LPARAM lp);
 
 void onCreate(HWND w) {
   hwnd = w;
@@ -178,6 +184,8 @@ void onCreate(HWND w) {
   updateEditorTheme(st, nullptr);
   editor = CreateWindowExW(0, L"EDIT", L"", kEditorStyle, 0, 0, 10, 10, w,
                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(kEditorId)), hInst, nullptr);
+  editorBaseProc = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(editor, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(editorProc)));
   dpi = windowDpi(w);
   makeEditorFont();
   ShowWindow(editor, SW_HIDE);
@@ -223,6 +231,36 @@ bool onEscape() {
     return false;
   }
   return true;
+}
+
+// ---- Keyboard ----
+
+// The window's keys: F11 and Escape switch the view, the focus keys move and press the focus.
+bool onKeyDown(WPARAM key) {
+  switch (key) {
+    case VK_F11:
+      toggleFullscreen();
+      return true;
+    case VK_ESCAPE: return onEscape();
+    case VK_TAB: return onFocusKey(GetKeyState(VK_SHIFT) < 0 ? FocusKey::ShiftTab : FocusKey::Tab);
+    case VK_RETURN:
+    case VK_SPACE: return onFocusKey(FocusKey::Press);
+    case VK_LEFT: return onFocusKey(FocusKey::Left);
+    case VK_RIGHT: return onFocusKey(FocusKey::Right);
+    default: return false;
+  }
+}
+
+// Tab leaves the inline editor, committing it, and moves on as it does from the window.
+LRESULT CALLBACK editorProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_KEYDOWN && wp == VK_TAB) {
+    SetFocus(hwnd);
+    onKeyDown(wp);
+    return 0;
+  }
+  // The edit control would beep at a Tab it cannot take.
+  if (msg == WM_CHAR && wp == L'\t') return 0;
+  return CallWindowProcW(editorBaseProc, w, msg, wp, lp);
 }
 
 LRESULT CALLBACK wndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
@@ -274,11 +312,7 @@ LRESULT CALLBACK wndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_ERASEBKGND:
       return 1;
     case WM_KEYDOWN:
-      if (wp == VK_F11) {
-        toggleFullscreen();
-        return 0;
-      }
-      if (wp == VK_ESCAPE && onEscape()) return 0;
+      if (onKeyDown(wp)) return 0;
       break;
     case WM_COMMAND:
       if (LOWORD(wp) == kEditorId && HIWORD(wp) == EN_KILLFOCUS) {
