@@ -103,6 +103,30 @@ TEST_F(KeyboardTest, TheRingShowsOnKeyUseOnlyAndHidesAtAClick) {
   EXPECT_EQ(ringStrokes().size(), 4u);
 }
 
+TEST_F(KeyboardTest, TheFullscreenViewAndTheSettingsPageAreReachedAlike) {
+  fullscreen = true;
+  frame();
+  std::vector<std::string> wide = order();
+  ASSERT_FALSE(wide.empty());
+  EXPECT_EQ(wide.front(), "theme_0") << "the header leads";
+  EXPECT_NE(std::ranges::find(wide, "day_7"), wide.end());
+  EXPECT_EQ(wide.back(), "reminder") << "the footer ends it";
+  while (focusID != "fullscreen") ASSERT_TRUE(key(FocusKey::Tab));
+  EXPECT_EQ(ringStrokes().size(), 4u) << "the ring on the wide canvas";
+  ASSERT_TRUE(key(FocusKey::Press));
+  EXPECT_EQ(win.fullscreenToggles, 1) << "pressed as a click presses it";
+
+  fullscreen = false;
+  settingsOpen = true;
+  frame();
+  focusID.clear();
+  ASSERT_TRUE(key(FocusKey::Tab));
+  EXPECT_EQ(focusID, "theme_0");
+  const std::vector<std::string> page = order();
+  EXPECT_NE(std::ranges::find(page, "set_showclock_yes"), page.end());
+  EXPECT_EQ(std::ranges::find(page, "version_secret"), page.end()) << "the hidden label is not announced by a stop";
+}
+
 TEST_F(KeyboardTest, RowsGroupByVerticalCentreAndSkipWhatIsNoStop) {
   // A tall region anchors a row of shorter ones whose centres lie within it; the next row starts
   // below. Disabled regions, a second region of one id and drag surfaces are no stops.
