@@ -1,5 +1,8 @@
 #include "draw/canvas_win32.h"
 
+#include "common/library_search_win32.h"
+#include "draw/dpi.h"
+
 namespace qv {
 
 namespace {
@@ -14,7 +17,32 @@ ClientSize clientSize(HWND hwnd) {
   return {rc.right, rc.bottom};
 }
 
+// A function of the window library that older systems lack, looked up once; null there.
+template <class Fn>
+Fn windowLibraryFunction(const char* name) {
+  HMODULE user32 = loadSystemLibrary("user32.dll");
+  return user32 ? reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(user32, name))) : nullptr;
+}
+
 }  // namespace
+
+int32_t windowDpi(HWND hwnd) {
+  using DpiForWindow = UINT(WINAPI*)(HWND);
+  using DpiForSystem = UINT(WINAPI*)();
+  static const auto forWindow = windowLibraryFunction<DpiForWindow>("GetDpiForWindow");
+  static const auto forSystem = windowLibraryFunction<DpiForSystem>("GetDpiForSystem");
+  UINT dpi = 0;
+  if (hwnd && forWindow) dpi = forWindow(hwnd);
+  if (!hwnd && forSystem) dpi = forSystem();
+  // Windows 7 and 8.1: the system's DPI, the one the device context reports.
+  if (dpi == 0) {
+    if (HDC dc = GetDC(nullptr)) {
+      dpi = UINT(GetDeviceCaps(dc, LOGPIXELSY));
+      ReleaseDC(nullptr, dc);
+    }
+  }
+  return dpi > 0 ? int32_t(dpi) : kBaseDpi;
+}
 
 HDC BackBuffer::ensure(HDC dc, int32_t w, int32_t h) {
   kept_ = dc_ && w_ == w && h_ == h;

@@ -50,6 +50,10 @@ Point logicalPoint(HWND hwnd, LPARAM lParam, CanvasSize canvas);
 Point screenPointToLogical(HWND hwnd, POINT pt, CanvasSize canvas);
 RECT logicalToPhysical(HWND hwnd, Rect r, CanvasSize canvas);
 
+// The DPI a window is drawn at: its monitor's, where the system tells it per window (Windows 10
+// from 1607 on), else the system's; with no window, the system's. 96 when nothing can be read.
+int32_t windowDpi(HWND hwnd);
+
 // Invalidates, without erasing, every client pixel that drawing inside the logical r can touch.
 void invalidateLogical(HWND hwnd, Rect r, CanvasSize canvas);
 

@@ -13,6 +13,8 @@
 namespace qv {
 
 RECT toRECT(Rect r);
+// A platform rectangle as the programs' own.
+inline Rect rectOf(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
 // UTF-8 to UTF-16 for a platform call; a text holding a NUL gives an empty text.
 std::wstring toWide(std::string_view utf8);
 

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "draw/basics.h"
 #include "draw/layout.h"
 
 namespace qv {
@@ -16,5 +17,11 @@ inline constexpr int32_t wideH = 900;
 constexpr CanvasSize logicalSize(bool fullscreen) {
   return fullscreen ? CanvasSize{wideW, wideH} : CanvasSize{normalW, normalH};
 }
+
+// The window's outer size at 96 DPI when it opens.
+inline constexpr int32_t kFirstOuterW = 1180, kFirstOuterH = 950;
+// Where the window opens at `dpi`: its first size scaled, cut to what `work` (the primary work
+// area) holds, centred on it (halves truncated).
+Rect firstWindowRect(int32_t dpi, Rect work);
 
 }  // namespace qv

@@ -27,6 +27,23 @@ size_t codePoints(std::string_view s) {
 
 void addHit(Canvas& c, std::string_view id, Rect r, bool enabled) { appendHit(c.hits, c.intern(id), r, enabled); }
 
+void drawFocusRing(Canvas& c) {
+  if (c.pointer.ringID.empty()) return;
+  for (int64_t i = 0; i < c.hits.len; ++i) {
+    const HitRecord& h = c.hits.ptr[i];
+    if (!h.enabled || h.id.view() != c.pointer.ringID) continue;
+    // Four strokes just outside the region, so the region's own edge stays as drawn.
+    const int32_t L = h.Left - kFocusRingGap, T = h.Top - kFocusRingGap;
+    const int32_t R = h.Right + kFocusRingGap, B = h.Bottom + kFocusRingGap;
+    const Color ring = focusRingColor(c.p);
+    c.dc.drawLine(L, T, R, T, ring, kFocusRingWidth);
+    c.dc.drawLine(R, T, R, B, ring, kFocusRingWidth);
+    c.dc.drawLine(R, B, L, B, ring, kFocusRingWidth);
+    c.dc.drawLine(L, B, L, T, ring, kFocusRingWidth);
+    return;
+  }
+}
+
 void drawButton(Canvas& c, std::string_view id, std::string_view label, Rect r, ButtonLook look, bool enabled,
                 bool active) {
   addHit(c, id, r, enabled);

@@ -16,10 +16,12 @@ namespace qv {
 // Gives a region id a process-lifetime copy, so the host can read the list at any time.
 using InternFn = TextRef (*)(std::string_view);
 
-// Ids of the region under the pointer and of the one held pressed; empty when none.
+// Ids of the region under the pointer, of the one held pressed and of the one whose keyboard
+// focus ring shows; empty when none.
 struct PointerState {
   std::string_view hoverID;
   std::string_view pressedID;
+  std::string_view ringID;
 };
 
 // Everything a screen draws with during one frame.
@@ -51,5 +53,10 @@ std::optional<std::string_view> editedField(std::string_view id);
 void drawThemeDot(Canvas& c, std::string_view id, Color color, int32_t cx, int32_t cy, bool active);
 enum class IconKind { Pin, Gear, Compact };
 void drawIconButton(Canvas& c, std::string_view id, Rect r, bool active, IconKind icon);
+
+// The keyboard focus ring around the first enabled region of the frame with the ring's id, drawn
+// last over everything in focusRingColor; nothing without such a region.
+inline constexpr int32_t kFocusRingGap = 3, kFocusRingWidth = 2;
+void drawFocusRing(Canvas& c);
 
 }  // namespace qv

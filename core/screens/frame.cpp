@@ -3,7 +3,8 @@
 
 namespace qv {
 
-// The header comes first, so its regions always lead the hit list.
+// The header comes first, so its regions always lead the hit list; the focus ring comes last,
+// over everything.
 void drawFrame(Canvas& c) {
   drawHeader(c);
   if (settingsOpen)
@@ -12,6 +13,7 @@ void drawFrame(Canvas& c) {
     drawFullscreenMain(c);
   else
     drawNormalMain(c);
+  drawFocusRing(c);
 }
 
 }  // namespace qv

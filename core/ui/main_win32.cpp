@@ -25,26 +25,28 @@
 #include "core/screens/screens.h"
 #include "core/ui/editor.h"
 #include "core/ui/glance.h"
+#include "core/ui/keyboard.h"
 #include "core/ui/pointer.h"
 #include "core/ui/system.h"
 #include "core/ui/system_win32.h"
 #include "core/ui/taskbar_win32.h"
 #include "core/ui/ticker.h"
 #include "core/ui/tray_win32.h"
+#include "draw/dpi.h"
+#include "draw/gdi_painter_win32.h"
 #include "draw/hits.h"
 
 namespace qv {
 namespace {
 
 constexpr wchar_t kTitle[] = L"Quorvell";
-constexpr int kOuterW = 1180, kOuterH = 950;
 constexpr DWORD kMainStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 constexpr DWORD kEditorStyle = WS_CHILD | WS_TABSTOP | ES_CENTER;
 constexpr LONG_PTR kFullscreenStyle = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN;
 constexpr UINT kFullscreenPlacement = SWP_NOACTIVATE | SWP_FRAMECHANGED | SWP_NOSENDCHANGING | SWP_DEFERERASE;
 constexpr UINT_PTR kTimerId = 1;
 constexpr UINT kTickMs = 200;
-// The editor sits inside the drawn box, never smaller than a usable field.
+// The editor sits inside the drawn box, never smaller than a usable field (pixels at 96 DPI).
 constexpr int kEditorInsetX = 8, kEditorInsetY = 7, kEditorMinW = 30, kEditorMinH = 24;
 constexpr int kEditorTextUnits = 256;
 static_assert(kMainStyle == 0x02CF0000 && kEditorStyle == 0x40010001 && kFullscreenStyle == 0x92000000);
@@ -58,6 +60,12 @@ HINSTANCE hInst = nullptr;
 HICON appIcon = nullptr;
 HCURSOR cursorArrow = nullptr, cursorHand = nullptr;
 HWND editor = nullptr;
+// The edit control's own window procedure, which editorProc passes on to.
+WNDPROC editorBaseProc = nullptr;
+// The editor is a control outside the canvas mapping: its font is made for the window's DPI.
+HFONT editorFont = nullptr;
+// The DPI the window is laid out for.
+int32_t dpi = kBaseDpi;
 // The frame is drawn here and copied to the window in one transfer.
 BackBuffer back;
 RECT savedRect{};
@@ -101,9 +109,20 @@ void toggleFullscreen() {
 
 void setEditorPosition(Rect box) {
   const RECT p = logicalToPhysical(hwnd, box, logicalSize(fullscreen));
-  SetWindowPos(editor, nullptr, p.left + kEditorInsetX, p.top + kEditorInsetY,
-               std::max(kEditorMinW, int(p.right - p.left) - 2 * kEditorInsetX),
-               std::max(kEditorMinH, int(p.bottom - p.top) - 2 * kEditorInsetY), SWP_NOZORDER | SWP_NOACTIVATE);
+  const int insetX = scaleForDpi(kEditorInsetX, dpi), insetY = scaleForDpi(kEditorInsetY, dpi);
+  SetWindowPos(editor, nullptr, p.left + insetX, p.top + insetY,
+               std::max(scaleForDpi(kEditorMinW, dpi), int(p.right - p.left) - 2 * insetX),
+               std::max(scaleForDpi(kEditorMinH, dpi), int(p.bottom - p.top) - 2 * insetY),
+               SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void makeEditorFont() {
+  const FontStyle& input = fontStyle(FontId::Input);
+  HFONT made = createFont(scaleForDpi(input.size, dpi), input.weight, textFaceName());
+  if (!made) return;
+  SendMessageW(editor, WM_SETFONT, reinterpret_cast<WPARAM>(made), TRUE);
+  if (editorFont) DeleteObject(editorFont);
+  editorFont = made;
 }
 
 void showEditor(std::string_view text) {
@@ -155,9 +174,12 @@ void restoreFromTray() { bringForward(hwnd); }
 HitList frameHits;
 
 void drawScreen(Painter& dc, const Palette& p) {
-  Canvas c{dc, p, frameHits, internText, PointerState{hoverID, pressedID}, activeField, fullscreen};
+  const std::string_view ring = focusShown ? std::string_view(focusID) : std::string_view();
+  Canvas c{dc, p, frameHits, internText, PointerState{hoverID, pressedID, ring}, activeField, fullscreen};
   drawFrame(c);
 }
+
+LRESULT CALLBACK editorProc(HWND w, UINT msg, WPARAM wp, LPARAM lp);
 
 void onCreate(HWND w) {
   hwnd = w;
@@ -165,13 +187,39 @@ void onCreate(HWND w) {
   updateEditorTheme(st, nullptr);
   editor = CreateWindowExW(0, L"EDIT", L"", kEditorStyle, 0, 0, 10, 10, w,
                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(kEditorId)), hInst, nullptr);
-  SendMessageW(editor, WM_SETFONT, reinterpret_cast<WPARAM>(fonts()[size_t(FontId::Input)]), TRUE);
+  editorBaseProc = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(editor, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(editorProc)));
+  dpi = windowDpi(w);
+  makeEditorFont();
   ShowWindow(editor, SW_HIDE);
   applyWindowChrome(w, st);
   applyTopMost();
   SetTimer(w, kTimerId, kTickMs, nullptr);
   TaskbarButton::allowCreatedMessage(w);
   addTrayIcon(w, appIcon);
+}
+
+// ---- DPI ----
+
+// The window moved to a monitor of another DPI (or the user changed it): it takes the rectangle
+// the system suggests for the new DPI. The canvas follows the client size by itself; the
+// editor's font and insets are in pixels. Fullscreen keeps covering its screen.
+void onDpiChanged(HWND w, int32_t newDpi, const RECT* suggested) {
+  finishEditor(true);
+  RECT now{};
+  GetWindowRect(w, &now);
+  const int32_t oldDpi = dpi;
+  dpi = newDpi;
+  makeEditorFont();
+  if (fullscreen) {
+    savedRect = toRECT(dpiChangedRect(std::nullopt, rectOf(savedRect), oldDpi, newDpi));
+    return;
+  }
+  const Rect r = dpiChangedRect(suggested ? std::optional<Rect>(rectOf(*suggested)) : std::nullopt, rectOf(now), oldDpi,
+                                newDpi);
+  SetWindowPos(w, nullptr, r.Left, r.Top, r.width(), r.height(), SWP_NOZORDER | SWP_NOACTIVATE);
+  back.release();
+  redraw();
 }
 
 bool onEscape() {
@@ -187,6 +235,36 @@ bool onEscape() {
     return false;
   }
   return true;
+}
+
+// ---- Keyboard ----
+
+// The window's keys: F11 and Escape switch the view, the focus keys move and press the focus.
+bool onKeyDown(WPARAM key) {
+  switch (key) {
+    case VK_F11:
+      toggleFullscreen();
+      return true;
+    case VK_ESCAPE: return onEscape();
+    case VK_TAB: return onFocusKey(GetKeyState(VK_SHIFT) < 0 ? FocusKey::ShiftTab : FocusKey::Tab);
+    case VK_RETURN:
+    case VK_SPACE: return onFocusKey(FocusKey::Press);
+    case VK_LEFT: return onFocusKey(FocusKey::Left);
+    case VK_RIGHT: return onFocusKey(FocusKey::Right);
+    default: return false;
+  }
+}
+
+// Tab leaves the inline editor, committing it, and moves on as it does from the window.
+LRESULT CALLBACK editorProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_KEYDOWN && wp == VK_TAB) {
+    SetFocus(hwnd);
+    onKeyDown(wp);
+    return 0;
+  }
+  // The edit control would beep at a Tab it cannot take.
+  if (msg == WM_CHAR && wp == L'\t') return 0;
+  return CallWindowProcW(editorBaseProc, w, msg, wp, lp);
 }
 
 LRESULT CALLBACK wndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
@@ -212,6 +290,8 @@ LRESULT CALLBACK wndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       back.release();
       if (editBrush) DeleteObject(editBrush);
       editBrush = nullptr;
+      if (editorFont) DeleteObject(editorFont);
+      editorFont = nullptr;
       PostQuitMessage(0);
       return 0;
     case WM_SIZE:
@@ -230,14 +310,13 @@ LRESULT CALLBACK wndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CLOSE:
       closeWindow();
       return 0;
+    case WM_DPICHANGED:
+      onDpiChanged(w, HIWORD(wp), reinterpret_cast<const RECT*>(lp));
+      return 0;
     case WM_ERASEBKGND:
       return 1;
     case WM_KEYDOWN:
-      if (wp == VK_F11) {
-        toggleFullscreen();
-        return 0;
-      }
-      if (wp == VK_ESCAPE && onEscape()) return 0;
+      if (onKeyDown(wp)) return 0;
       break;
     case WM_COMMAND:
       if (LOWORD(wp) == kEditorId && HIWORD(wp) == EN_KILLFOCUS) {
@@ -410,10 +489,12 @@ int run() {
   wc.lpszClassName = kCoreWindowClassW;
   RegisterClassExW(&wc);
 
-  const int x = (GetSystemMetrics(SM_CXSCREEN) - kOuterW) / 2;
-  const int y = (GetSystemMetrics(SM_CYSCREEN) - kOuterH) / 2;
-  HWND created =
-      CreateWindowExW(0, kCoreWindowClassW, kTitle, kMainStyle, x, y, kOuterW, kOuterH, nullptr, nullptr, hInst, nullptr);
+  RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  const int32_t systemDpi = windowDpi(nullptr);
+  const Rect first = firstWindowRect(systemDpi, rectOf(work));
+  HWND created = CreateWindowExW(0, kCoreWindowClassW, kTitle, kMainStyle, first.Left, first.Top, first.width(),
+                                 first.height(), nullptr, nullptr, hInst, nullptr);
   if (!created) {
     // Nothing is pending yet; the workers only have to end before the process does.
     stopSaveWorker();
@@ -421,6 +502,11 @@ int run() {
     return 0;
   }
   hwnd = created;
+  // Opened on a monitor of another DPI than the system's: sized for that one.
+  if (dpi != systemDpi) {
+    const Rect again = firstWindowRect(dpi, rectOf(work));
+    SetWindowPos(hwnd, nullptr, again.Left, again.Top, again.width(), again.height(), SWP_NOZORDER | SWP_NOACTIVATE);
+  }
   ShowWindow(hwnd, SW_SHOW);
   announceShown();
 

@@ -14,6 +14,7 @@
 #include "core/screens/screens.h"
 #include "core/ui/dispatcher.h"
 #include "core/ui/editor.h"
+#include "core/ui/keyboard.h"
 #include "draw/hits.h"
 
 namespace qv {
@@ -28,12 +29,15 @@ const HitRecord* firstHitWithId(std::string_view id) {
 
 }  // namespace
 
+bool openInputBox(std::string_view id) {
+  const std::optional<std::string_view> field = editedField(id);
+  if (!field) return false;
+  if (const HitRecord* h = firstHitWithId(id)) startEditor(*field, Rect{h->Left, h->Top, h->Right, h->Bottom});
+  return true;
+}
+
 void beginHit(std::string_view id, int32_t x, int32_t y) {
-  if (id.empty()) return;
-  if (const std::optional<std::string_view> field = editedField(id)) {
-    if (const HitRecord* h = firstHitWithId(id)) startEditor(*field, Rect{h->Left, h->Top, h->Right, h->Bottom});
-    return;
-  }
+  if (id.empty() || openInputBox(id)) return;
   if (id == "hour_slider") {
     dragKind = DragKind::Hour;
     dragValue = -1;
@@ -123,7 +127,11 @@ CursorChoice onMouseMove(Point p) {
   return id.empty() ? CursorChoice::Arrow : CursorChoice::Hand;
 }
 
-void onButtonDown(Point p) { beginHit(hitAt(hits, p.X, p.Y), p.X, p.Y); }
+void onButtonDown(Point p) {
+  const std::string_view id = hitAt(hits, p.X, p.Y);
+  onPointerPress(id);
+  beginHit(id, p.X, p.Y);
+}
 
 void onButtonUp(Point p) {
   if (dragKind != DragKind::None) {

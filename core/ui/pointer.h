@@ -18,6 +18,9 @@ inline DragKind dragKind = DragKind::None;
 inline int64_t dragValue = -1; // last hour applied during an hour drag
 
 void beginHit(std::string_view id, int32_t x, int32_t y);
+// A press on an input box opens the inline editor over the first region of its id; true when id
+// is an input box.
+bool openInputBox(std::string_view id);
 void updateDrag(int32_t x, int32_t y);
 // Ends a drag at release; an hour drag stores the state once, here.
 void endDrag();

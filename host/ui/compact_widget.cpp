@@ -7,6 +7,7 @@
 #include "common/clock.h"
 #include "common/error.h"
 #include "common/local_time.h"
+#include "draw/dpi.h"
 #include "host/model/countdown_view.h"
 #include "host/model/palette.h"
 
@@ -215,41 +216,47 @@ void paintCompact(Painter& p, Rect client, const CoreState& s, int64_t rem, Comp
 
 namespace {
 
-Point centredOn(Rect core) {
-  return {core.Left + (core.width() - kCompactW) / 2, core.Top + (core.height() - kCompactH) / 2};
+Point centredOn(Rect core, Rect size) {
+  return {core.Left + (core.width() - size.width()) / 2, core.Top + (core.height() - size.height()) / 2};
 }
 
 bool meets(Rect a, Rect b) { return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom; }
 
 }  // namespace
 
-Point compactPlacement(Point wanted, Rect core, std::span<const Rect> workAreas) {
-  const auto shown = [workAreas](Point p) {
-    const Rect widget{p.X, p.Y, p.X + kCompactW, p.Y + kCompactH};
+Rect compactWindowSize(int32_t dpi) { return scaleRect(kCompactClient, dpi); }
+
+Point compactPlacement(Point wanted, Rect core, std::span<const Rect> workAreas, int32_t dpi) {
+  const Rect size = compactWindowSize(dpi);
+  const int32_t W = size.width(), H = size.height();
+  const auto shown = [workAreas, W, H](Point p) {
+    const Rect widget{p.X, p.Y, p.X + W, p.Y + H};
     return std::ranges::any_of(workAreas, [&widget](const Rect& a) { return meets(widget, a); });
   };
   // A place no screen shows any more (a monitor removed, a lower resolution) would leave the
   // widget out of reach.
   if (shown(wanted)) return wanted;
-  const Point centred = centredOn(core);
+  const Point centred = centredOn(core, size);
   if (workAreas.empty() || shown(centred)) return centred;
-  const auto distance = [&centred](const Rect& a) {
-    const int64_t dx = int64_t(a.Left) + a.Right - 2 * int64_t(centred.X) - kCompactW;
-    const int64_t dy = int64_t(a.Top) + a.Bottom - 2 * int64_t(centred.Y) - kCompactH;
+  const auto distance = [&centred, W, H](const Rect& a) {
+    const int64_t dx = int64_t(a.Left) + a.Right - 2 * int64_t(centred.X) - W;
+    const int64_t dy = int64_t(a.Top) + a.Bottom - 2 * int64_t(centred.Y) - H;
     return dx * dx + dy * dy;
   };
   const Rect& area = *std::ranges::min_element(workAreas, {}, distance);
   // Inside the nearest area; its top-left corner wins when the widget is larger.
-  return {std::max(area.Left, std::min(centred.X, area.Right - kCompactW)),
-          std::max(area.Top, std::min(centred.Y, area.Bottom - kCompactH))};
+  return {std::max(area.Left, std::min(centred.X, area.Right - W)),
+          std::max(area.Top, std::min(centred.Y, area.Bottom - H))};
 }
 
-Point compactOpeningPosition(const AddonConfig& cfg, Rect core, std::span<const Rect> workAreas) {
-  return compactPlacement(cfg.HasPos ? Point{cfg.CompactX, cfg.CompactY} : centredOn(core), core, workAreas);
+Point compactOpeningPosition(const AddonConfig& cfg, Rect core, std::span<const Rect> workAreas, int32_t dpi) {
+  const Point wanted = cfg.HasPos ? Point{cfg.CompactX, cfg.CompactY} : centredOn(core, compactWindowSize(dpi));
+  return compactPlacement(wanted, core, workAreas, dpi);
 }
 
-Point snapToWorkArea(Rect w, Rect work) {
-  const auto near = [](int32_t a, int32_t b) { return std::abs(a - b) <= kSnapDistance; };
+Point snapToWorkArea(Rect w, Rect work, int32_t dpi) {
+  const int32_t distance = scaleForDpi(kSnapDistance, dpi);
+  const auto near = [distance](int32_t a, int32_t b) { return std::abs(a - b) <= distance; };
   Point at{near(w.Left, work.Left) ? work.Left : w.Left, near(w.Top, work.Top) ? work.Top : w.Top};
   if (near(w.Right, work.Right)) at.X = work.Right - w.width();
   if (near(w.Bottom, work.Bottom)) at.Y = work.Bottom - w.height();

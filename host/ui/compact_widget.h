@@ -21,7 +21,8 @@ namespace qv::host {
 inline constexpr int32_t kCompactW = 620, kCompactH = 220;
 inline constexpr Rect kCompactClient{0, 0, kCompactW, kCompactH};
 
-// Every rectangle of the widget for a client area, in client pixels (half-open).
+// Every rectangle of the widget for a client area, in client pixels at 96 DPI (half-open); the
+// window scales them (draw/dpi.h).
 struct CompactLayout {
   Rect frame;  // the rounded panel
   Rect close, start, pause, reset;
@@ -72,17 +73,20 @@ void paintCompactTime(Painter& p, Rect client, const CoreState& s, int64_t rem);
 
 // ---- Placement ----
 
-// Where a widget wanted at `wanted` (its top-left corner) goes: there while the widget meets one
-// of the work areas; else centred on the core window, moved inside the work area nearest to that.
-// With no work area known, centred on the core window.
-Point compactPlacement(Point wanted, Rect core, std::span<const Rect> workAreas);
-// Where the widget opens: compactPlacement of the stored position, else of the core's centre.
-Point compactOpeningPosition(const AddonConfig& cfg, Rect core, std::span<const Rect> workAreas);
+// The widget's window at `dpi`: kCompactClient scaled.
+Rect compactWindowSize(int32_t dpi);
+// Where a widget of `dpi` wanted at `wanted` (its top-left corner) goes: there while the widget
+// meets one of the work areas; else centred on the core window, moved inside the work area
+// nearest to that. With no work area known, centred on the core window.
+Point compactPlacement(Point wanted, Rect core, std::span<const Rect> workAreas, int32_t dpi);
+// Where the widget opens: compactPlacement of the stored position (physical pixels, whatever the
+// DPI), else of the core's centre.
+Point compactOpeningPosition(const AddonConfig& cfg, Rect core, std::span<const Rect> workAreas, int32_t dpi);
 
-// A widget dropped at `widget` moves to a work-area edge within 18 pixels of it; the right and
-// bottom edges win over the left and top ones.
+// A widget dropped at `widget` moves to a work-area edge within 18 pixels (at 96 DPI, scaled for
+// `dpi`) of it; the right and bottom edges win over the left and top ones.
 inline constexpr int32_t kSnapDistance = 18;
-Point snapToWorkArea(Rect widget, Rect work);
+Point snapToWorkArea(Rect widget, Rect work, int32_t dpi);
 
 // Where the core window waits while the widget stands in for it: off every screen, its size
 // kept unless it is too small to be given back usefully.

@@ -5,6 +5,8 @@
 #include <windowsx.h>
 
 #include "common/popup_menu_win32.h"
+#include "draw/canvas_win32.h"
+#include "draw/dpi.h"
 #include "draw/layout.h"
 #include "host/config/addon_config.h"
 #include "host/ui/compact_widget.h"
@@ -53,20 +55,40 @@ void showWidgetMenu(HostUi& ui, Point screen) {
   applyOpacity(ui);
 }
 
-// Made hidden where it opens for the core window at `core`; enterCompact shows it.
+// The widget takes its size for the DPI of the monitor it is on.
+void sizeForDpi(HWND w) {
+  const Rect size = compactWindowSize(windowDpi(w));
+  SetWindowPos(w, nullptr, 0, 0, size.width(), size.height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  setRoundedWindow(w, size.width(), size.height());
+}
+
+// Made hidden where it opens for the core window at `core`, sized for the core window's DPI
+// until it knows its own; enterCompact shows it.
 bool createCompact(HostUi& ui, Rect core) {
-  const Point at = compactOpeningPosition(ui.app.cfg, core, workAreas());
-  const Result<HWND> made =
-      createWindow(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kCompactClass, "Quorvell", WS_POPUP, at.X, at.Y, kCompactW,
-                   kCompactH, nullptr);
+  const int32_t dpi = windowDpi(ui.coreHwnd);
+  const Point at = compactOpeningPosition(ui.app.cfg, core, workAreas(), dpi);
+  const Rect size = compactWindowSize(dpi);
+  const Result<HWND> made = createWindow(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kCompactClass, "Quorvell", WS_POPUP, at.X,
+                                         at.Y, size.width(), size.height(), nullptr);
   if (!made) {
     reportWindowFailure("紧凑窗口", made.error());
     return false;
   }
   ui.compact = *made;
-  setRoundedWindow(ui.compact, kCompactW, kCompactH);
+  sizeForDpi(ui.compact);
   applyOpacity(ui);
   return true;
+}
+
+// Moved to a monitor of another DPI: the suggested place, the size for the new DPI.
+void onDpiChanged(HWND w, const RECT* suggested) {
+  const std::optional<Rect> now = windowRect(w);
+  if (!now) return;
+  const Rect r = fixedDpiChangedRect(suggested ? std::optional<Rect>(rectOf(*suggested)) : std::nullopt, *now,
+                                     kCompactClient, windowDpi(w));
+  SetWindowPos(w, nullptr, r.Left, r.Top, r.width(), r.height(), SWP_NOZORDER | SWP_NOACTIVATE);
+  setRoundedWindow(w, r.width(), r.height());
+  InvalidateRect(w, nullptr, FALSE);
 }
 
 // The cursor's screen position when the message being handled was made, so a drag follows the
@@ -140,7 +162,7 @@ void keepWidgetOnScreen(HostUi& ui) {
   if (!ui.app.compact.mode) return;
   const std::optional<Rect> now = windowRect(ui.compact);
   if (!now) return;
-  const Point at = compactPlacement({now->Left, now->Top}, ui.app.compact.coreRect, workAreas());
+  const Point at = compactPlacement({now->Left, now->Top}, ui.app.compact.coreRect, workAreas(), windowDpi(ui.compact));
   if (at != Point{now->Left, now->Top}) moveWidget(ui.compact, at, 0);
 }
 
@@ -168,7 +190,7 @@ void snapAndSave(HostUi& ui) {
   MONITORINFO mi{};
   mi.cbSize = sizeof mi;
   if (!GetMonitorInfoW(MonitorFromRect(&r, MONITOR_DEFAULTTONEAREST), &mi)) return;
-  const Point at = snapToWorkArea(*widget, rectOf(mi.rcWork));
+  const Point at = snapToWorkArea(*widget, rectOf(mi.rcWork), windowDpi(ui.compact));
   moveWidget(ui.compact, at, 0);
   AddonConfig& cfg = ui.app.cfg;
   cfg.CompactX = at.X;
@@ -183,8 +205,7 @@ void repaintCompact(const HostUi& ui, CompactRepaint what) {
     InvalidateRect(ui.compact, nullptr, FALSE);
     return;
   }
-  const Rect r = compactTimeArea(kCompactClient);
-  const RECT area{r.Left, r.Top, r.Right, r.Bottom};
+  const RECT area = toRECT(scaleRect(compactTimeArea(kCompactClient), windowDpi(ui.compact)));
   InvalidateRect(ui.compact, &area, FALSE);
 }
 
@@ -194,8 +215,9 @@ LRESULT compactProc(HostUi& ui, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_PAINT: {
       RECT update{};
       GetUpdateRect(w, &update, FALSE);
-      withPainter(w, kCompactFonts, [&ui, &update](Painter& p, Rect client) {
-        const Rect time = compactTimeArea(client);
+      const int32_t dpi = windowDpi(w);
+      withPainter(w, kCompactFonts, [&ui, &update, dpi](Painter& p, Rect client) {
+        const Rect time = scaleRect(compactTimeArea(client), dpi);
         // Only the update region reaches the screen: a second going by repaints its own area.
         if (update.left >= time.Left && update.top >= time.Top && update.right <= time.Right &&
             update.bottom <= time.Bottom && !IsRectEmpty(&update))
@@ -212,7 +234,7 @@ LRESULT compactProc(HostUi& ui, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_ERASEBKGND:
       return 1;
     case WM_LBUTTONDOWN: {
-      if (pressCompact(c, unpackPointParam(lp))) {
+      if (pressCompact(c, layoutPoint(w, lp))) {
         SetCapture(w);
         if (c.pressedButton == CompactButton::Reset) InvalidateRect(w, nullptr, FALSE);
         return 0;
@@ -249,12 +271,15 @@ LRESULT compactProc(HostUi& ui, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CAPTURECHANGED:
       if (captureLost(w, lp)) dropCapture(ui);
       return 0;
+    case WM_DPICHANGED:
+      onDpiChanged(w, reinterpret_cast<const RECT*>(lp));
+      return 0;
     case kBringWidgetForward:
       enterCompact(ui);
       return 0;
     case WM_LBUTTONUP:
       if (c.pressedButton != CompactButton::None) {
-        release(ui, unpackPointParam(lp));
+        release(ui, layoutPoint(w, lp));
       } else if (c.drag) {
         c.drag = false;
         ReleaseCapture();

@@ -5,6 +5,8 @@
 
 #include "common/clock.h"
 #include "contract/memory.h"
+#include "draw/canvas_win32.h"
+#include "draw/dpi.h"
 #include "draw/layout.h"
 #include "host/config/addon_config.h"
 #include "host/model/palette.h"
@@ -15,12 +17,6 @@ namespace qv::host {
 namespace {
 
 constexpr Rect kPlannerClient{0, 0, kDatePlannerW, kDatePlannerH};
-
-Rect clientOf(HWND w) {
-  RECT c{};
-  GetClientRect(w, &c);
-  return {c.left, c.top, c.right, c.bottom};
-}
 
 SYSTEMTIME toSystemTime(const PickerTime& t) {
   return {t.year, t.month, t.dayOfWeek, t.day, t.hour, t.minute, t.second, t.milliseconds};
@@ -44,9 +40,29 @@ void applyDateControlTheme(const HostUi& ui) {
 
 void layoutDatePlannerChildren(const HostUi& ui) {
   if (!ui.datePlanner || !ui.datePicker || !ui.timePicker) return;
-  const DatePlannerLayout l = datePlannerLayout(clientOf(ui.datePlanner));
-  for (const auto& [picker, r] : {std::pair{ui.datePicker, l.datePicker}, std::pair{ui.timePicker, l.timePicker}})
+  const DatePlannerLayout l = datePlannerLayout(layoutClientRect(ui.datePlanner));
+  const int32_t dpi = windowDpi(ui.datePlanner);
+  for (const auto& [picker, at] : {std::pair{ui.datePicker, l.datePicker}, std::pair{ui.timePicker, l.timePicker}}) {
+    const Rect r = scaleRect(at, dpi);
     SetWindowPos(picker, HWND_TOP, r.Left, r.Top, r.width(), r.height(), SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  }
+}
+
+// The pickers' own font, for the planner's DPI.
+void makePickerFont(HostUi& ui) {
+  HFONT made = makeFont(kDatePickerFont.height, kDatePickerFont.weight, windowDpi(ui.datePlanner));
+  for (HWND picker : {ui.datePicker, ui.timePicker})
+    SendMessageW(picker, WM_SETFONT, reinterpret_cast<WPARAM>(made), TRUE);
+  if (ui.datePlannerFont) DeleteObject(ui.datePlannerFont);
+  ui.datePlannerFont = made;
+}
+
+// The planner's size for its DPI, with its rounded corners.
+void sizePlanner(const HostUi& ui, int32_t x, int32_t y, UINT flags) {
+  const Rect size = scaleRect(kPlannerClient, windowDpi(ui.datePlanner));
+  SetWindowPos(ui.datePlanner, zOrderFor(ui.datePlanner, ui.app.state.TopMost), x, y, size.width(), size.height(),
+               flags);
+  setRoundedWindow(ui.datePlanner, size.width(), size.height());
 }
 
 // Each control shows its own part of the one instant.
@@ -85,8 +101,9 @@ bool createDatePlanner(HostUi& ui) {
   INITCOMMONCONTROLSEX classes{sizeof classes, ICC_DATE_CLASSES};
   InitCommonControlsEx(&classes);
   constexpr std::string_view kWhat = "日期规划窗口";
+  const Rect size = scaleRect(kPlannerClient, windowDpi(ui.coreHwnd));
   const Result<HWND> planner = createWindow(WS_EX_TOOLWINDOW, kDatePlannerClass, "", WS_POPUP | WS_CLIPCHILDREN, 0, 0,
-                                            kDatePlannerW, kDatePlannerH, ui.coreHwnd);
+                                            size.width(), size.height(), ui.coreHwnd);
   if (!planner) {
     reportWindowFailure(kWhat, planner.error());
     return false;
@@ -103,10 +120,8 @@ bool createDatePlanner(HostUi& ui) {
   ui.datePlanner = *planner;
   ui.datePicker = *date;
   ui.timePicker = *time;
-  ui.datePlannerFont = makeFont(kDatePickerFont.height, kDatePickerFont.weight);
-  for (HWND picker : {ui.datePicker, ui.timePicker})
-    SendMessageW(picker, WM_SETFONT, reinterpret_cast<WPARAM>(ui.datePlannerFont), TRUE);
-  setRoundedWindow(ui.datePlanner, kDatePlannerW, kDatePlannerH);
+  makePickerFont(ui);
+  sizePlanner(ui, 0, 0, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   applyDateControlTheme(ui);
   layoutDatePlannerChildren(ui);
   setDatePlannerTarget(ui, initialPlannerTarget(ui.app.cfg.LastDeadline, nowMs()));
@@ -118,10 +133,10 @@ void showDatePlanner(HostUi& ui) {
   applyDateControlTheme(ui);
   // Centred over the core window; where it was when the core window's place cannot be read.
   const std::optional<Rect> core = windowRect(ui.coreHwnd);
-  const int x = core ? core->Left + (core->width() - kDatePlannerW) / 2 : 0;
-  const int y = core ? core->Top + (core->height() - kDatePlannerH) / 2 : 0;
-  SetWindowPos(ui.datePlanner, zOrderFor(ui.datePlanner, ui.app.state.TopMost), x, y, kDatePlannerW, kDatePlannerH,
-               SWP_SHOWWINDOW | (core ? 0 : SWP_NOMOVE));
+  const Rect size = scaleRect(kPlannerClient, windowDpi(ui.datePlanner));
+  const int x = core ? core->Left + (core->width() - size.width()) / 2 : 0;
+  const int y = core ? core->Top + (core->height() - size.height()) / 2 : 0;
+  sizePlanner(ui, x, y, SWP_SHOWWINDOW | (core ? 0 : SWP_NOMOVE));
   InvalidateRect(ui.datePlanner, nullptr, FALSE);
   SetForegroundWindow(ui.datePlanner);
   SetFocus(ui.datePicker);
@@ -162,10 +177,23 @@ LRESULT datePlannerProc(HostUi& ui, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CLOSE:
       hideDatePlanner(ui);
       return 0;
+    case WM_DPICHANGED: {
+      // On a monitor of another DPI: the suggested place, the size, font and children for it.
+      const auto* suggested = reinterpret_cast<const RECT*>(lp);
+      const std::optional<Rect> now = windowRect(w);
+      if (!now) return 0;
+      const Rect r = fixedDpiChangedRect(suggested ? std::optional<Rect>(rectOf(*suggested)) : std::nullopt, *now,
+                                         kPlannerClient, windowDpi(w));
+      makePickerFont(ui);
+      sizePlanner(ui, r.Left, r.Top, SWP_NOZORDER | SWP_NOACTIVATE);
+      InvalidateRect(w, nullptr, FALSE);
+      return 0;
+    }
     case WM_ERASEBKGND:
       return 1;
     case WM_LBUTTONDOWN:
-      if (!pressDatePlanner(ui.app.planner, clientOf(w), unpackPointParam(lp))) return DefWindowProcW(w, msg, wp, lp);
+      if (!pressDatePlanner(ui.app.planner, layoutClientRect(w), layoutPoint(w, lp)))
+        return DefWindowProcW(w, msg, wp, lp);
       SetCapture(w);
       InvalidateRect(w, nullptr, FALSE);
       return 0;
@@ -175,7 +203,7 @@ LRESULT datePlannerProc(HostUi& ui, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_LBUTTONUP: {
       if (ui.app.planner.pressed == PlannerButton::None) return DefWindowProcW(w, msg, wp, lp);
-      const PlannerButton clicked = releaseDatePlanner(ui.app.planner, clientOf(w), unpackPointParam(lp));
+      const PlannerButton clicked = releaseDatePlanner(ui.app.planner, layoutClientRect(w), layoutPoint(w, lp));
       ReleaseCapture();
       InvalidateRect(w, nullptr, FALSE);
       if (clicked == PlannerButton::Cancel) hideDatePlanner(ui);

@@ -10,6 +10,7 @@
 #include "common/library_search_win32.h"
 #include "common/utf.h"
 #include "draw/canvas_win32.h"
+#include "draw/dpi.h"
 
 namespace qv {
 
@@ -92,6 +93,16 @@ std::optional<Rect> windowRect(HWND hwnd) {
   if (!hwnd || !GetWindowRect(hwnd, &r)) return std::nullopt;
   return rectOf(r);
 }
+
+Rect layoutClientRect(HWND hwnd) {
+  RECT c{};
+  GetClientRect(hwnd, &c);
+  const int32_t dpi = windowDpi(hwnd);
+  return {unscaleForDpi(c.left, dpi), unscaleForDpi(c.top, dpi), unscaleForDpi(c.right, dpi),
+          unscaleForDpi(c.bottom, dpi)};
+}
+
+Point layoutPoint(HWND hwnd, LPARAM lParam) { return unscalePoint(unpackPointParam(lParam), windowDpi(hwnd)); }
 
 void withBuffer(HWND hwnd, const PaintFn& paint) {
   PAINTSTRUCT ps;
@@ -272,11 +283,13 @@ void aaRoundBox(HDC dc, Rect r, int32_t radius, Color fillColor, Color border, i
 
 // ---- Fonts and text ----
 
-HFONT makeFont(int32_t height, int32_t weight) { return createFont(-height, weight, textFaceName()); }
+HFONT makeFont(int32_t height, int32_t weight, int32_t dpi) {
+  return createFont(-scaleForDpi(height, dpi), weight, textFaceName());
+}
 
-PaintFonts::PaintFonts(std::span<const HostFont> wanted) {
+PaintFonts::PaintFonts(std::span<const HostFont> wanted, int32_t dpi) {
   fonts_.reserve(wanted.size());
-  for (const HostFont& f : wanted) fonts_.push_back(makeFont(f.height, f.weight));
+  for (const HostFont& f : wanted) fonts_.push_back(makeFont(f.height, f.weight, dpi));
 }
 
 PaintFonts::~PaintFonts() {
@@ -306,10 +319,13 @@ void setRoundedWindow(HWND hwnd, int32_t width, int32_t height) {
 void HostPainter::fillRound(Rect r, Color fill, Color border, int32_t rad) { aaRoundBox(dc(), r, rad, fill, border, 1); }
 
 void withPainter(HWND hwnd, std::span<const HostFont> fonts, const PainterFn& paint) {
-  withBuffer(hwnd, [&](HDC dc, const RECT& client) {
-    const PaintFonts made(fonts);
+  const int32_t dpi = windowDpi(hwnd);
+  const Rect client = layoutClientRect(hwnd);
+  withBuffer(hwnd, [&](HDC dc, const RECT&) {
+    const PaintFonts made(fonts, dpi);
     HostPainter painter(dc, made.handles());
-    paint(painter, Rect{client.left, client.top, client.right, client.bottom});
+    ScaledPainter scaled(painter, dpi);
+    paint(scaled, client);
   });
 }
 

@@ -45,9 +45,10 @@ Result<HWND> createWindow(DWORD exStyle, std::string_view className, std::string
                           int y, int width, int height, HWND owner);
 // A window's screen rectangle; none when it cannot be read (the window is gone).
 std::optional<Rect> windowRect(HWND hwnd);
-
-// A platform rectangle as the host's own.
-inline Rect rectOf(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
+// The host's windows are laid out in pixels at 96 DPI and drawn scaled to their own DPI
+// (windowDpi): their client area and a mouse message's point in those layout units.
+Rect layoutClientRect(HWND hwnd);
+Point layoutPoint(HWND hwnd, LPARAM lParam);
 
 // One paint cycle through a memory buffer of the client size, copied to the window in one
 // transfer; unbuffered when no buffer can be made, nothing at all for an empty client area.
@@ -101,14 +102,14 @@ void aaRoundBox(HDC dc, Rect r, int32_t radius, Color fillColor, Color border, i
                 GdiPlusGate& gate = processGdiPlus());
 
 // A font of the text face ("DengXian", else the shared fallback chain); a negative height is the
-// character height in pixels. The caller deletes it.
-HFONT makeFont(int32_t height, int32_t weight);
+// character height in pixels at 96 DPI, scaled for `dpi`. The caller deletes it.
+HFONT makeFont(int32_t height, int32_t weight, int32_t dpi);
 
-// The fonts of one paint, made with makeFont and deleted with this object; handles()[i] serves
-// FontIndex i of a painter.
+// The fonts of one paint, made with makeFont for `dpi` and deleted with this object; handles()[i]
+// serves FontIndex i of a painter.
 class PaintFonts {
  public:
-  explicit PaintFonts(std::span<const HostFont> wanted);
+  PaintFonts(std::span<const HostFont> wanted, int32_t dpi);
   ~PaintFonts();
   PaintFonts(const PaintFonts&) = delete;
   PaintFonts& operator=(const PaintFonts&) = delete;
@@ -126,7 +127,8 @@ void drawText(HDC dc, std::string_view text, Rect r, Color color, HFONT font, ui
 void setRoundedWindow(HWND hwnd, int32_t width, int32_t height);
 
 // One buffered paint of a host window through a HostPainter, with the window's fonts made for
-// this paint; `paint` gets the client rectangle.
+// this paint. The window's paint and layout are written in pixels at 96 DPI: `paint` gets the
+// client rectangle in those units and draws through a painter that scales to the window's DPI.
 using PainterFn = std::function<void(Painter& p, Rect client)>;
 void withPainter(HWND hwnd, std::span<const HostFont> fonts, const PainterFn& paint);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "draw/dpi.h"
 #include "host/model/palette.h"
 
 namespace qv::host {
@@ -13,23 +14,24 @@ Rect finishBounds(const FinishTargets& t) {
   return t.coreFullscreen ? t.monitor : t.core;
 }
 
-Rect finishCardRect(Rect b) {
+Rect finishCardRect(Rect b, int32_t dpi) {
   // Below these the card shrinks with the cover, keeping a margin on each side.
   constexpr int32_t kShrinkBelowW = 460, kShrinkBelowH = 160;
   constexpr int32_t kMarginW = 40, kMarginH = 30;
   constexpr int32_t kMinW = 260, kMinH = 100;
+  const auto px = [dpi](int32_t v) { return scaleForDpi(v, dpi); };
   const int32_t W = b.width(), H = b.height();
-  const int32_t w = std::max(W < kShrinkBelowW ? W - kMarginW : kFinishCardW, kMinW);
-  const int32_t h = std::max(H < kShrinkBelowH ? H - kMarginH : kFinishCardH, kMinH);
+  const int32_t w = std::max(W < px(kShrinkBelowW) ? W - px(kMarginW) : px(kFinishCardW), px(kMinW));
+  const int32_t h = std::max(H < px(kShrinkBelowH) ? H - px(kMarginH) : px(kFinishCardH), px(kMinH));
   const int32_t x = b.Left + (W - w) / 2, y = b.Top + (H - h) / 2;
   return {x, y, x + w, y + h};
 }
 
-std::optional<Rect> placeFinish(FinishState& s, Rect bounds) {
+std::optional<Rect> placeFinish(FinishState& s, Rect bounds, int32_t dpi) {
   if (s.placed && bounds == s.lastBounds) return std::nullopt;
   s.lastBounds = bounds;
   s.placed = true;
-  return finishCardRect(bounds);
+  return finishCardRect(bounds, dpi);
 }
 
 bool dismissFinishState(App& app) {
@@ -58,16 +60,18 @@ void paintFinishCard(Painter& p, Rect c) {
 
 // [SECTION] Reset hint
 
-HintPlacement hintAboveWidget(Rect widget) {
+HintPlacement hintAboveWidget(Rect widget, int32_t dpi) {
   constexpr int32_t kAbove = 40;  // 8 pixels between the hint and the widget
-  const int32_t x = widget.Left + (widget.width() - kResetHintW) / 2, y = widget.Top - kAbove;
-  return {{x, y, x + kResetHintW, y + kResetHintH}, true};
+  const int32_t w = scaleForDpi(kResetHintW, dpi), h = scaleForDpi(kResetHintH, dpi);
+  const int32_t x = widget.Left + (widget.width() - w) / 2, y = widget.Top - scaleForDpi(kAbove, dpi);
+  return {{x, y, x + w, y + h}, true};
 }
 
-HintPlacement hintAboveReset(Point resetTopCentre, bool coreTopMost) {
+HintPlacement hintAboveReset(Point resetTopCentre, bool coreTopMost, int32_t dpi) {
   constexpr int32_t kAbove = 38;  // 6 pixels between the hint and the button
-  const int32_t x = resetTopCentre.X - kResetHintW / 2, y = resetTopCentre.Y - kAbove;
-  return {{x, y, x + kResetHintW, y + kResetHintH}, coreTopMost};
+  const int32_t w = scaleForDpi(kResetHintW, dpi), h = scaleForDpi(kResetHintH, dpi);
+  const int32_t x = resetTopCentre.X - w / 2, y = resetTopCentre.Y - scaleForDpi(kAbove, dpi);
+  return {{x, y, x + w, y + h}, coreTopMost};
 }
 
 std::optional<HintPlacement> placeResetHint(ResetHintState& s, HintPlacement where) {

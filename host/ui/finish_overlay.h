@@ -24,13 +24,13 @@ struct FinishTargets {
 Rect finishBounds(const FinishTargets& t);
 
 // The card centred on the covered bounds: kFinishCardW x kFinishCardH, narrower or lower on a
-// small cover but never below 260 x 100.
+// small cover but never below 260 x 100; pixels at 96 DPI, scaled for `dpi`.
 inline constexpr int32_t kFinishCardW = 420, kFinishCardH = 130;
-Rect finishCardRect(Rect bounds);
+Rect finishCardRect(Rect bounds, int32_t dpi);
 
 // What placing the overlay over `bounds` does: nothing (none) when it already lies there,
 // otherwise the card's rectangle, with the bounds recorded as placed.
-std::optional<Rect> placeFinish(FinishState& s, Rect bounds);
+std::optional<Rect> placeFinish(FinishState& s, Rect bounds, int32_t dpi);
 
 // Clears the overlay in the record and arms the reset hint when the overlay was up and the
 // finished countdown is still there (started, at zero); true when armed.
@@ -52,11 +52,12 @@ struct HintPlacement {
   bool topmost = false;
   friend bool operator==(const HintPlacement&, const HintPlacement&) = default;
 };
-// Centred 8 pixels above the compact widget, top-most.
-HintPlacement hintAboveWidget(Rect widget);
+// Centred 8 pixels above the compact widget, top-most. Sizes and gaps in pixels at 96 DPI,
+// scaled for `dpi`.
+HintPlacement hintAboveWidget(Rect widget, int32_t dpi);
 // Centred 6 pixels above the top centre of the core's reset button (screen pixels); top-most as
 // the core window is.
-HintPlacement hintAboveReset(Point resetTopCentre, bool coreTopMost);
+HintPlacement hintAboveReset(Point resetTopCentre, bool coreTopMost, int32_t dpi);
 // What placing the hint does: nothing (none) when it already lies there alike, otherwise the
 // placement, recorded as shown and placed.
 std::optional<HintPlacement> placeResetHint(ResetHintState& s, HintPlacement where);

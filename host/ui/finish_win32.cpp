@@ -5,6 +5,8 @@
 #include <optional>
 #include <string_view>
 
+#include "draw/canvas_win32.h"
+#include "draw/dpi.h"
 #include "host/ui/draw_helpers_win32.h"
 #include "host/ui/finish_overlay.h"
 
@@ -15,6 +17,9 @@ namespace {
 std::optional<Rect> widgetRect(const HostUi& ui) {
   return ui.app.compact.mode && ui.compact ? windowRect(ui.compact) : std::nullopt;
 }
+
+// The DPI of what the overlay covers: the widget while it stands in for the core window.
+int32_t coveredDpi(const HostUi& ui) { return windowDpi(ui.app.compact.mode && ui.compact ? ui.compact : ui.coreHwnd); }
 
 // None while neither the widget's nor the core window's place can be read.
 std::optional<Rect> currentFinishBounds(const HostUi& ui) {
@@ -62,8 +67,9 @@ void showFinish(HostUi& ui) {
     SetLayeredWindowAttributes(ui.finishVeil, 0, kVeilAlpha, LWA_ALPHA);
   }
   if (!ui.finishCard) {
-    const Result<HWND> card =
-        createPopup(WS_EX_TOOLWINDOW, kFinishCardClass, "倒计时结束", kFinishCardW, kFinishCardH, ui.finishVeil);
+    const int32_t dpi = coveredDpi(ui);
+    const Result<HWND> card = createPopup(WS_EX_TOOLWINDOW, kFinishCardClass, "倒计时结束", scaleForDpi(kFinishCardW, dpi),
+                                          scaleForDpi(kFinishCardH, dpi), ui.finishVeil);
     if (!card) return reportWindowFailure(kWhat, card.error());
     ui.finishCard = *card;
   }
@@ -87,7 +93,7 @@ void positionFinish(HostUi& ui) {
   const std::optional<Rect> bounds = currentFinishBounds(ui);
   if (!bounds) return;
   const Rect& b = *bounds;
-  const std::optional<Rect> card = placeFinish(ui.app.finish, b);
+  const std::optional<Rect> card = placeFinish(ui.app.finish, b, coveredDpi(ui));
   if (!card) return;
   SetWindowPos(ui.finishVeil, HWND_TOPMOST, b.Left, b.Top, b.width(), b.height(), SWP_NOACTIVATE);
   SetWindowPos(ui.finishCard, HWND_TOP, card->Left, card->Top, card->width(), card->height(), SWP_NOACTIVATE);
@@ -145,15 +151,16 @@ void showResetHintIfNeeded(HostUi& ui) {
   ResetHintState& h = ui.app.hint;
   if (!h.active || h.shown) return;
   if (!ui.resetHint) {
-    const Result<HWND> hint =
-        createPopup(WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, kResetHintClass, "", kResetHintW, kResetHintH, ui.coreHwnd);
+    const int32_t dpi = windowDpi(ui.coreHwnd);
+    const Result<HWND> hint = createPopup(WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, kResetHintClass, "",
+                                          scaleForDpi(kResetHintW, dpi), scaleForDpi(kResetHintH, dpi), ui.coreHwnd);
     if (!hint) {
       h.active = false;
       return reportWindowFailure("重置提示", hint.error());
     }
     ui.resetHint = *hint;
   }
-  setRoundedWindow(ui.resetHint, kResetHintW, kResetHintH);
+  setRoundedToClient(ui.resetHint);
   InvalidateRect(ui.resetHint, nullptr, FALSE);
 }
 
@@ -161,10 +168,12 @@ void positionResetHint(HostUi& ui) {
   if (!ui.app.hint.active || !ui.resetHint) return;
   std::optional<HintPlacement> where;
   if (ui.app.compact.mode && ui.compact) {
-    if (const std::optional<Rect> widget = windowRect(ui.compact)) where = hintAboveWidget(*widget);
+    if (const std::optional<Rect> widget = windowRect(ui.compact))
+      where = hintAboveWidget(*widget, windowDpi(ui.compact));
   } else if (const std::optional<Rect> reset = ui.app.core->HitClientRect("reset")) {
     POINT top{(reset->Left + reset->Right) / 2, reset->Top};
-    if (ClientToScreen(ui.coreHwnd, &top)) where = hintAboveReset({top.x, top.y}, ui.app.state.TopMost);
+    if (ClientToScreen(ui.coreHwnd, &top))
+      where = hintAboveReset({top.x, top.y}, ui.app.state.TopMost, windowDpi(ui.coreHwnd));
   }
   if (!where) return;
   const std::optional<HintPlacement> move = placeResetHint(ui.app.hint, *where);

@@ -25,6 +25,7 @@
 #include "core/model/text_store.h"
 #include "core/persist/codec.h"
 #include "core/screens/screens.h"
+#include "core/ui/keyboard.h"
 #include "core/ui/pointer.h"
 #include "core/ui/system.h"
 #include "draw/hits.h"
@@ -352,6 +353,50 @@ TEST_F(CoreUi, F11FillsTheScreenAndEscapeRestores) {
   EXPECT_EQ(w->clientH, win.clientH);
   EXPECT_EQ(w->originX, win.originX);
   EXPECT_EQ(w->originY, win.originY);
+  quit();
+}
+
+// ---- The keyboard alone ----
+
+// The number of Tab presses from `from` (none: no focus yet) to `to` in the reading order of the
+// frame drawn natively for `s`.
+int tabsBetween(const State& s, std::string_view from, std::string_view to) {
+  drawNatively(s, {});
+  const std::vector<FocusStop> order = readingOrder(hits);
+  const auto at = [&order](std::string_view id) {
+    return int(std::ranges::find(order, id, &FocusStop::id) - order.begin());
+  };
+  EXPECT_LT(at(to), int(order.size())) << to << " is no stop";
+  return from.empty() ? at(to) + 1 : (at(to) - at(from) + int(order.size())) % int(order.size());
+}
+
+TEST_F(CoreUi, TheKeyboardAloneChoosesSevenDaysAndStarts) {
+  const auto keys = [](std::string_view key, int times) {
+    std::string args = "key --delay 60";
+    for (int i = 0; i < times; ++i) args += " " + std::string(key);
+    return xdo(args);
+  };
+  ASSERT_TRUE(keys("Tab", tabsBetween(defaultState(), "", "day_7")));
+  ASSERT_TRUE(keys("Return", 1));
+  json j = waitState([](const json& s) { return s["mode"] == "day" && s["days"] == 7; }, "7 days chosen");
+  EXPECT_EQ(j["started"], false);
+
+  auto decoded = decodeState(j.dump());
+  ASSERT_TRUE(decoded);
+  State chosen = decoded->st;
+  chosen.Mode = modeText(decoded->mode);
+  ASSERT_TRUE(keys("Tab", tabsBetween(chosen, "day_7", "start")));
+  sleepMs(400);  // the frame with the ring on start
+  const auto shot = screenshot("core_keyboard_start_focused");
+  ASSERT_TRUE(shot);
+  // The ring: kFocusRingGap outside start's left edge, in the ring colour of the theme.
+  const Rect start = regionOf("start");
+  const Point ring = logicalToScreen(win, {start.Left - kFocusRingGap, (start.Top + start.Bottom) / 2});
+  EXPECT_EQ(pixelAt(*shot, ring.X, ring.Y), screenRgb(focusRingColor(palette(chosen)))) << "no focus ring on start";
+
+  ASSERT_TRUE(keys("space", 1));
+  j = waitState([](const json& s) { return s["started"] == true && s["running"] == true; }, "started by the keyboard");
+  EXPECT_EQ(j["end_at"].get<int64_t>() - j["start_at"].get<int64_t>(), 7 * kDayMs);
   quit();
 }
 

@@ -58,6 +58,21 @@ TEST(Layout, LogicalRectToClientPixels) {
   EXPECT_EQ(logicalToClient({10, 10, 20, 20}, 700, 500, logicalSize(false)), (Rect{-21, -36, -14, -29}));
 }
 
+TEST(Layout, TheWindowOpensScaledForTheDpiAndInsideTheWorkArea) {
+  const Rect work{0, 0, 1920, 1040};
+  const struct {
+    int32_t dpi;
+    Rect work, opens;
+  } cases[] = {
+      {96, work, {370, 45, 1550, 995}},          // 1180 x 950, centred
+      {120, work, {222, 0, 1697, 1040}},         // 1475 x 1188, cut to the work area's height
+      {144, work, {75, 0, 1845, 1040}},          // 1770 x 1425, the same
+      {192, work, {0, 0, 1920, 1040}},           // 2360 x 1900, cut both ways
+      {144, {1920, 0, 4480, 1400}, {2315, 0, 4085, 1400}},  // a second, larger monitor's work area
+  };
+  for (const auto& c : cases) EXPECT_EQ(firstWindowRect(c.dpi, c.work), c.opens) << c.dpi;
+}
+
 TEST(Palette, LightAndDarkPresets) {
   State st;
   st.Theme = 0;

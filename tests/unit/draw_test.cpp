@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "draw/area_painter.h"
+#include "draw/dpi.h"
 #include "draw/layout.h"
 #include "draw/recording_painter.h"
 
@@ -117,6 +118,88 @@ TEST(RecordingPainter, ProgramEnumerationsNameFontsAndGlyphs) {
   EXPECT_EQ(dc.calls[1].glyph, TestGlyph::Close);
   EXPECT_EQ(dc.calls[1].glyph.value, U'\xE711');
   EXPECT_NE(dc.calls[1].font, TestFont::Heading);
+}
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+// [SECTION] Sizes for a DPI
+
+TEST(Dpi, ScalesToTheNearestPixelAtEveryCommonSetting) {
+  const struct {
+    int32_t value, dpi, scaled;
+  } cases[] = {
+      {620, 96, 620},   {620, 120, 775},  {620, 144, 930},  {620, 192, 1240},  // the widget's width
+      {1, 96, 1},       {1, 120, 1},      {1, 144, 2},      {1, 192, 2},       // a hairline stays visible
+      {2, 120, 3},      {18, 120, 23},    {29, 144, 44},    {7, 144, 11},      // halves round up
+      {-2, 120, -3},    {-29, 144, -44},  {-1, 144, -2},                       // and away from zero
+      {3, 120, 4},      {286, 120, 358},  {0, 192, 0},
+      {620, 0, 620},    {620, -1, 620},  // no DPI read: 100 %
+  };
+  for (const auto& c : cases) EXPECT_EQ(scaleForDpi(c.value, c.dpi), c.scaled) << c.value << " at " << c.dpi;
+  EXPECT_EQ(rescaleForDpi(930, 144, 192), 1240);
+  EXPECT_EQ(rescaleForDpi(1240, 192, 96), 620);
+}
+
+TEST(Dpi, AHitOnLayoutUnitsAgreesWithTheScaledPixels) {
+  for (const int32_t dpi : {96, 120, 144, 168, 192, 72}) {
+    SCOPED_TRACE(dpi);
+    if (dpi >= kBaseDpi)
+      for (int32_t v = -300; v <= 300; ++v) ASSERT_EQ(unscaleForDpi(scaleForDpi(v, dpi), dpi), v) << v;
+    // A pixel lies in the scaled span [L, R) exactly when its unscaled value lies in [L, R).
+    for (int32_t left = -20; left <= 20; ++left)
+      for (int32_t right = left; right <= left + 12; ++right)
+        for (int32_t p = -60; p <= 80; ++p) {
+          const bool drawn = p >= scaleForDpi(left, dpi) && p < scaleForDpi(right, dpi);
+          const int32_t u = unscaleForDpi(p, dpi);
+          ASSERT_EQ(u >= left && u < right, drawn) << "span " << left << ".." << right << " pixel " << p;
+        }
+  }
+  EXPECT_EQ(unscalePoint({929, 329}, 144), (Point{619, 219}));
+  EXPECT_EQ(scaleRect({18, 16, 96, 68}, 144), (Rect{27, 24, 144, 102}));
+}
+
+TEST(Dpi, ANewDpiTakesTheSuggestedRectangleOrRescalesAroundTheCentre) {
+  const Rect current{100, 100, 1280, 1050};  // 1180 x 950
+  const Rect suggested{90, 80, 1860, 1505};
+  EXPECT_EQ(dpiChangedRect(suggested, current, 96, 144), suggested);
+  // No rectangle, an empty one or one beyond what a window can be: 1770 x 1425, same centre.
+  for (const std::optional<Rect> bad :
+       {std::optional<Rect>{}, std::optional<Rect>{Rect{5, 5, 5, 900}}, std::optional<Rect>{Rect{0, 0, 40000, 900}},
+        std::optional<Rect>{Rect{10, 10, 0, 0}}})
+    EXPECT_EQ(dpiChangedRect(bad, current, 96, 144), (Rect{-195, -137, 1575, 1288}));
+  EXPECT_EQ(dpiChangedRect(std::nullopt, Rect{0, 0, 1770, 1425}, 144, 96), (Rect{295, 237, 1475, 1187}));
+
+  // A window of fixed size always takes its size for the new DPI, at the suggested corner.
+  const Rect widget{0, 0, 620, 220};
+  EXPECT_EQ(fixedDpiChangedRect(Rect{300, 200, 1231, 531}, Rect{300, 200, 920, 420}, widget, 144),
+            (Rect{300, 200, 1230, 530}));
+  EXPECT_EQ(fixedDpiChangedRect(std::nullopt, Rect{300, 200, 920, 420}, widget, 192), (Rect{-10, 90, 1230, 530}));
+}
+
+TEST(Dpi, TheScaledPainterScalesEveryRectanglePointRadiusAndWidth) {
+  RecordingPainter rec;
+  ScaledPainter p(rec, 144);
+  p.fillRound({18, 16, 96, 68}, 1, 2, 12);
+  p.drawText("开始", {18, 16, 96, 68}, TestFont::Heading, 3, textflags::kLineCentered);
+  p.drawLine(10, 20, 30, 20, 4, 1);
+  p.drawCircle(10, 10, 7, 5, 6);
+  p.fillCell({1, 1, 619, 219}, 7);
+  p.drawGlyph(TestGlyph::Close, TestFont::Body, {576, 8, 606, 42}, 8);
+  using K = DrawCall::Kind;
+  const std::vector<DrawCall> expected = {
+      {.kind = K::Round, .r = {27, 24, 144, 102}, .color = 1, .border = 2, .size = 18},
+      {.kind = K::Text, .r = {27, 24, 144, 102}, .color = 3, .text = "开始", .font = TestFont::Heading,
+       .flags = textflags::kLineCentered},
+      {.kind = K::Line, .r = {15, 30, 45, 30}, .color = 4, .size = 2},
+      {.kind = K::Circle, .r = {15, 15, 11, 0}, .color = 5, .border = 6},
+      {.kind = K::Cell, .r = {2, 2, 929, 329}, .color = 7},
+      {.kind = K::GlyphIcon, .r = {864, 12, 909, 63}, .color = 8, .font = TestFont::Body, .glyph = TestGlyph::Close},
+  };
+  EXPECT_EQ(rec.calls, expected);
 }
 
 }  // namespace

@@ -450,9 +450,14 @@ TEST(CompactPlacement, OpensWhereStoredWhileAScreenShowsIt) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(compactOpeningPosition(c.cfg, core, c.areas), c.opens);
+    EXPECT_EQ(compactOpeningPosition(c.cfg, core, c.areas, 96), c.opens);
   }
-  EXPECT_EQ(compactOpeningPosition({}, at(0, 0, 301, 101), oneScreen), (Point{-159, -59})) << "truncated halves";
+  EXPECT_EQ(compactOpeningPosition({}, at(0, 0, 301, 101), oneScreen, 96), (Point{-159, -59})) << "truncated halves";
+  // At 150 % the widget is 930 x 330, centred the same way; a stored place is kept in pixels.
+  EXPECT_EQ(compactWindowSize(144), at(0, 0, 930, 330));
+  EXPECT_EQ(compactOpeningPosition({}, core, oneScreen, 144), (Point{380 + 115, 90 + 285}));
+  EXPECT_EQ(compactOpeningPosition({.CompactX = 1300, .CompactY = 820, .HasPos = true}, core, oneScreen, 144),
+            (Point{1300, 820}));
 }
 
 TEST(CompactPlacement, AWidgetNoScreenShowsComesBackInsideTheNearestWorkArea) {
@@ -472,8 +477,10 @@ TEST(CompactPlacement, AWidgetNoScreenShowsComesBackInsideTheNearestWorkArea) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(compactPlacement(c.widget, c.core, c.areas), c.placed);
+    EXPECT_EQ(compactPlacement(c.widget, c.core, c.areas, 96), c.placed);
   }
+  // The larger widget of 200 % (1240 x 440) is kept inside the same screen.
+  EXPECT_EQ(compactPlacement({3000, 3000}, at(2000, 1000, 1160, 900), small, 192), (Point{40, 280}));
 }
 
 TEST(CompactPlacement, SnapsWithin18PixelsOfAWorkAreaEdge) {
@@ -481,21 +488,28 @@ TEST(CompactPlacement, SnapsWithin18PixelsOfAWorkAreaEdge) {
   const struct {
     const char* name;
     Rect widget;
+    int32_t dpi;
     Point to;
   } cases[] = {
-      {"18 from the right", at(1282, 400, 620, 220), {1300, 400}},
-      {"19 from the right", at(1281, 400, 620, 220), {1281, 400}},
-      {"18 beyond the right", at(1318, 400, 620, 220), {1300, 400}},
-      {"18 from the left and top", at(18, 18, 620, 220), {0, 0}},
-      {"19 from the top", at(500, 19, 620, 220), {500, 19}},
-      {"18 from the bottom", at(500, 802, 620, 220), {500, 820}},
-      {"far outside stays", at(-300, 900, 620, 220), {-300, 900}},
-      {"right wins over left on a narrow work area", at(5, 5, 620, 220), {10, 0}},
+      {"18 from the right", at(1282, 400, 620, 220), 96, {1300, 400}},
+      {"19 from the right", at(1281, 400, 620, 220), 96, {1281, 400}},
+      {"18 beyond the right", at(1318, 400, 620, 220), 96, {1300, 400}},
+      {"18 from the left and top", at(18, 18, 620, 220), 96, {0, 0}},
+      {"19 from the top", at(500, 19, 620, 220), 96, {500, 19}},
+      {"18 from the bottom", at(500, 802, 620, 220), 96, {500, 820}},
+      {"far outside stays", at(-300, 900, 620, 220), 96, {-300, 900}},
+      {"right wins over left on a narrow work area", at(5, 5, 620, 220), 96, {10, 0}},
+      // The distance scales: 27 pixels at 150 %, 36 at 200 %.
+      {"27 from the left at 144 DPI", at(27, 400, 930, 330), 144, {0, 400}},
+      {"28 from the left at 144 DPI", at(28, 400, 930, 330), 144, {28, 400}},
+      {"36 from the top at 192 DPI", at(500, 36, 1240, 440), 192, {500, 0}},
+      {"37 from the top at 192 DPI", at(500, 37, 1240, 440), 192, {500, 37}},
   };
   const Rect narrow = at(0, 0, 630, 1040);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(snapToWorkArea(c.widget, std::string_view(c.name).starts_with("right wins") ? narrow : work), c.to);
+    EXPECT_EQ(snapToWorkArea(c.widget, std::string_view(c.name).starts_with("right wins") ? narrow : work, c.dpi),
+              c.to);
   }
 }
 

@@ -27,20 +27,27 @@ Rect at(int32_t x, int32_t y, int32_t w, int32_t h) { return {x, y, x + w, y + h
 TEST(FinishCard, SizeFollowsSmallCoversAndStopsAtTheMinimum) {
   struct Case {
     const char* name;
-    Rect bounds, card;
+    Rect bounds;
+    int32_t dpi;
+    Rect card;
   };
   const Case cases[] = {
-      {"core window 400 x 150", at(100, 200, 400, 150), at(120, 215, 360, 120)},
-      {"core window 250 x 90: minimum, wider than the veil", at(0, 0, 250, 90), at(-5, -5, 260, 100)},
-      {"compact widget 620 x 220", at(640, 300, 620, 220), at(740, 345, 420, 130)},
-      {"full core window", at(380, 90, 1160, 900), at(750, 475, 420, 130)},
-      {"460 wide is no longer small", at(0, 0, 460, 160), at(20, 15, 420, 130)},
-      {"459 wide is", at(0, 0, 459, 159), at(20, 15, 419, 129)},
-      {"odd remainder truncates", at(0, 0, 1001, 301), at(290, 85, 420, 130)},
+      {"core window 400 x 150", at(100, 200, 400, 150), 96, at(120, 215, 360, 120)},
+      {"core window 250 x 90: minimum, wider than the veil", at(0, 0, 250, 90), 96, at(-5, -5, 260, 100)},
+      {"compact widget 620 x 220", at(640, 300, 620, 220), 96, at(740, 345, 420, 130)},
+      {"full core window", at(380, 90, 1160, 900), 96, at(750, 475, 420, 130)},
+      {"460 wide is no longer small", at(0, 0, 460, 160), 96, at(20, 15, 420, 130)},
+      {"459 wide is", at(0, 0, 459, 159), 96, at(20, 15, 419, 129)},
+      {"odd remainder truncates", at(0, 0, 1001, 301), 96, at(290, 85, 420, 130)},
+      // Every size of the card is at 96 DPI: at 150 % the widget is 930 x 330, the card 630 x 195.
+      {"compact widget at 144 DPI", at(640, 300, 930, 330), 144, at(790, 367, 630, 195)},
+      {"690 wide is small at 144 DPI", at(0, 0, 689, 239), 144, at(30, 22, 629, 194)},
+      {"minimum at 120 DPI", at(0, 0, 250, 90), 120, at(-37, -17, 325, 125)},
+      {"minimum at 192 DPI", at(0, 0, 250, 90), 192, at(-135, -55, 520, 200)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(finishCardRect(c.bounds), c.card);
+    EXPECT_EQ(finishCardRect(c.bounds, c.dpi), c.card);
   }
 }
 
@@ -54,12 +61,12 @@ TEST(FinishCard, CoversTheWidgetTheMonitorOrTheCoreWindow) {
 TEST(FinishCard, IsPlacedOnlyWhenTheCoveredBoundsChange) {
   FinishState s;
   const Rect a = at(0, 0, 400, 150), b = at(10, 0, 400, 150);
-  EXPECT_EQ(placeFinish(s, a), finishCardRect(a));
-  EXPECT_EQ(placeFinish(s, a), std::nullopt);
-  EXPECT_EQ(placeFinish(s, b), finishCardRect(b));
+  EXPECT_EQ(placeFinish(s, a, 96), finishCardRect(a, 96));
+  EXPECT_EQ(placeFinish(s, a, 96), std::nullopt);
+  EXPECT_EQ(placeFinish(s, b, 144), finishCardRect(b, 144));
   EXPECT_EQ(s.lastBounds, b);
   s.placed = false;  // shown again
-  EXPECT_EQ(placeFinish(s, b), finishCardRect(b));
+  EXPECT_EQ(placeFinish(s, b, 96), finishCardRect(b, 96));
 }
 
 TEST(FinishCard, DismissArmsTheHintOnlyWhenTheOverlayWasUpAtZero) {
@@ -133,11 +140,16 @@ TEST(FinishCard, DrawsItsOwnColourAndTwoWhiteLines) {
 
 TEST(ResetHint, SitsAboveTheResetButtonOrTheWidget) {
   // The reset button's top edge at screen y 700, its centre at x 500: 6 pixels of gap.
-  EXPECT_EQ(hintAboveReset({500, 700}, false), (HintPlacement{at(357, 662, 286, 32), false}));
-  EXPECT_EQ(hintAboveReset({500, 700}, true).topmost, true);
+  EXPECT_EQ(hintAboveReset({500, 700}, false, 96), (HintPlacement{at(357, 662, 286, 32), false}));
+  EXPECT_EQ(hintAboveReset({500, 700}, true, 96).topmost, true);
   // A 620 x 220 widget at (640, 300): centred, 40 above its top, always top-most.
-  EXPECT_EQ(hintAboveWidget(at(640, 300, 620, 220)), (HintPlacement{at(807, 260, 286, 32), true}));
-  EXPECT_EQ(hintAboveWidget(at(0, 30, 200, 80)), (HintPlacement{at(-43, -10, 286, 32), true}));
+  EXPECT_EQ(hintAboveWidget(at(640, 300, 620, 220), 96), (HintPlacement{at(807, 260, 286, 32), true}));
+  EXPECT_EQ(hintAboveWidget(at(0, 30, 200, 80), 96), (HintPlacement{at(-43, -10, 286, 32), true}));
+  // At 150 % the hint is 429 x 48, 9 pixels above the button and 12 above the widget; at 200 %
+  // 572 x 64 and 16 above the widget.
+  EXPECT_EQ(hintAboveReset({500, 700}, false, 144), (HintPlacement{at(286, 643, 429, 48), false}));
+  EXPECT_EQ(hintAboveWidget(at(640, 300, 930, 330), 144), (HintPlacement{at(890, 240, 429, 48), true}));
+  EXPECT_EQ(hintAboveWidget(at(640, 300, 1240, 440), 192), (HintPlacement{at(974, 220, 572, 64), true}));
 }
 
 TEST(ResetHint, MovesOnlyWhenItsPlaceOrTopMostChoiceChanges) {

@@ -10,6 +10,7 @@
 #include "core/model/text_store.h"
 #include "core/ui/editor.h"
 #include "core/ui/glance.h"
+#include "core/ui/keyboard.h"
 #include "core/ui/pointer.h"
 #include "core/ui/ticker.h"
 #include "draw/hits.h"
@@ -39,6 +40,9 @@ class UiTest : public ModelTest {
     ModelTest::SetUp();
     hoverID.clear();
     pressedID.clear();
+    focusID.clear();
+    focusRect = {};
+    focusShown = false;
     dragKind = DragKind::None;
     dragValue = -1;
     activeField.clear();

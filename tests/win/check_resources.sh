@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fails, naming the program and what is missing, unless a Windows program carries the manifest
-# and the version information Windows reads from it: Common Controls 6, asInvoker, system DPI
-# awareness and Windows 7 to 11 in the manifest; the version, the product name and its own file
+# and the version information Windows reads from it: Common Controls 6, asInvoker, per-monitor DPI
+# awareness (version 2, with the older per-monitor entry for systems without it) and Windows 7 to 11
+# in the manifest; the version, the product name and its own file
 # name in the version information. A program that also makes itself DPI-aware by a call fails
 # too: the manifest is the one place that decides it. Wine shows none of this.
 # usage: check_resources.sh WINDRES VERSION PROGRAM...
@@ -24,8 +25,10 @@ for program in "$@"; do
   expect "no Common Controls 6 dependency in the manifest" "$manifest" \
     '<dependency> ?<dependentAssembly> ?<assemblyIdentity type="win32" name="Microsoft\.Windows\.Common-Controls" version="6\.0\.0\.0"'
   expect "no asInvoker in the manifest" "$manifest" '<requestedExecutionLevel level="asInvoker"'
-  expect "no system DPI awareness in the manifest" "$manifest" \
-    '<dpiAware xmlns="http://schemas\.microsoft\.com/SMI/2005/WindowsSettings">true</dpiAware>'
+  expect "no per-monitor DPI awareness fallback in the manifest" "$manifest" \
+    '<dpiAware xmlns="http://schemas\.microsoft\.com/SMI/2005/WindowsSettings">true/pm</dpiAware>'
+  expect "no per-monitor (v2) DPI awareness in the manifest" "$manifest" \
+    '<dpiAwareness xmlns="http://schemas\.microsoft\.com/SMI/2016/WindowsSettings">PerMonitorV2, PerMonitor</dpiAwareness>'
   for os in 35138b9a-5d96-4fbd-8e2d-a2440225f93a 4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38 \
             1f676c76-80e1-4239-95bb-83d0f6d0da78 8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a; do
     expect "no supportedOS $os in the manifest" "$manifest" "<supportedOS Id=\"\\{$os\\}\"/>"

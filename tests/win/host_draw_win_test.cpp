@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "draw/dpi.h"
 #include "host/ui/draw_helpers_win32.h"
 #include "tests/win/win_test_support.h"
 
@@ -115,7 +116,7 @@ TEST(HostPainter, RoundedRectangleIsTheAntiAliasedBoxWithAOnePixelBorder) {
 
 TEST(HostText, FontsOfTheTextFaceAndTextInsideItsBox) {
   const HostFont wanted[] = {{-16, 600}, {-29, 700}};
-  const PaintFonts fonts(wanted);
+  const PaintFonts fonts(wanted, kBaseDpi);
   ASSERT_EQ(fonts.handles().size(), 2u);
   LOGFONTW lf{};
   ASSERT_EQ(GetObjectW(fonts.handles()[1], sizeof(lf), &lf), int(sizeof(lf)));
@@ -123,6 +124,10 @@ TEST(HostText, FontsOfTheTextFaceAndTextInsideItsBox) {
   EXPECT_EQ(lf.lfWeight, 700);
   EXPECT_EQ(lf.lfQuality, CLEARTYPE_QUALITY);
   EXPECT_EQ(std::wstring(lf.lfFaceName), textFaceName());
+  // At 150 % the character height scales with the window, halves rounded up.
+  const PaintFonts large(wanted, 144);
+  ASSERT_EQ(GetObjectW(large.handles()[1], sizeof(lf), &lf), int(sizeof(lf)));
+  EXPECT_EQ(lf.lfHeight, -44);
 
   Surface s;
   const HGDIOBJ before = GetCurrentObject(s.dc(), OBJ_FONT);

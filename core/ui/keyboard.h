@@ -1,0 +1,45 @@
+// The keyboard on the drawn regions: Tab and Shift+Tab move a focus through the enabled regions
+// of the last frame in reading order, Enter and Space press the focused one as a click does, the
+// arrow keys move along its row (or the hour along the track). The focus ring shows once a key
+// was used and hides again at the next click.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "contract/memory.h"
+#include "draw/basics.h"
+
+namespace qv {
+
+inline std::string focusID;      // the region the keyboard acts on; empty when none yet
+inline Rect focusRect;           // where it was last, to go on from when it disappears
+inline bool focusShown = false;  // the ring shows: a key moved or used the focus
+
+// One region the keyboard can reach.
+struct FocusStop {
+  std::string_view id;
+  Rect r;
+  friend bool operator==(const FocusStop&, const FocusStop&) = default;
+};
+
+// The enabled regions the keyboard reaches, each id once, in reading order: rows from top to
+// bottom, each left to right. A region belongs to the row of the topmost region not yet placed
+// when its vertical centre lies within that region's height. Drag surfaces of the colour picker
+// and the hidden version label are left out.
+std::vector<FocusStop> readingOrder(const HitList& hits);
+// The stop Tab (or Shift+Tab, backwards) goes to from the focus: the next one in reading order,
+// round at the ends; from a focus no longer in the list, the first one after (before) where it
+// was; from none, the first (last). Empty only when no region is reachable.
+std::string_view nextFocus(const HitList& hits, std::string_view focus, Rect lastRect, bool backwards);
+// The neighbour in the focus's row to the left (step -1) or right (+1); empty at the row's end.
+std::string_view rowNeighbour(const HitList& hits, std::string_view focus, int step);
+
+enum class FocusKey { Tab, ShiftTab, Press, Left, Right };
+// Handles a key on the main window's last frame; false when it did nothing.
+bool onFocusKey(FocusKey key);
+// A click hides the ring; the keyboard goes on from the clicked region.
+void onPointerPress(std::string_view id);
+
+}  // namespace qv
