@@ -145,7 +145,7 @@ std::optional<int> handToRunningHost(const wchar_t* tail) {
       GetWindowThreadProcessId(controller, &hostPid);
       // The host says why when it refuses; its box comes to the front only with our leave.
       AllowSetForegroundWindow(hostPid);
-      const Handle hostProcess{OpenProcess(SYNCHRONIZE, FALSE, hostPid)};
+      const OwnedHandle hostProcess{OpenProcess(SYNCHRONIZE, FALSE, hostPid)};
       // The running host takes commands only from a window of a process in its session, and answers
       // on it.
       WNDCLASSEXW cls{sizeof cls};

@@ -92,7 +92,7 @@ Status runCountdownCommand(App& app, const CountdownCommand& c, const CommandIo&
 }
 
 Result<CountdownCommand> handedCommand(std::string_view text, int64_t nowMs) {
-  if (text.size() > kMaxCommandBytes) return fail(strf("命令过长（最多 %zu 字节）", kMaxCommandBytes));
+  if (text.size() > kMaxCommandBytes) return fail(strf("命令过长（最多 %llu 字节）", static_cast<unsigned long long>(kMaxCommandBytes)));
   const Result<HostRequest> request = parseHostArguments(text, nowMs);
   if (!request) return std::unexpected(request.error());
   if (request->action != HostAction::Command) return fail("不是倒计时命令");
