@@ -17,7 +17,7 @@ namespace qv {
 
 // What the taskbar button shows: no progress, or completed of total (milliseconds of the run) in
 // one of three states.
-enum class TaskbarState : uint8_t { None, Normal, Paused, Error };
+enum class TaskbarState : uint8_t { None, Running, Paused, Finished };
 struct TaskbarGlance {
   TaskbarState state = TaskbarState::None;
   uint64_t completed = 0, total = 0;

@@ -49,9 +49,9 @@ TaskbarGlance taskbarGlance() {
   const auto [elapsed, total] = elapsedOfTotal();
   switch (runState()) {
     case RunState::Idle: return {};
-    case RunState::Running: return {TaskbarState::Normal, elapsed, total};
+    case RunState::Running: return {TaskbarState::Running, elapsed, total};
     case RunState::Paused: return {TaskbarState::Paused, elapsed, total};
-    case RunState::Finished: return {TaskbarState::Error, total, total};
+    case RunState::Finished: return {TaskbarState::Finished, total, total};
   }
   return {};
 }

@@ -44,9 +44,9 @@ void TaskbarButton::show(HWND hwnd, const TaskbarGlance& g) {
   TBPFLAG flag = TBPF_NOPROGRESS;
   switch (g.state) {
     case TaskbarState::None: flag = TBPF_NOPROGRESS; break;
-    case TaskbarState::Normal: flag = TBPF_NORMAL; break;
+    case TaskbarState::Running: flag = TBPF_NORMAL; break;
     case TaskbarState::Paused: flag = TBPF_PAUSED; break;
-    case TaskbarState::Error: flag = TBPF_ERROR; break;
+    case TaskbarState::Finished: flag = TBPF_ERROR; break;  // the full bar in red: over, seen at a glance
   }
   // The value first: setting it turns a bar without progress to normal.
   if (g.state != TaskbarState::None) list_->SetProgressValue(hwnd, g.completed, g.total);

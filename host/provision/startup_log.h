@@ -9,8 +9,6 @@
 
 namespace qv {
 
-inline constexpr std::string_view kStartupCaption = "Quorvell 1.4.00";
-
 // Local time in RFC 3339 form with seconds and a numeric zone ("Z" for UTC), a space, the
 // message, CR LF.
 std::string errorLogLine(int64_t unixMs, std::string_view message);

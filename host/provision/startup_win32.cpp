@@ -14,7 +14,7 @@
 #include "host/provision/autostart_win32.h"
 #include "host/provision/launch_win32.h"
 #include "host/provision/startup_log.h"
-#include "host/ui/window_names.h"
+#include "host/names.h"
 
 namespace qv {
 namespace {
@@ -75,25 +75,54 @@ Result<bool> endStuckCore(HWND window, const std::vector<std::filesystem::path>&
 
 }  // namespace
 
-Result<HANDLE> acquireInstanceMarker() {
-  const auto deadline = std::chrono::steady_clock::now() + kDepartingInstanceWait;
+bool hostRunning() {
+  const OwnedHandle marker{OpenMutexW(SYNCHRONIZE, FALSE, kInstanceMarkerName)};
+  return marker.h != nullptr;
+}
+
+bool pollUntil(const std::function<bool()>& done, std::chrono::milliseconds limit, std::chrono::milliseconds pause) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
   for (;;) {
-    HANDLE marker = CreateMutexW(nullptr, FALSE, kInstanceMarkerName);
-    if (!marker) return fail("无法创建单实例互斥量");
-    if (GetLastError() != ERROR_ALREADY_EXISTS) return marker;
-    if (HWND core = findCoreWindow()) {
-      // In compact mode the core window waits off-screen and the widget stands in for it.
-      if (HWND widget = FindWindowW(host::kCompactClassWide.data(), nullptr); widget && IsWindowVisible(widget))
-        PostMessageW(widget, host::kBringWidgetForward, 0, 0);
-      else
-        bringForward(core);
-      CloseHandle(marker);
-      return nullptr;
-    }
-    CloseHandle(marker);
-    if (std::chrono::steady_clock::now() > deadline) return fail("上一次实例仍未完全退出，请稍后再试");
-    std::this_thread::sleep_for(kMarkerRetryPause);
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(pause);
   }
+}
+
+Result<HANDLE> acquireInstanceMarker() {
+  enum class Outcome { Waiting, Ours, HandedOver, Failed } outcome = Outcome::Waiting;
+  HANDLE ours = nullptr;
+  pollUntil(
+      [&] {
+        HANDLE marker = CreateMutexW(nullptr, FALSE, kInstanceMarkerName);
+        if (!marker) {
+          outcome = Outcome::Failed;
+          return true;
+        }
+        if (GetLastError() != ERROR_ALREADY_EXISTS) {
+          ours = marker;
+          outcome = Outcome::Ours;
+          return true;
+        }
+        CloseHandle(marker);
+        HWND core = findCoreWindow();
+        if (!core) return false;
+        // In compact mode the core window waits off-screen and the widget stands in for it.
+        if (HWND widget = FindWindowW(host::kCompactClassWide.data(), nullptr); widget && IsWindowVisible(widget))
+          PostMessageW(widget, host::kBringWidgetForward, 0, 0);
+        else
+          bringForward(core);
+        outcome = Outcome::HandedOver;
+        return true;
+      },
+      kDepartingInstanceWait, kMarkerRetryPause);
+  switch (outcome) {
+    case Outcome::Ours: return ours;
+    case Outcome::HandedOver: return nullptr;
+    case Outcome::Failed: return fail("无法创建单实例互斥量");
+    case Outcome::Waiting: break;
+  }
+  return fail("上一次实例仍未完全退出，请稍后再试");
 }
 
 StartCalls win32StartCalls(std::string_view coreDigest, FileHasher sha256) {
@@ -136,9 +165,13 @@ StartCalls win32StartCalls(std::string_view coreDigest, FileHasher sha256) {
   return calls;
 }
 
+void showHostBox(HWND owner, std::string_view text, UINT style) {
+  MessageBoxW(owner, u16(text).c_str(), u16(host::kHostCaption).c_str(), MB_OK | style);
+}
+
 void showStartupError(std::string_view message) {
   const auto log = writeErrorLog(message);
-  MessageBoxW(nullptr, u16(startupErrorText(message, log)).c_str(), u16(kStartupCaption).c_str(), MB_OK | MB_ICONERROR);
+  showHostBox(nullptr, startupErrorText(message, log), MB_ICONERROR);
 }
 
 }  // namespace qv

@@ -46,10 +46,10 @@ Result<int64_t> parseLocalDeadline(std::string_view text) {
 }
 
 int64_t commandDeadline(const CountdownCommand& c, int64_t nowMs) {
-  if (c.kind != CommandKind::For) return c.ms;
+  if (c.kind != CommandKind::For) return c.deadline;
   // The core counts to whole seconds: a deadline between two is taken at the later one.
   constexpr int64_t kSecondMs = 1000;
-  const int64_t end = nowMs + c.ms;
+  const int64_t end = nowMs + c.lengthMs;
   return end + (kSecondMs - end % kSecondMs) % kSecondMs;
 }
 
@@ -64,9 +64,9 @@ Result<HostRequest> parseHostArguments(std::string_view tail, int64_t nowMs) {
     used = 2;
     return args[1];
   };
-  const auto command = [&](CommandKind kind, int64_t ms = 0) {
+  const auto command = [&](CountdownCommand c) {
     request.action = HostAction::Command;
-    request.command = {kind, ms};
+    request.command = c;
   };
   if (first == "--uninstall") {
     request.action = HostAction::Uninstall;
@@ -77,7 +77,7 @@ Result<HostRequest> parseHostArguments(std::string_view tail, int64_t nowMs) {
     if (!text) return std::unexpected(text.error());
     const Result<int64_t> length = parseDuration(*text);
     if (!length) return std::unexpected(length.error());
-    command(CommandKind::For, *length);
+    command({.kind = CommandKind::For, .lengthMs = *length});
   } else if (first == "--until") {
     const Result<std::string> text = value();
     if (!text) return std::unexpected(text.error());
@@ -86,15 +86,15 @@ Result<HostRequest> parseHostArguments(std::string_view tail, int64_t nowMs) {
     if (*deadline <= nowMs) return fail(strf("截止时间已经过去：%s", text->c_str()));
     if (*deadline - nowMs > kMaxCommandMs)
       return fail(strf("截止时间太远：%s（最多 %lld 天之后）", text->c_str(), static_cast<long long>(kMaxCommandDays)));
-    command(CommandKind::Until, *deadline);
+    command({.kind = CommandKind::Until, .deadline = *deadline});
   } else if (first == "--pause") {
-    command(CommandKind::Pause);
+    command({.kind = CommandKind::Pause});
   } else if (first == "--resume") {
-    command(CommandKind::Resume);
+    command({.kind = CommandKind::Resume});
   } else if (first == "--reset") {
-    command(CommandKind::Reset);
+    command({.kind = CommandKind::Reset});
   } else if (first == "--compact") {
-    command(CommandKind::Compact);
+    command({.kind = CommandKind::Compact});
   } else {
     return fail(strf("未知参数：%s", first.c_str()));
   }

@@ -20,7 +20,8 @@ enum class HostAction { Start, Uninstall, Help, Command };
 enum class CommandKind : uint8_t { For, Until, Pause, Resume, Reset, Compact };
 struct CountdownCommand {
   CommandKind kind = CommandKind::Pause;
-  int64_t ms = 0;  // For: the length; Until: the deadline, Unix ms
+  int64_t lengthMs = 0;  // For
+  int64_t deadline = 0;  // Until, Unix ms
   bool operator==(const CountdownCommand&) const = default;
 };
 

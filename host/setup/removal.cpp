@@ -38,7 +38,9 @@ void removeInstalledFiles(const fs::path& folder, RemovalReport& report) {
   if (!fs::exists(folder, ec)) return;
   for (const std::string& name : installedFileNames()) {
     const fs::path file = folder / pathOf(name);
-    // symlink_status: a link in the folder is removed itself, never what it points at.
+    // A link in the folder is removed itself, never what it points at. libstdc++ on Windows has no
+    // lstat, so symlink_status follows the link there: one whose target is gone reads as missing
+    // and is left in place.
     if (!fs::exists(fs::symlink_status(file, ec))) continue;
     if (fs::remove(file, ec)) {
       report.removed.push_back(file);

@@ -18,7 +18,7 @@
 #include "host/provision/startup_win32.h"
 #include "host/setup/arguments.h"
 #include "host/setup/removal.h"
-#include "host/ui/window_names.h"
+#include "host/names.h"
 
 namespace qv {
 namespace {
@@ -28,8 +28,8 @@ namespace fs = std::filesystem;
 // More core windows than this means one keeps coming back; the removal stops trying.
 constexpr int kMaxCores = 8;
 // A host ends within one tick of its core; it may still save its settings then.
-constexpr DWORD kHostExitMs = 5000;
-constexpr DWORD kHostPollMs = 20;
+constexpr std::chrono::milliseconds kHostExitMs{5000};
+constexpr std::chrono::milliseconds kHostPollMs{20};
 // A host that has just taken its marker installs and starts the core before its window exists.
 constexpr auto kHostWindowWait = std::chrono::seconds(15);
 // The running host takes a command (or refuses it) at once, even while it carries out another.
@@ -42,15 +42,7 @@ constexpr wchar_t kCommandSenderClass[] = L"Quorvell1400CommandSender";
 constexpr char kHostSilent[] = "正在运行的 Quorvell 没有回应，命令没有执行";
 
 // Waits until no host holds the single-instance marker any more.
-bool waitForHostsToEnd() {
-  const DWORD start = GetTickCount();
-  for (;;) {
-    const OwnedHandle marker{OpenMutexW(SYNCHRONIZE, FALSE, kInstanceMarkerName)};
-    if (!marker.h) return true;
-    if (GetTickCount() - start > kHostExitMs) return false;
-    Sleep(kHostPollMs);
-  }
-}
+bool waitForHostsToEnd() { return pollUntil([] { return !hostRunning(); }, kHostExitMs, kHostPollMs); }
 
 // Deletes the autostart value when it starts the installed core; a value that starts anything
 // else is the user's and stays. True when it was deleted.
@@ -84,10 +76,6 @@ RemovalReport uninstall() {
   }
   removeInstalledFiles(folder, report);
   return report;
-}
-
-void showMessage(const std::string& text, UINT icon) {
-  MessageBoxW(nullptr, u16(text).c_str(), u16(kStartupCaption).c_str(), MB_OK | icon);
 }
 
 
@@ -134,57 +122,63 @@ std::optional<bool> awaitCommand(const CommandWait& wait, HANDLE hostProcess) {
   }
 }
 
+// Hands the command line tail to the running host's controller and waits for its answer: the
+// process's exit code.
+int sendCommand(HWND controller, const std::string& text) {
+  DWORD hostPid = 0;
+  GetWindowThreadProcessId(controller, &hostPid);
+  // The host says why when it refuses; its box comes to the front only with our leave.
+  AllowSetForegroundWindow(hostPid);
+  const OwnedHandle hostProcess{OpenProcess(SYNCHRONIZE, FALSE, hostPid)};
+  // The running host takes commands only from a window of a process in its session, and answers
+  // on it.
+  WNDCLASSEXW cls{sizeof cls};
+  cls.lpfnWndProc = commandSenderProc;
+  cls.hInstance = GetModuleHandleW(nullptr);
+  cls.lpszClassName = kCommandSenderClass;
+  RegisterClassExW(&cls);
+  HWND self = CreateWindowExW(0, kCommandSenderClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, cls.hInstance,
+                              nullptr);
+  if (!self) return kExitFailed;
+  CommandWait wait;
+  SetWindowLongPtrW(self, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&wait));
+  COPYDATASTRUCT data{host::kCountdownCommandTag, DWORD(text.size()), const_cast<char*>(text.data())};
+  DWORD_PTR taken = 0;
+  const bool answered = SendMessageTimeoutW(controller, WM_COPYDATA, reinterpret_cast<WPARAM>(self),
+                                            reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, kCommandTakenMs,
+                                            &taken) != 0;
+  // A refusal is the host's to explain; silence is ours.
+  const std::optional<bool> done =
+      !answered ? std::nullopt : taken == 1 ? awaitCommand(wait, hostProcess.h) : std::optional<bool>(false);
+  DestroyWindow(self);
+  if (!done) showHostBox(nullptr, kHostSilent, MB_ICONWARNING);
+  return done.value_or(false) ? 0 : kExitFailed;
+}
+
 }  // namespace
 
 std::optional<int> handToRunningHost(const wchar_t* tail) {
   const std::string text = fromU16(tail ? tail : L"");
-  const auto deadline = std::chrono::steady_clock::now() + kHostWindowWait;
-  for (;;) {
-    if (HWND controller = FindWindowW(host::kControllerClassWide.data(), nullptr)) {
-      DWORD hostPid = 0;
-      GetWindowThreadProcessId(controller, &hostPid);
-      // The host says why when it refuses; its box comes to the front only with our leave.
-      AllowSetForegroundWindow(hostPid);
-      const OwnedHandle hostProcess{OpenProcess(SYNCHRONIZE, FALSE, hostPid)};
-      // The running host takes commands only from a window of a process in its session, and answers
-      // on it.
-      WNDCLASSEXW cls{sizeof cls};
-      cls.lpfnWndProc = commandSenderProc;
-      cls.hInstance = GetModuleHandleW(nullptr);
-      cls.lpszClassName = kCommandSenderClass;
-      RegisterClassExW(&cls);
-      HWND self = CreateWindowExW(0, kCommandSenderClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, cls.hInstance,
-                                  nullptr);
-      if (!self) return kExitFailed;
-      CommandWait wait;
-      SetWindowLongPtrW(self, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&wait));
-      COPYDATASTRUCT data{host::kCountdownCommandTag, DWORD(text.size()), const_cast<char*>(text.data())};
-      DWORD_PTR taken = 0;
-      const bool answered = SendMessageTimeoutW(controller, WM_COPYDATA, reinterpret_cast<WPARAM>(self),
-                                                reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, kCommandTakenMs,
-                                                &taken) != 0;
-      // A refusal is the host's to explain; silence is ours.
-      const std::optional<bool> done =
-          !answered ? std::nullopt : taken == 1 ? awaitCommand(wait, hostProcess.h) : std::optional<bool>(false);
-      DestroyWindow(self);
-      if (!done) showMessage(kHostSilent, MB_ICONWARNING);
-      return done.value_or(false) ? 0 : kExitFailed;
-    }
-    // A host that holds its marker but has no window yet is still starting.
-    const OwnedHandle marker{OpenMutexW(SYNCHRONIZE, FALSE, kInstanceMarkerName)};
-    if (!marker.h) return std::nullopt;
-    if (std::chrono::steady_clock::now() > deadline) {
-      showMessage(kHostSilent, MB_ICONWARNING);
-      return kExitFailed;
-    }
-    Sleep(kHostPollMs);
-  }
+  HWND controller = nullptr;
+  bool noHost = false;
+  // A host that holds its marker but has no window yet is still starting.
+  pollUntil(
+      [&] {
+        controller = FindWindowW(host::kControllerClassWide.data(), nullptr);
+        noHost = !controller && !hostRunning();
+        return controller || noHost;
+      },
+      kHostWindowWait, kHostPollMs);
+  if (noHost) return std::nullopt;
+  if (controller) return sendCommand(controller, text);
+  showHostBox(nullptr, kHostSilent, MB_ICONWARNING);
+  return kExitFailed;
 }
 
 std::optional<int> runSetupCommand(const wchar_t* tail, std::optional<CountdownCommand>& command) {
   const Result<HostRequest> request = parseHostArguments(fromU16(tail ? tail : L""), nowMs());
   if (!request) {
-    showMessage(request.error().message() + "\n\n" + usageText(), MB_ICONWARNING);
+    showHostBox(nullptr, request.error().message() + "\n\n" + usageText(), MB_ICONWARNING);
     return kExitUsage;
   }
   switch (request->action) {
@@ -195,11 +189,11 @@ std::optional<int> runSetupCommand(const wchar_t* tail, std::optional<CountdownC
       command = request->command;
       return std::nullopt;
     case HostAction::Help:
-      showMessage(usageText(), MB_ICONINFORMATION);
+      showHostBox(nullptr, usageText(), MB_ICONINFORMATION);
       return 0;
     case HostAction::Uninstall: {
       const RemovalReport report = uninstall();
-      showMessage(removalMessage(report), report.ok() ? MB_ICONINFORMATION : MB_ICONERROR);
+      showHostBox(nullptr, removalMessage(report), report.ok() ? MB_ICONINFORMATION : MB_ICONERROR);
       return report.ok() ? 0 : kExitFailed;
     }
   }

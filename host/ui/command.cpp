@@ -1,7 +1,7 @@
 #include "host/ui/command.h"
 
 #include "common/clock.h"
-#include "host/ui/window_names.h"
+#include "host/names.h"
 
 namespace qv::host {
 namespace {

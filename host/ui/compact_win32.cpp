@@ -269,7 +269,7 @@ LRESULT compactProc(HostUi& ui, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       showWidgetMenu(ui, messageCursor());
       return 0;
     case WM_CAPTURECHANGED:
-      if (captureLost(w, lp)) dropCapture(ui);
+      if (recaptureOrLose(w, lp)) dropCapture(ui);
       return 0;
     case WM_DPICHANGED:
       onDpiChanged(w, reinterpret_cast<const RECT*>(lp));

@@ -4,6 +4,7 @@
 #include "host/bridge/core_bridge_win32.h"
 #include "host/config/addon_config.h"
 #include "host/provision/startup_log.h"
+#include "host/provision/startup_win32.h"
 #include "host/ui/command.h"
 #include "host/ui/compact_win32.h"
 #include "host/ui/date_planner_win32.h"
@@ -90,8 +91,10 @@ void queueCommand(HostUi& ui, const CountdownCommand& command, HWND sender) {
   enqueue(ui, std::move(work));
 }
 
-// A command handed over by another start of the host, from a window of a process in this logon
-// session (anything else is not the user's request and is ignored without a word). It is copied
+// A command handed over by another start of the host. The session check only turns away a
+// sender of another logon session (anything else is not the user's request and is ignored
+// without a word); what guards the channel is that only windows of this desktop reach ours, and
+// that Windows keeps WM_COPYDATA from a process of lower integrity out (UIPI). It is copied
 // and queued, never run here: this message also arrives while the host waits for the core inside
 // another command. 1 says it was queued, 0 that it was refused, and the host says why.
 LRESULT takeCommand(HostUi& ui, HWND sender, const COPYDATASTRUCT* data) {
@@ -152,7 +155,7 @@ Status registerClasses() {
 
 }  // namespace
 
-bool captureLost(HWND w, LPARAM gainer) {
+bool recaptureOrLose(HWND w, LPARAM gainer) {
   const HWND to = reinterpret_cast<HWND>(gainer);
   if (to == w) return false;
   if (!to && GetActiveWindow() == w && (GetKeyState(VK_LBUTTON) & 0x8000)) {
@@ -164,8 +167,7 @@ bool captureLost(HWND w, LPARAM gainer) {
 
 void showHostWarning(HWND owner, std::string_view message) {
   // In front even when the host is not: a start that handed over a command allowed it.
-  MessageBoxW(owner, utf16Ptr(message).get(), utf16Ptr(kStartupCaption).get(),
-              MB_OK | MB_ICONWARNING | MB_SETFOREGROUND);
+  showHostBox(owner, message, MB_ICONWARNING | MB_SETFOREGROUND);
 }
 
 void enqueue(HostUi& ui, CommandQueue::Work work) {

@@ -199,7 +199,7 @@ LRESULT datePlannerProc(HostUi& ui, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_CAPTURECHANGED:
       // Another window took the mouse (Alt+Tab, a box): no button stays pressed.
-      if (captureLost(w, lp) && dropButton(ui.app.planner.pressed)) InvalidateRect(w, nullptr, FALSE);
+      if (recaptureOrLose(w, lp) && dropButton(ui.app.planner.pressed)) InvalidateRect(w, nullptr, FALSE);
       return 0;
     case WM_LBUTTONUP: {
       if (ui.app.planner.pressed == PlannerButton::None) return DefWindowProcW(w, msg, wp, lp);

@@ -13,7 +13,7 @@
 #include "host/ui/app.h"
 #include "host/ui/command_queue.h"
 #include "host/ui/warning_boxes.h"
-#include "host/ui/window_names.h"
+#include "host/names.h"
 
 namespace qv::host {
 
@@ -59,9 +59,9 @@ void reportWindowFailure(std::string_view what, const Error& cause);
 
 // For WM_CAPTURECHANGED with the window that gains the mouse: true when a press or drag in `w`
 // has lost the mouse to another window. A window manager that activates the pressed window only
-// after the press takes the mouse away with no window gaining it; then the press goes on, and
-// `w` captures the mouse again.
-bool captureLost(HWND w, LPARAM gainer);
+// after the press takes the mouse away with no window gaining it; then `w` captures the mouse
+// again here, and the press goes on (false).
+bool recaptureOrLose(HWND w, LPARAM gainer);
 
 // Shows the core window if it is hidden, keeps it inside its work area and brings it forward.
 void revealMainWindowStartup(HWND core);

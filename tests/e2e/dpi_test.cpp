@@ -12,7 +12,7 @@
 #include "core/canvas/canvas_size.h"
 #include "draw/dpi.h"
 #include "host/ui/compact_widget.h"
-#include "host/ui/window_names.h"
+#include "host/names.h"
 #include "tests/e2e/harness.h"
 
 namespace qv::e2e {

@@ -16,7 +16,7 @@
 #include "common/files.h"
 #include "common/local_time.h"
 #include "contract/names.h"
-#include "host/ui/window_names.h"
+#include "host/names.h"
 #include "tests/e2e/harness.h"
 #include "tests/e2e/host_fixture.h"
 
@@ -202,12 +202,13 @@ TEST_F(HostCommand, ABurstOfCommandsIsCarriedOutOneAfterAnother) {
            j.value("end_at", int64_t(0)) == addon->value("last_deadline", int64_t(-1));
   });
   ASSERT_TRUE(agreed) << "the core's deadline is not the one the host remembers: " << readFile(addonPath()).value_or("");
-  // Counted from when it was applied, less the moment applying took on a busy machine.
-  constexpr int64_t kApplyingMs = 15'000;
+  // Counted from when it was applied, less the moment applying took on a busy machine, and up to
+  // a second more: a deadline is rounded up to the whole second.
+  constexpr int64_t kApplyingMs = 15'000, kRoundingMs = 1000;
   const int64_t total = agreed->value("total_ms", int64_t(0));
-  const int64_t minutes = (total + kApplyingMs) / 60'000;
+  const int64_t minutes = (total - kRoundingMs + kApplyingMs) / 60'000;
   EXPECT_TRUE(minutes >= 1 && minutes <= kCommands && total > minutes * 60'000 - kApplyingMs &&
-              total <= minutes * 60'000)
+              total <= minutes * 60'000 + kRoundingMs)
       << "total_ms " << total;
   closeCoreAndHost();
 }

@@ -18,7 +18,7 @@
 #include "core/persist/codec.h"
 #include "host/model/palette.h"
 #include "host/ui/compact_widget.h"
-#include "host/ui/window_names.h"
+#include "host/names.h"
 #include "tests/e2e/core_geometry.h"
 #include "tests/e2e/harness.h"
 #include "tests/e2e/host_fixture.h"
@@ -345,7 +345,11 @@ TEST_F(HostCompact, MenuChoicesAreKeptAndALockedWidgetStaysPut) {
   auto w = findWindowOf(kWidgetClass, host->pid(), kWaitMs);
   ASSERT_TRUE(w);
   EXPECT_TRUE(opacityBecomes(w->hwnd, host::kTranslucentAlpha)) << "not translucent with the pointer away";
-  ASSERT_TRUE(xdo("mousemove " + std::to_string(panel.X) + " " + std::to_string(panel.Y)));
+  // In a few steps, as a hand moves it: Wine can take a single jump's first move for a leave.
+  for (int step = 3; step >= 0; --step) {
+    ASSERT_TRUE(xdo("mousemove " + std::to_string(panel.X + 10 * step) + " " + std::to_string(panel.Y)));
+    sleepMs(50);
+  }
   EXPECT_TRUE(opacityBecomes(w->hwnd, 255)) << "not opaque under the pointer";
 
   // A drag on the locked widget moves nothing; its buttons still work.

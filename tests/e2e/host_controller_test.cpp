@@ -6,7 +6,7 @@
 
 #include "common/files.h"
 #include "contract/names.h"
-#include "host/ui/window_names.h"
+#include "host/names.h"
 #include "tests/e2e/core_geometry.h"
 #include "tests/e2e/harness.h"
 

@@ -18,7 +18,7 @@
 #include "core/model/shared.h"
 #include "core/persist/codec.h"
 #include "host/ui/date_planner.h"
-#include "host/ui/window_names.h"
+#include "host/names.h"
 #include "tests/e2e/core_geometry.h"
 #include "tests/e2e/harness.h"
 #include "tests/e2e/host_fixture.h"

@@ -52,7 +52,7 @@ TEST_F(GlanceTest, TaskbarFollowsStartPauseResumeFinishAndReset) {
 
   startHours(1);
   tickFor(15 * 60'000);  // a quarter of the hour
-  ASSERT_EQ(taskbar.back().state, TaskbarState::Normal);
+  ASSERT_EQ(taskbar.back().state, TaskbarState::Running);
   EXPECT_EQ(taskbar.back().total, uint64_t(kHourMs));
   EXPECT_NEAR(double(taskbar.back().completed), 15 * 60'000.0, 1000.0);
 
@@ -65,10 +65,10 @@ TEST_F(GlanceTest, TaskbarFollowsStartPauseResumeFinishAndReset) {
 
   resumeCountdown();
   tickFor(kTickMs);
-  EXPECT_EQ(taskbar.back().state, TaskbarState::Normal);
+  EXPECT_EQ(taskbar.back().state, TaskbarState::Running);
   now += kHourMs;
   timerTick();
-  EXPECT_EQ(taskbar.back(), (TaskbarGlance{TaskbarState::Error, uint64_t(kHourMs), uint64_t(kHourMs)}));
+  EXPECT_EQ(taskbar.back(), (TaskbarGlance{TaskbarState::Finished, uint64_t(kHourMs), uint64_t(kHourMs)}));
 
   resetCountdown();
   tickFor(kTickMs);
@@ -96,10 +96,18 @@ TEST_F(GlanceTest, NothingIsHandedOverInASecondWhereNothingShownChanged) {
 TEST_F(GlanceTest, TheRingIsRedrawnOnlyWhenItMovesByAPixel) {
   startHours(1);
   tickFor(kHourMs - 1000);
-  // One drawing for the start (step 0) and one for each later step up to the last before the
-  // end, however many seconds passed.
-  EXPECT_EQ(int64_t(icons.size()), ringSteps(16));
-  for (const TrayGlance& g : icons) EXPECT_TRUE(g.ring);
+  // Each drawing shows a picture other than the one before it (the ring moved by a pixel), and
+  // the last one the ring as full as it gets a second before the end.
+  constexpr Color kTrack = 0x808080;
+  const auto picture = [](const TrayGlance& g) { return ringIcon(16, g.fraction, g.accent, kTrack, g.face).colour; };
+  ASSERT_GT(icons.size(), 1u);
+  for (size_t i = 0; i < icons.size(); ++i) {
+    EXPECT_TRUE(icons[i].ring);
+    if (i > 0) EXPECT_NE(picture(icons[i]), picture(icons[i - 1])) << "drawing " << i << " shows what was shown";
+  }
+  TrayGlance almostDone = icons.back();
+  almostDone.fraction = double(kHourMs - 1000) / double(kHourMs);
+  EXPECT_EQ(picture(icons.back()), picture(almostDone)) << "the ring stopped short of where it stands";
   resetCountdown();
   tickFor(kTickMs);
   EXPECT_FALSE(icons.back().ring) << "idle shows the program icon";

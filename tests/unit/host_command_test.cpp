@@ -11,7 +11,7 @@
 #include "host/ui/command.h"
 #include "host/ui/command_queue.h"
 #include "host/ui/warning_boxes.h"
-#include "host/ui/window_names.h"
+#include "host/names.h"
 
 namespace qv::host {
 namespace {

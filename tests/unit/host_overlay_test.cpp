@@ -604,7 +604,7 @@ class Command : public Apply {
 TEST_F(Command, ADeadlineIsStartedAsThePlannerStartsIt) {
   const int64_t target = kNow + 25 * 60'000;
   for (const CountdownCommand c : {CountdownCommand{CommandKind::For, 25 * 60'000},
-                                   CountdownCommand{CommandKind::Until, target}}) {
+                                   CountdownCommand{.kind = CommandKind::Until, .deadline = target}}) {
     core = LoggingCore{};
     core.state.Started = core.state.Running = true;  // a countdown under way is replaced
     EXPECT_EQ(run(c), "");
@@ -616,7 +616,7 @@ TEST_F(Command, ADeadlineIsStartedAsThePlannerStartsIt) {
   core = LoggingCore{};
   core.hasStart = false;
   EXPECT_EQ(run({CommandKind::For, 60'000}), "无法开始倒计时");
-  EXPECT_EQ(run({CommandKind::Until, kNow}), "结束时间必须晚于当前时间");
+  EXPECT_EQ(run({.kind = CommandKind::Until, .deadline = kNow}), "结束时间必须晚于当前时间");
   EXPECT_EQ(run({CommandKind::For, 1000}), "结束时间离现在太近，来不及开始倒计时");
 }
 

@@ -60,7 +60,7 @@ TEST(CommandDeadline, ALengthEndsOnAWholeSecondNeverEarly) {
       {{CommandKind::For, 1'500'000}, 1'000'000'000'999, 1'000'001'501'000},
       {{CommandKind::For, 1'500'000}, 1'000'000'000'000, 1'000'001'500'000},
       {{CommandKind::For, 1000}, -1'500, 0},
-      {{CommandKind::Until, 1'000'000'000'000}, 999'999'999'999, 1'000'000'000'000},
+      {{.kind = CommandKind::Until, .deadline = 1'000'000'000'000}, 999'999'999'999, 1'000'000'000'000},
   };
   for (const auto& c : cases) EXPECT_EQ(commandDeadline(c.command, c.now), c.want) << c.now;
 }
@@ -69,8 +69,10 @@ TEST(ParseHostArguments, NamesTheActionOrTheArgumentItDoesNotKnow) {
   // 2026-12-15 12:00 in the test zone (Europe/Berlin).
   const int64_t now = *fromLocal(LocalTime{2026, 12, 15, 12, 0, 0});
   constexpr int64_t kMin = 60'000, kHour = 60 * kMin, kDay = 24 * kHour;
-  const auto command = [](CommandKind kind, int64_t ms = 0) {
-    return HostRequest{HostAction::Command, CountdownCommand{kind, ms}};
+  const auto command = [](CommandKind kind, int64_t value = 0) {
+    CountdownCommand c{.kind = kind};
+    (kind == CommandKind::Until ? c.deadline : c.lengthMs) = value;
+    return HostRequest{HostAction::Command, c};
   };
   struct Case {
     std::string tail;

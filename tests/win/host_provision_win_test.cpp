@@ -184,16 +184,7 @@ class RunningCores : public ::testing::Test {
     ASSERT_TRUE(SetEnvironmentVariableW(L"APPDATA", appData_.c_str()));
   }
   void TearDown() override {
-    for (HWND w = findCoreWindow(); w; w = findCoreWindow()) {
-      DWORD pid = 0;
-      GetWindowThreadProcessId(w, &pid);
-      HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, pid);
-      ASSERT_NE(process, nullptr);
-      PostMessageW(w, WM_CLOSE, 0, 0);
-      if (WaitForSingleObject(process, 10000) != WAIT_OBJECT_0) TerminateProcess(process, 1);
-      WaitForSingleObject(process, 10000);
-      CloseHandle(process);
-    }
+    for (HWND w = findCoreWindow(); w; w = findCoreWindow()) ASSERT_TRUE(closeCoreWindow(w));
     fs::remove_all(appData_);
   }
   static int coreWindows() {

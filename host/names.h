@@ -1,14 +1,17 @@
-// The names the host's windows are found by: their classes, and the messages a second start of
-// the host sends the running host. Free of the platform, so the start-up code and the
-// tests can use them.
+// The names every part of the host shares: the caption of its message boxes, the classes its
+// windows are found by, and the messages a second start of the host sends the running host.
+// Free of the platform, so the start-up code, the command line and the tests can use them.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "contract/names.h"
 
 namespace qv::host {
+
+inline constexpr std::string_view kHostCaption = "Quorvell 1.4.00";
 
 inline constexpr char kControllerClass[] = "Quorvell1400ControllerClean";
 inline constexpr char kCompactClass[] = "Quorvell1400CompactClean";
