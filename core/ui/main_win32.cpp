@@ -267,72 +267,78 @@ LRESULT CALLBACK editorProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   return CallWindowProcW(editorBaseProc, w, msg, wp, lp);
 }
 
-LRESULT CALLBACK wndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+// The shell's announcements: the notification area was made again, the taskbar button exists.
+std::optional<LRESULT> shellMessage(HWND w, UINT msg, WPARAM, LPARAM) {
   if (msg == taskbarCreated && taskbarCreated != 0) {
     addTrayIcon(w, appIcon);
-    glanceShown.valid = false;  // the new icon shows nothing of the countdown yet
-    updateGlance();
-    return 0;
-  }
-  if (TaskbarButton::isCreatedMessage(msg)) {
+  } else if (TaskbarButton::isCreatedMessage(msg)) {
     taskbarButton.created();
-    glanceShown.valid = false;
-    updateGlance();
-    return 0;
+  } else {
+    return std::nullopt;
   }
+  glanceShown.valid = false;  // the new icon or button shows nothing of the countdown yet
+  updateGlance();
+  return 0;
+}
+
+void onDestroy(HWND w) {
+  saveStateSync();
+  KillTimer(w, kTimerId);
+  back.release();
+  if (editBrush) DeleteObject(editBrush);
+  editBrush = nullptr;
+  if (editorFont) DeleteObject(editorFont);
+  editorFont = nullptr;
+  PostQuitMessage(0);
+}
+
+void onSize(HWND w, WPARAM kind) {
+  if (kind == SIZE_MINIMIZED) {
+    if (st.MinimizeToTray) ShowWindow(w, SW_HIDE);
+    return;
+  }
+  finishEditor(true);
+  back.release();
+  redraw();
+}
+
+// The window's life, its painting and its timer.
+std::optional<LRESULT> windowMessage(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
-    case WM_CREATE:
-      onCreate(w);
-      return 0;
-    case WM_DESTROY:
-      saveStateSync();
-      KillTimer(w, kTimerId);
-      back.release();
-      if (editBrush) DeleteObject(editBrush);
-      editBrush = nullptr;
-      if (editorFont) DeleteObject(editorFont);
-      editorFont = nullptr;
-      PostQuitMessage(0);
-      return 0;
-    case WM_SIZE:
-      if (wp == SIZE_MINIMIZED) {
-        if (st.MinimizeToTray) ShowWindow(w, SW_HIDE);
-      } else {
-        finishEditor(true);
-        back.release();
-        redraw();
-      }
-      return 0;
+    case WM_CREATE: onCreate(w); return 0;
+    case WM_DESTROY: onDestroy(w); return 0;
+    case WM_SIZE: onSize(w, wp); return 0;
     case WM_PAINT:
       paint(w, back, st, fullscreen, frameHits, drawScreen);
       publishHits(hits, frameHits);
       return 0;
-    case WM_CLOSE:
-      closeWindow();
-      return 0;
-    case WM_DPICHANGED:
-      onDpiChanged(w, HIWORD(wp), reinterpret_cast<const RECT*>(lp));
-      return 0;
-    case WM_ERASEBKGND:
-      return 1;
+    case WM_CLOSE: closeWindow(); return 0;
+    case WM_DPICHANGED: onDpiChanged(w, HIWORD(wp), reinterpret_cast<const RECT*>(lp)); return 0;
+    case WM_ERASEBKGND: return 1;
+    case WM_TIMER: timerTick(); return 0;
+    default: return std::nullopt;
+  }
+}
+
+// The inline editor: its focus leaving commits it; its colours follow the theme.
+std::optional<LRESULT> editorMessage(HWND, UINT msg, WPARAM wp, LPARAM) {
+  if (msg == WM_COMMAND && LOWORD(wp) == kEditorId && HIWORD(wp) == EN_KILLFOCUS) {
+    finishEditor(true);
+    return 0;
+  }
+  if (msg != WM_CTLCOLOREDIT) return std::nullopt;
+  const Palette p = palette(st);
+  SetTextColor(reinterpret_cast<HDC>(wp), p.text);
+  SetBkColor(reinterpret_cast<HDC>(wp), p.edit);
+  return reinterpret_cast<LRESULT>(editBrush);
+}
+
+// Keys, the mouse and the wheel on the canvas.
+std::optional<LRESULT> inputMessage(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
     case WM_KEYDOWN:
       if (onKeyDown(wp)) return 0;
-      break;
-    case WM_COMMAND:
-      if (LOWORD(wp) == kEditorId && HIWORD(wp) == EN_KILLFOCUS) {
-        finishEditor(true);
-        return 0;
-      }
-      break;
-    case WM_TIMER:
-      timerTick();
-      return 0;
-    case WM_CTLCOLOREDIT: {
-      const Palette p = palette(st);
-      SetTextColor(reinterpret_cast<HDC>(wp), p.text);
-      SetBkColor(reinterpret_cast<HDC>(wp), p.edit);
-      return reinterpret_cast<LRESULT>(editBrush);
-    }
+      return std::nullopt;
     case WM_MOUSEMOVE:
       switch (onMouseMove(logicalPoint(w, lp, logicalSize(fullscreen)))) {
         case CursorChoice::Hand: SetCursor(cursorHand); break;
@@ -345,26 +351,30 @@ LRESULT CALLBACK wndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       if (editor && GetFocus() == editor) SetFocus(w);
       onButtonDown(logicalPoint(w, lp, logicalSize(fullscreen)));
       return 0;
-    case WM_LBUTTONUP:
-      onButtonUp(logicalPoint(w, lp, logicalSize(fullscreen)));
-      return 0;
-    case WM_MOUSEWHEEL:
-      wheelAdjust(GET_WHEEL_DELTA_WPARAM(wp));
-      return 0;
-    case kTrayMessage:
-      switch (trayEvent(w, lp)) {
-        case TrayAction::Show: restoreFromTray(); break;
-        case TrayAction::Quit:
-          finishEditor(true);
-          saveStateSync();
-          quit();
-          break;
-        case TrayAction::None: break;
-      }
-      return 0;
-    default:
-      break;
+    case WM_LBUTTONUP: onButtonUp(logicalPoint(w, lp, logicalSize(fullscreen))); return 0;
+    case WM_MOUSEWHEEL: wheelAdjust(GET_WHEEL_DELTA_WPARAM(wp)); return 0;
+    default: return std::nullopt;
   }
+}
+
+// The notification-area icon's clicks and menu.
+std::optional<LRESULT> trayMessage(HWND w, UINT msg, WPARAM, LPARAM lp) {
+  if (msg != kTrayMessage) return std::nullopt;
+  switch (trayEvent(w, lp)) {
+    case TrayAction::Show: restoreFromTray(); break;
+    case TrayAction::Quit:
+      finishEditor(true);
+      saveStateSync();
+      quit();
+      break;
+    case TrayAction::None: break;
+  }
+  return 0;
+}
+
+LRESULT CALLBACK wndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  for (const auto handle : {shellMessage, windowMessage, editorMessage, inputMessage, trayMessage})
+    if (const std::optional<LRESULT> handled = handle(w, msg, wp, lp)) return *handled;
   return DefWindowProcW(w, msg, wp, lp);
 }
 

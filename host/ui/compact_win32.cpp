@@ -209,85 +209,88 @@ void repaintCompact(const HostUi& ui, CompactRepaint what) {
   InvalidateRect(ui.compact, &area, FALSE);
 }
 
-LRESULT compactProc(HostUi& ui, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+namespace {
+
+void paintWidget(const HostUi& ui, HWND w) {
+  RECT update{};
+  GetUpdateRect(w, &update, FALSE);
+  const int32_t dpi = windowDpi(w);
+  withPainter(w, kCompactFonts, [&ui, &update, dpi](Painter& p, Rect client) {
+    const Rect time = scaleRect(compactTimeArea(client), dpi);
+    // Only the update region reaches the screen: a second going by repaints its own area.
+    if (update.left >= time.Left && update.top >= time.Top && update.right <= time.Right &&
+        update.bottom <= time.Bottom && !IsRectEmpty(&update))
+      paintCompactTime(p, client, ui.app.state, ui.app.rem);
+    else
+      paintCompact(p, client, ui.app.state, ui.app.rem, ui.app.compact.pressedButton);
+  });
+}
+
+// A press on a button holds it; elsewhere it starts a drag, unless the widget is locked in place
+// (its buttons still work).
+void onWidgetPress(HostUi& ui, HWND w, LPARAM lp) {
   CompactState& c = ui.app.compact;
+  if (pressCompact(c, layoutPoint(w, lp))) {
+    SetCapture(w);
+    if (c.pressedButton == CompactButton::Reset) InvalidateRect(w, nullptr, FALSE);
+    return;
+  }
+  if (ui.app.cfg.Locked) return;
+  const std::optional<Rect> r = windowRect(w);
+  if (!r) return;
+  c.drag = true;
+  c.dragCursor = messageCursor();
+  c.dragRect = *r;
+  SetCapture(w);
+}
+
+// The pointer arriving makes a translucent widget opaque; a drag follows it.
+void onWidgetMove(HostUi& ui, HWND w, WPARAM wp) {
+  CompactState& c = ui.app.compact;
+  if (!c.pointerOver) {
+    c.pointerOver = true;
+    TRACKMOUSEEVENT leave{sizeof leave, TME_LEAVE, w, 0};
+    TrackMouseEvent(&leave);
+    applyOpacity(ui);
+  }
+  if (c.pressedButton != CompactButton::None || !c.drag || !(wp & MK_LBUTTON)) return;
+  const Point cursor = messageCursor();
+  moveWidget(w, {c.dragRect.Left + cursor.X - c.dragCursor.X, c.dragRect.Top + cursor.Y - c.dragCursor.Y}, 0);
+}
+
+void onWidgetRelease(HostUi& ui, HWND w, LPARAM lp) {
+  CompactState& c = ui.app.compact;
+  if (c.pressedButton != CompactButton::None) {
+    release(ui, layoutPoint(w, lp));
+  } else if (c.drag) {
+    c.drag = false;
+    ReleaseCapture();
+    snapAndSave(ui);
+  }
+}
+
+}  // namespace
+
+LRESULT compactProc(HostUi& ui, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
-    case WM_PAINT: {
-      RECT update{};
-      GetUpdateRect(w, &update, FALSE);
-      const int32_t dpi = windowDpi(w);
-      withPainter(w, kCompactFonts, [&ui, &update, dpi](Painter& p, Rect client) {
-        const Rect time = scaleRect(compactTimeArea(client), dpi);
-        // Only the update region reaches the screen: a second going by repaints its own area.
-        if (update.left >= time.Left && update.top >= time.Top && update.right <= time.Right &&
-            update.bottom <= time.Bottom && !IsRectEmpty(&update))
-          paintCompactTime(p, client, ui.app.state, ui.app.rem);
-        else
-          paintCompact(p, client, ui.app.state, ui.app.rem, ui.app.compact.pressedButton);
-      });
-      return 0;
-    }
-    case WM_CLOSE:
-      // Hidden, not destroyed: the widget comes back where it was.
-      exitCompact(ui);
-      return 0;
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_LBUTTONDOWN: {
-      if (pressCompact(c, layoutPoint(w, lp))) {
-        SetCapture(w);
-        if (c.pressedButton == CompactButton::Reset) InvalidateRect(w, nullptr, FALSE);
-        return 0;
-      }
-      // A locked widget stays where it is; its buttons still work.
-      if (ui.app.cfg.Locked) return 0;
-      const std::optional<Rect> r = windowRect(w);
-      if (!r) return 0;
-      c.drag = true;
-      c.dragCursor = messageCursor();
-      c.dragRect = *r;
-      SetCapture(w);
-      return 0;
-    }
-    case WM_MOUSEMOVE: {
-      if (!c.pointerOver) {
-        c.pointerOver = true;
-        TRACKMOUSEEVENT leave{sizeof leave, TME_LEAVE, w, 0};
-        TrackMouseEvent(&leave);
-        applyOpacity(ui);
-      }
-      if (c.pressedButton != CompactButton::None || !c.drag || !(wp & MK_LBUTTON)) return 0;
-      const Point cursor = messageCursor();
-      moveWidget(w, {c.dragRect.Left + cursor.X - c.dragCursor.X, c.dragRect.Top + cursor.Y - c.dragCursor.Y}, 0);
-      return 0;
-    }
+    case WM_PAINT: paintWidget(ui, w); return 0;
+    // Hidden, not destroyed: the widget comes back where it was.
+    case WM_CLOSE: exitCompact(ui); return 0;
+    case WM_ERASEBKGND: return 1;
+    case WM_LBUTTONDOWN: onWidgetPress(ui, w, lp); return 0;
+    case WM_MOUSEMOVE: onWidgetMove(ui, w, wp); return 0;
     case WM_MOUSELEAVE:
-      c.pointerOver = false;
+      ui.app.compact.pointerOver = false;
       applyOpacity(ui);
       return 0;
-    case WM_RBUTTONUP:
-      showWidgetMenu(ui, messageCursor());
-      return 0;
+    case WM_LBUTTONUP: onWidgetRelease(ui, w, lp); return 0;
+    case WM_RBUTTONUP: showWidgetMenu(ui, messageCursor()); return 0;
     case WM_CAPTURECHANGED:
       if (recaptureOrLose(w, lp)) dropCapture(ui);
       return 0;
-    case WM_DPICHANGED:
-      onDpiChanged(w, reinterpret_cast<const RECT*>(lp));
-      return 0;
-    case kBringWidgetForward:
-      enterCompact(ui);
-      return 0;
-    case WM_LBUTTONUP:
-      if (c.pressedButton != CompactButton::None) {
-        release(ui, layoutPoint(w, lp));
-      } else if (c.drag) {
-        c.drag = false;
-        ReleaseCapture();
-        snapAndSave(ui);
-      }
-      return 0;
-    default:
-      return DefWindowProcW(w, msg, wp, lp);
+    case WM_DPICHANGED: onDpiChanged(w, reinterpret_cast<const RECT*>(lp)); return 0;
+    case kBringWidgetForward: enterCompact(ui); return 0;
+    default: return DefWindowProcW(w, msg, wp, lp);
   }
 }
 
