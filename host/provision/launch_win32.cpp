@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <optional>
 
 #include "common/process_win32.h"
 #include "common/system_error_win32.h"
@@ -96,7 +95,7 @@ std::expected<HWND, LaunchError> launchCore(const std::filesystem::path& corePat
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     return DWORD(std::max<int64_t>(0, left.count()));
   };
-  const auto ended = [&]() -> std::optional<LaunchError> {
+  const auto ended = [&] {
     DWORD code = 0;
     if (!GetExitCodeProcess(process.h, &code))
       return LaunchError(LaunchFailure::EndedEarly,
@@ -108,14 +107,14 @@ std::expected<HWND, LaunchError> launchCore(const std::filesystem::path& corePat
   if (shown.h) {
     const HANDLE waitFor[] = {shown.h, process.h};
     const DWORD woke = WaitForMultipleObjects(2, waitFor, FALSE, remainingMs());
-    if (woke == WAIT_OBJECT_0 + 1) return std::unexpected(*ended());
+    if (woke == WAIT_OBJECT_0 + 1) return std::unexpected(ended());
     if (woke == WAIT_TIMEOUT) return std::unexpected(LaunchError(LaunchFailure::TimedOut, Error("核心窗口启动超时")));
   }
   // Another core may have set the event, or there is none: look for this process's window.
   for (;;) {
     if (HWND w = findCoreWindowForPID(pi.dwProcessId)) return w;
     const DWORD pause = std::min<DWORD>(DWORD(kPollInterval.count()), remainingMs());
-    if (WaitForSingleObject(process.h, pause) == WAIT_OBJECT_0) return std::unexpected(*ended());
+    if (WaitForSingleObject(process.h, pause) == WAIT_OBJECT_0) return std::unexpected(ended());
     if (remainingMs() == 0) return std::unexpected(LaunchError(LaunchFailure::TimedOut, Error("核心窗口启动超时")));
   }
 }

@@ -90,18 +90,16 @@ bool pollUntil(const std::function<bool()>& done, std::chrono::milliseconds limi
 }
 
 Result<HANDLE> acquireInstanceMarker() {
-  enum class Outcome { Waiting, Ours, HandedOver, Failed } outcome = Outcome::Waiting;
-  HANDLE ours = nullptr;
+  Result<HANDLE> taken = fail("上一次实例仍未完全退出，请稍后再试");
   pollUntil(
       [&] {
         HANDLE marker = CreateMutexW(nullptr, FALSE, kInstanceMarkerName);
         if (!marker) {
-          outcome = Outcome::Failed;
+          taken = fail("无法创建单实例互斥量");
           return true;
         }
         if (GetLastError() != ERROR_ALREADY_EXISTS) {
-          ours = marker;
-          outcome = Outcome::Ours;
+          taken = marker;
           return true;
         }
         CloseHandle(marker);
@@ -112,29 +110,19 @@ Result<HANDLE> acquireInstanceMarker() {
           PostMessageW(widget, host::kBringWidgetForward, 0, 0);
         else
           bringForward(core);
-        outcome = Outcome::HandedOver;
+        taken = nullptr;
         return true;
       },
       kDepartingInstanceWait, kMarkerRetryPause);
-  switch (outcome) {
-    case Outcome::Ours: return ours;
-    case Outcome::HandedOver: return nullptr;
-    case Outcome::Failed: return fail("无法创建单实例互斥量");
-    case Outcome::Waiting: break;
-  }
-  return fail("上一次实例仍未完全退出，请稍后再试");
+  return taken;
 }
 
 StartCalls win32StartCalls(std::string_view coreDigest, FileHasher sha256) {
   StartCalls calls;
   calls.coreRunning = coreRunning;
   calls.waitForCore = [] {
-    const auto deadline = std::chrono::steady_clock::now() + kCoreAppearLimit;
-    HWND w = findCoreWindow();
-    while (!w && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(kCoreAppearPoll);
-      w = findCoreWindow();
-    }
+    HWND w = nullptr;
+    pollUntil([&w] { return (w = findCoreWindow()) != nullptr; }, kCoreAppearLimit, kCoreAppearPoll);
     return static_cast<void*>(w);
   };
   calls.answers = [](void* window) { return windowAnswers(static_cast<HWND>(window), kCoreAnswerMs); };
