@@ -23,6 +23,8 @@ namespace fs = std::filesystem;
 std::string hostExe() { return winBuildDir() + "/host/Quorvell.exe"; }
 std::string builtCore() { return winBuildDir() + "/core/Quorvell_core.exe"; }
 std::string builtPreviousCore() { return winBuildDir() + "/core/Quorvell_core_previous.exe"; }
+// A host that carries a core ending at once with exit status 3.
+std::string earlyExitHostExe() { return winBuildDir() + "/tests/e2e/early_exit_host.exe"; }
 
 int coreWindowCount() {
   const auto r = probe(std::string("count ") + kCoreWindowClass);
@@ -359,6 +361,40 @@ TEST_F(HostStart, ACoreFileHeldForAMomentStartsOnceLetGo) {
   ASSERT_TRUE(shown) << "the core did not start";
   expectCountdownKept(host);
   closeCoreAndHost(host, *shown);
+}
+
+// A core that ends before its window, twice: the run state is reset once (the configuration
+// backed up first) and one box names the first failure and the backup.
+TEST_F(HostStart, ACoreEndingEarlyAfterARepairIsReportedOnceWithTheBackup) {
+  WineApp host(earlyExitHostExe());
+  seedRunningCountdown(host);
+  const fs::path configDir = fs::path(host.appData()) / kCoreDataFolder;
+  const auto seeded = readFile(configDir / kCoreConfigFile);
+  ASSERT_TRUE(seeded);
+
+  ASSERT_TRUE(host.launch());
+  auto box = probe("msgbox " + std::to_string(host.pid()) + " 60000", 90);
+  ASSERT_EQ(box.exitCode, 0) << "no message box: " << box.out;
+  std::erase(box.out, '\r');  // the probe's output is in text mode
+  EXPECT_TRUE(host.waitExit(10000));
+
+  std::vector<fs::path> backups;
+  for (const auto& e : fs::directory_iterator(configDir))
+    if (e.path().filename().string().starts_with("countdown.json.crashbak-")) backups.push_back(e.path());
+  ASSERT_EQ(backups.size(), 1u) << "the run state was not reset exactly once";
+  EXPECT_TRUE(readFile(backups[0]) == seeded) << "the backup is not the configuration as it was";
+  const auto repaired = decodeState(readFile(configDir / kCoreConfigFile).value_or(""));
+  ASSERT_TRUE(repaired);
+  EXPECT_FALSE(repaired->st.Started) << "the run state was kept";
+  EXPECT_EQ(repaired->st.Theme, 5) << "the repair lost a setting";
+
+  const std::string text = box.out.substr(box.out.find("text=") + 5);
+  EXPECT_TRUE(text.starts_with("Quorvell 启动失败\n\n")) << text;
+  EXPECT_NE(text.find("exit code 3；清理运行状态后重试仍失败（原配置已备份：" + windowsPath(backups[0].string()) + "）"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("exit code 3", text.find("exit code 3") + 1), std::string::npos)
+      << "the second launch's own error is shown too: " << text;
 }
 
 }  // namespace
