@@ -1,5 +1,6 @@
 // countdown.json as a busy Windows machine treats it: held open by another program while the
-// core starts, and a folder that takes no writes for a while.
+// core starts, a folder that takes no writes for a while, and a core of another session saving
+// into the same file.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -89,10 +90,30 @@ TEST_F(CoreFile, AChangeTheFolderRefusedIsSavedOnceItTakesWritesAgain) {
   quit(*w);
 }
 
-// One core per session: a second start ends and leaves the file to the first, whose saves
-// (as fast as it takes clicks) always leave a whole file.
-TEST_F(CoreFile, ACoreSavingAllAlongAlwaysLeavesAWholeFileAndASecondCoreEnds) {
-  constexpr int kClickingMs = 10000;
+// The core switches between 7 and 30 days as fast as it takes clicks, so it saves all along.
+std::thread clickDays(const WindowInfo& w, int ms, const std::string& session) {
+  const Point a = centre(logicalToClient(regionOf("day_7"), w.clientW, w.clientH, logicalSize(false)));
+  const Point b = centre(logicalToClient(regionOf("day_30"), w.clientW, w.clientH, logicalSize(false)));
+  const std::string args = "clicks " + std::to_string(w.hwnd) + " " + std::to_string(a.X) + " " +
+                           std::to_string(a.Y) + " " + std::to_string(b.X) + " " + std::to_string(b.Y) + " " +
+                           std::to_string(ms);
+  return std::thread([args, ms, session] { probe(args, ms / 1000 + 30, session); });
+}
+
+// Reads the file all through `ms`; the number of reads that found it torn, and of all reads.
+std::pair<int, int> tornReads(const std::string& path, int ms) {
+  int reads = 0, torn = 0;
+  for (const int64_t end = nowMs() + ms; nowMs() < end; ++reads) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    torn += !text.empty() && !decodeState(text);
+    sleepMs(5);
+  }
+  return {torn, reads};
+}
+
+// One core per session: a second start in the same session ends and leaves the file to the first.
+TEST_F(CoreFile, ASecondCoreInTheSameSessionEnds) {
   ASSERT_TRUE(app.launch());
   const auto w = app.findWindow(kClass);
   ASSERT_TRUE(w) << "no core window";
@@ -100,25 +121,36 @@ TEST_F(CoreFile, ACoreSavingAllAlongAlwaysLeavesAWholeFileAndASecondCoreEnds) {
   ASSERT_TRUE(second.launch());
   EXPECT_TRUE(second.waitExit(10000)) << "a second core kept running";
   EXPECT_FALSE(second.findWindow(kClass, 0, /*visibleOnly=*/false)) << "a second core opened a window";
-  // The core switches between 7 and 30 days as fast as it takes clicks, so it saves all along.
-  const Rect day7 = regionOf("day_7"), day30 = regionOf("day_30");
-  const Point a = centre(logicalToClient(day7, w->clientW, w->clientH, logicalSize(false)));
-  const Point b = centre(logicalToClient(day30, w->clientW, w->clientH, logicalSize(false)));
-  std::thread clicker([&] {
-    probe("clicks " + std::to_string(w->hwnd) + " " + std::to_string(a.X) + " " + std::to_string(a.Y) + " " +
-              std::to_string(b.X) + " " + std::to_string(b.Y) + " " + std::to_string(kClickingMs),
-          kClickingMs / 1000 + 30);
-  });
-  int reads = 0, torn = 0;
-  for (const int64_t end = nowMs() + kClickingMs; nowMs() < end; ++reads) {
-    std::ifstream in(statePath(), std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    torn += !text.empty() && !decodeState(text);
-    sleepMs(5);
-  }
-  clicker.join();
-  EXPECT_EQ(torn, 0) << "of " << reads << " reads";
   quit(*w);
+}
+
+// The same user signed in twice shares the roaming folder: two cores, one per session, saving
+// all along into one file always leave it whole.
+TEST_F(CoreFile, TwoSessionsSavingIntoOneFolderAlwaysLeaveAWholeFile) {
+  constexpr int kClickingMs = 10000;
+  const std::string session = otherSession();
+  ASSERT_FALSE(session.empty()) << "no second Wine prefix";
+  ASSERT_TRUE(app.launch());
+  const auto w1 = app.findWindow(kClass);
+  ASSERT_TRUE(w1) << "no core window";
+  WineApp other(winBuildDir() + "/core/Quorvell_core.exe", app, session);
+  ASSERT_TRUE(other.launch());
+  const auto w2 = other.findWindow(kClass, 30000);
+  ASSERT_TRUE(w2) << "no core window in the other session";
+  // Each names its temporary file by its process id, which two Wine servers may both hand out;
+  // two sessions of one Windows never do.
+  ASSERT_NE(app.pid(), other.pid()) << "both cores got the same process id from their Wine servers";
+  std::thread c1 = clickDays(*w1, kClickingMs, ""), c2 = clickDays(*w2, kClickingMs, session);
+  const auto [torn, reads] = tornReads(statePath(), kClickingMs);
+  c1.join();
+  c2.join();
+  EXPECT_EQ(torn, 0) << "of " << reads << " reads";
+  const int64_t days = storedDays();
+  EXPECT_TRUE(days == 7 || days == 30) << "the file left is not a save of either: days " << days;
+  quit(*w1);
+  ASSERT_TRUE(other.postClose(w2->hwnd));
+  EXPECT_TRUE(other.waitExit(10000)) << "the other session's core did not end";
+  endOtherSession();
 }
 
 }  // namespace

@@ -58,8 +58,30 @@ std::string screenshotDir() {
   return dir;
 }
 
-CommandResult probe(const std::string& args, int timeoutSeconds) {
-  return run("wine " + shellQuote(winBuildDir() + "/tests/e2e/probe.exe") + " " + args, timeoutSeconds);
+namespace {
+// A command prefix that runs Wine in `session`.
+std::string in(const std::string& session) {
+  return session.empty() ? std::string() : "WINEPREFIX=" + shellQuote(session) + " ";
+}
+}  // namespace
+
+std::string otherSession() {
+  const char* own = std::getenv("WINEPREFIX");
+  const std::string prefix = std::string(own && *own ? own : "/tmp/quorvell-wine") + "-other-session";
+  if (!fs::exists(prefix + "/.qv-ready")) {
+    fs::create_directories(prefix);
+    if (run(in(prefix) + "wineboot -i && " + in(prefix) + "wineserver -w", 300).exitCode != 0) return {};
+    std::ofstream(prefix + "/.qv-ready");
+  }
+  return prefix;
+}
+
+void endOtherSession() {
+  if (const std::string session = otherSession(); !session.empty()) run(in(session) + "wineserver -k", 30);
+}
+
+CommandResult probe(const std::string& args, int timeoutSeconds, const std::string& session) {
+  return run(in(session) + "wine " + shellQuote(winBuildDir() + "/tests/e2e/probe.exe") + " " + args, timeoutSeconds);
 }
 
 WineApp::WineApp(const std::string& exeUnixPath) : exe_(exeUnixPath) {
@@ -71,13 +93,13 @@ WineApp::WineApp(const std::string& exeUnixPath) : exe_(exeUnixPath) {
   fs::create_directories(localAppData_);
 }
 
-WineApp::WineApp(const std::string& exeUnixPath, const WineApp& other)
+WineApp::WineApp(const std::string& exeUnixPath, const WineApp& other, std::string session)
     : exe_(exeUnixPath), root_(other.root_), appData_(other.appData_), localAppData_(other.localAppData_),
-      ownsFolders_(false) {}
+      ownsFolders_(false), session_(std::move(session)) {}
 
 WineApp::~WineApp() {
   if (pid_ && !waitExit(0)) {
-    probe("kill " + std::to_string(pid_));
+    probe("kill " + std::to_string(pid_), 30, session_);
     waitExit(5000);
   }
   std::error_code ec;
@@ -94,7 +116,7 @@ bool WineApp::launch(const std::vector<std::string>& args) {
   std::string command = "launch " + shellQuote(windowsPath(appData_)) + " " + shellQuote(windowsPath(localAppData_)) +
                         " " + shellQuote(windowsPath(exe_));
   for (const std::string& a : args) command += " " + shellQuote(a);
-  return takePid(probe(command));
+  return takePid(probe(command, 30, session_));
 }
 
 bool WineApp::launchTogether(WineApp& first, WineApp& second) {
@@ -115,10 +137,10 @@ bool WineApp::launchHolding(const std::string& heldFile, int ms) {
 }
 
 std::optional<WindowInfo> findWindowOf(const std::string& windowClass, unsigned pid, int timeoutMs,
-                                       bool visibleOnly) {
+                                       bool visibleOnly, const std::string& session) {
   const auto r = probe("find " + shellQuote(windowClass) + " " + std::to_string(timeoutMs) + " " +
                            std::to_string(pid) + (visibleOnly ? " visible" : " any"),
-                       timeoutMs / 1000 + 30);
+                       timeoutMs / 1000 + 30, session);
   if (r.exitCode != 0) return std::nullopt;
   WindowInfo w;
   std::istringstream in(r.out);
@@ -155,10 +177,13 @@ void endOwnersOf(const std::string& windowClass) {
   }
 }
 
-bool WineApp::postClose(uint64_t hwnd) const { return probe("close " + std::to_string(hwnd)).exitCode == 0; }
+bool WineApp::postClose(uint64_t hwnd) const {
+  return probe("close " + std::to_string(hwnd), 30, session_).exitCode == 0;
+}
 
 bool WineApp::waitExit(int timeoutMs) const {
-  return probe("wait " + std::to_string(pid_) + " " + std::to_string(timeoutMs), timeoutMs / 1000 + 30).exitCode == 0;
+  return probe("wait " + std::to_string(pid_) + " " + std::to_string(timeoutMs), timeoutMs / 1000 + 30, session_)
+             .exitCode == 0;
 }
 
 void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }

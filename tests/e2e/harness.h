@@ -43,10 +43,17 @@ struct WindowInfo {
   std::string title;
 };
 
-// Waits for a top-level window of the class owned by process `pid` (0: any process); by default
-// only a visible one counts (a window exists during creation, before it is shown).
+// Another session of the same user: a Wine prefix of its own, so its programs have their own
+// object namespace and windows, on the same display and with the folders they are given. Made
+// the first time it is asked for; endOtherSession ends its programs. The empty string names the
+// test command's own session wherever a session is taken.
+std::string otherSession();
+void endOtherSession();
+
+// Waits for a top-level window of the class owned by process `pid` (0: any process) in `session`;
+// by default only a visible one counts (a window exists during creation, before it is shown).
 std::optional<WindowInfo> findWindowOf(const std::string& windowClass, unsigned pid, int timeoutMs = 15000,
-                                       bool visibleOnly = true);
+                                       bool visibleOnly = true, const std::string& session = "");
 
 // Ends every process that owns a top-level window of the class, shown or not, so that a test
 // starts and leaves without one.
@@ -57,8 +64,8 @@ void endOwnersOf(const std::string& windowClass);
 class WineApp {
  public:
   explicit WineApp(const std::string& exeUnixPath);
-  // A second program on the data folders of `other`, which keeps owning them.
-  WineApp(const std::string& exeUnixPath, const WineApp& other);
+  // A second program on the data folders of `other`, which keeps owning them, in `session`.
+  WineApp(const std::string& exeUnixPath, const WineApp& other, std::string session = "");
   ~WineApp();
   WineApp(const WineApp&) = delete;
   WineApp& operator=(const WineApp&) = delete;
@@ -76,7 +83,7 @@ class WineApp {
   // findWindowOf for this process.
   std::optional<WindowInfo> findWindow(const std::string& windowClass, int timeoutMs = 15000,
                                        bool visibleOnly = true) const {
-    return findWindowOf(windowClass, pid_, timeoutMs, visibleOnly);
+    return findWindowOf(windowClass, pid_, timeoutMs, visibleOnly, session_);
   }
   bool postClose(uint64_t hwnd) const;
   bool waitExit(int timeoutMs) const;
@@ -88,11 +95,12 @@ class WineApp {
   std::string exe_;
   std::string root_, appData_, localAppData_;
   bool ownsFolders_ = true;
+  std::string session_;
   unsigned pid_ = 0;
 };
 
-// Runs the probe with the given arguments (already quoted where needed).
-CommandResult probe(const std::string& args, int timeoutSeconds = 30);
+// Runs the probe with the given arguments (already quoted where needed) in `session`.
+CommandResult probe(const std::string& args, int timeoutSeconds = 30, const std::string& session = "");
 
 void sleepMs(int ms);
 
