@@ -1,6 +1,7 @@
 #include "host/ui/controller.h"
 
 #include "common/clock.h"
+#include "draw/canvas_win32.h"
 #include "host/bridge/core_bridge_win32.h"
 #include "host/config/addon_config.h"
 #include "host/provision/startup_log.h"
@@ -199,7 +200,7 @@ void fitMainWindowToWorkArea(HWND w) {
   MONITORINFO mi{};
   mi.cbSize = sizeof mi;
   if (!monitor || !GetMonitorInfoW(monitor, &mi)) return;
-  if (const auto fitted = fitToWorkArea(*r, rectOf(mi.rcWork)))
+  if (const auto fitted = fitToWorkArea(*r, rectOf(mi.rcWork), windowDpi(w)))
     SetWindowPos(w, HWND_TOP, fitted->Left, fitted->Top, fitted->width(), fitted->height(),
                  SWP_NOACTIVATE | SWP_SHOWWINDOW);
 }

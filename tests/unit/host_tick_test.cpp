@@ -358,6 +358,7 @@ TEST(WorkArea, WindowIsKeptTwelvePixelsInsideAndShrunkToFit) {
     const char* name;
     Rect window, work;
     std::optional<Rect> fitted;
+    int32_t dpi = 96;
   };
   const Case cases[] = {
       {"too tall", {103, 0, 1263, 900}, {0, 0, 1366, 728}, Rect{103, 12, 1263, 716}},
@@ -367,10 +368,13 @@ TEST(WorkArea, WindowIsKeptTwelvePixelsInsideAndShrunkToFit) {
       {"work area of exactly 664", {0, 0, 900, 500}, {0, 0, 664, 1000}, Rect{12, 12, 652, 512}},
       {"empty window", {10, 10, 10, 300}, {0, 0, 1366, 728}, std::nullopt},
       {"second monitor", {1800, -20, 2500, 500}, {1920, 0, 3840, 1040}, Rect{1932, 12, 2632, 532}},
+      {"150 %: an 18-pixel margin", {1000, 0, 1800, 1200}, {0, 0, 1707, 1067}, Rect{889, 18, 1689, 1049}, 144},
+      {"150 %: narrower than 996", {0, 0, 900, 500}, {0, 0, 995, 1000}, std::nullopt, 144},
+      {"150 %: exactly 996", {0, 0, 1200, 500}, {0, 0, 996, 1000}, Rect{18, 18, 978, 518}, 144},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(fitToWorkArea(c.window, c.work), c.fitted);
+    EXPECT_EQ(fitToWorkArea(c.window, c.work, c.dpi), c.fitted);
   }
 }
 
