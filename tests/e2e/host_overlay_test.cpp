@@ -264,20 +264,25 @@ TEST_F(HostOverlay, PlannerClosesOnEscapeAndAppliesWithTabAndEnter) {
   sleepMs(500);
   EXPECT_EQ(readFile(configPath()), before) << "Escape changed the countdown";
 
-  // From the date picker again: the time picker, cancel, apply.
+  // From the date picker again: the time picker, whose frame is the ring, then cancel and apply,
+  // with the ring outside it.
   ASSERT_NO_FATAL_FAILURE(openPlanner());
   sleepMs(500);
-  keys({"Tab", "Tab", "Tab"});
-  const Rect apply = host::datePlannerApplyRect({0, 0, host::kDatePlannerW, host::kDatePlannerH});
+  const host::DatePlannerLayout l = host::datePlannerLayout({0, 0, host::kDatePlannerW, host::kDatePlannerH});
   const Color ring = hostFocusRingColor(host::paletteFor(host::CoreState{}));
-  const Point band{planner.originX + apply.Left - kFocusRingGap - 1, planner.originY + centre(apply).Y};
-  std::optional<uint32_t> seen;
-  for (int64_t end = nowMs() + kWaitMs; nowMs() < end && seen != screenRgb(ring); sleepMs(250)) {
-    const auto shot = screenshot("host_date_planner_keyboard_ring");
-    ASSERT_TRUE(shot);
-    seen = pixelAt(*shot, band.X, band.Y);
-  }
-  EXPECT_EQ(seen, screenRgb(ring)) << "no focus ring left of apply";
+  const auto expectRing = [&](Point at, const char* shotName, const char* what) {
+    std::optional<uint32_t> seen;
+    for (int64_t end = nowMs() + kWaitMs; nowMs() < end && seen != screenRgb(ring); sleepMs(250)) {
+      const auto shot = screenshot(shotName);
+      ASSERT_TRUE(shot);
+      seen = pixelAt(*shot, planner.originX + at.X, planner.originY + at.Y);
+    }
+    EXPECT_EQ(seen, screenRgb(ring)) << "no focus ring " << what;
+  };
+  keys({"Tab"});
+  expectRing({l.timeBox.Left + 1, centre(l.timeBox).Y}, "host_date_planner_keyboard_picker", "on the time picker");
+  keys({"Tab", "Tab"});
+  expectRing({l.apply.Left - kFocusRingGap - 1, centre(l.apply).Y}, "host_date_planner_keyboard_ring", "by apply");
   keys({"Return"});
   ASSERT_TRUE(waitHidden(kPlannerClass, host.pid())) << "Enter on apply did not apply";
   const auto applied = waitConfig(startedDeadline);
