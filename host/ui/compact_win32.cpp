@@ -281,8 +281,9 @@ void onWidgetRelease(HostUi& ui, HWND w, LPARAM lp) {
 }
 
 // Tab and Shift+Tab move the focus ring, Enter and Space press the focused button, Escape leaves
-// compact mode; other keys are not the widget's.
-bool onWidgetKey(HostUi& ui, HWND w, WPARAM key) {
+// compact mode; other keys are not the widget's. A key held down presses once, as a click does.
+bool onWidgetKey(HostUi& ui, HWND w, WPARAM key, LPARAM flags) {
+  constexpr LPARAM kRepeat = LPARAM(1) << 30;  // the key was down already
   CompactKey k;
   switch (key) {
     case VK_TAB: k = GetKeyState(VK_SHIFT) < 0 ? CompactKey::ShiftTab : CompactKey::Tab; break;
@@ -291,6 +292,7 @@ bool onWidgetKey(HostUi& ui, HWND w, WPARAM key) {
     case VK_ESCAPE: k = CompactKey::Escape; break;
     default: return false;
   }
+  if ((flags & kRepeat) && k != CompactKey::Tab && k != CompactKey::ShiftTab) return true;
   const CompactButton press = compactKey(ui.app.compact, ui.app.state, k);
   InvalidateRect(w, nullptr, FALSE);
   if (press != CompactButton::None) pressButton(ui, press);
@@ -323,7 +325,7 @@ LRESULT compactProc(HostUi& ui, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_LBUTTONUP: onWidgetRelease(ui, w, lp); return 0;
     case WM_RBUTTONUP: showWidgetMenu(ui, messageCursor()); return 0;
-    case WM_KEYDOWN: return onWidgetKey(ui, w, wp) ? 0 : DefWindowProcW(w, msg, wp, lp);
+    case WM_KEYDOWN: return onWidgetKey(ui, w, wp, lp) ? 0 : DefWindowProcW(w, msg, wp, lp);
     case WM_KILLFOCUS: onWidgetFocusLost(ui, w); return 0;
     case WM_CAPTURECHANGED:
       if (recaptureOrLose(w, lp)) dropCapture(ui);

@@ -139,7 +139,11 @@ bool takeDatePlannerMessage(HostUi& ui, const MSG& m) {
   if (m.message != WM_KEYDOWN) return false;
   const std::optional<PlannerKey> key = plannerKeyOf(m.wParam);
   if (!key) return false;
-  switch (plannerKey(s, keyboardStop(ui), *key)) {
+  const PlannerAction action = plannerKey(s, keyboardStop(ui), *key);
+  // A key held down moves the focus on, but presses once, as a click does.
+  constexpr LPARAM kRepeat = LPARAM(1) << 30;  // the key was down already
+  if ((m.lParam & kRepeat) && (action == PlannerAction::Apply || action == PlannerAction::Cancel)) return true;
+  switch (action) {
     case PlannerAction::None: return false;
     case PlannerAction::Focus: focusStop(ui, s.focus); break;
     case PlannerAction::Apply: apply(ui); break;
