@@ -156,7 +156,8 @@ AccessTree datePlannerAccessTree(Rect client, PlannerStop at, uintptr_t datePick
         default: return {kApplyText, l.apply, 0};
       }
     }();
-    return AccessNode{.role = AccessRole::PushButton, .name = std::string(name), .r = scaleRect(r, dpi), .window = window};
+    return AccessNode{
+        .role = AccessRole::PushButton, .name = std::string(name), .r = scaleRect(r, dpi), .window = window};
   };
   AccessTree tree;
   for (const PlannerStop stop : kPlannerTabOrder) {

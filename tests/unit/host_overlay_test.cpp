@@ -407,8 +407,8 @@ TEST(DatePlanner, ScreenReadersReadThePickersByTheirLabelsAndTheButtonsAsDrawn) 
     EXPECT_EQ(t.nodes[i].r, scaleRect(want[i].r, kDpi));
     EXPECT_EQ(t.nodes[i].window, want[i].window);
     EXPECT_TRUE(t.nodes[i].enabled);
-    EXPECT_TRUE(std::ranges::any_of(p.calls, [&](const DrawCall& c) { return c.kind == K::Text && c.text == want[i].name; }))
-        << "the name is drawn";
+    const auto drawn = [&](const DrawCall& c) { return c.kind == K::Text && c.text == want[i].name; };
+    EXPECT_TRUE(std::ranges::any_of(p.calls, drawn)) << "the name is drawn";
   }
   // The buttons' nodes are where their clicks are tested.
   EXPECT_EQ(datePlannerButtonAt(kPlanner, unscalePoint({t.nodes[2].r.Left + 1, t.nodes[2].r.Top + 1}, kDpi)),
