@@ -1,7 +1,5 @@
 #include "core/canvas/palette.h"
 
-#include <algorithm>
-#include <cmath>
 #include <iterator>
 
 #include "core/model/seam.h"
@@ -32,39 +30,11 @@ Palette palette(const State& st) {
   return withAccents(kDarkBasePalette, kPresetAccents[preset ? st.Theme : kThemeIndigo]);
 }
 
-Color mixColor(Color a, Color b, double t) {
-  const Channels ca = crRGB(a), cb = crRGB(b);
-  auto mix = [t](uint8_t x, uint8_t y) { return uint8_t(int32_t(y * t + x * (1 - t)) & 0xFF); };
-  return rgb(mix(ca.r, cb.r), mix(ca.g, cb.g), mix(ca.b, cb.b));
-}
-
-double contrastRatio(Color a, Color b) {
-  const auto luminance = [](Color c) {
-    const auto linear = [](uint8_t v) {
-      const double s = v / 255.0;
-      return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
-    };
-    const Channels ch = crRGB(c);
-    return 0.2126 * linear(ch.r) + 0.7152 * linear(ch.g) + 0.0722 * linear(ch.b);
-  };
-  const double la = luminance(a), lb = luminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 std::array<Color, 5> regionSurfaces(const Palette& p) { return {p.bg, p.panel, p.card, p.card2, p.footer}; }
 
 Color focusRingColor(const Palette& p) {
-  constexpr int kSteps = 10;
   const std::array<Color, 5> surfaces = regionSurfaces(p);
-  const auto standsOut = [&surfaces](Color ring) {
-    return std::ranges::all_of(surfaces, [ring](Color s) { return contrastRatio(ring, s) >= kFocusRingContrast; });
-  };
-  // The text colour stands out from every surface of a theme; the first step that does is kept.
-  for (int i = 0; i < kSteps; ++i) {
-    const Color ring = mixColor(p.accent, p.text, double(i) / kSteps);
-    if (standsOut(ring)) return ring;
-  }
-  return p.text;
+  return focusRingColor(p.accent, p.text, surfaces);
 }
 
 void setTheme(State& st, int64_t idx) {

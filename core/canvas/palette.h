@@ -6,6 +6,7 @@
 
 #include "contract/memory.h"
 #include "draw/basics.h"
+#include "draw/colors.h"
 #include "draw/theme_colors.h"
 
 namespace qv {
@@ -14,17 +15,9 @@ namespace qv {
 // Pure function of Theme, CustomAccent and CustomHint. Unknown theme numbers draw as kThemeIndigo.
 Palette palette(const State& st);
 
-// Channel by channel: trunc(b * t + a * (1 - t)), low 8 bits kept.
-Color mixColor(Color a, Color b, double t);
-
-// The contrast ratio of two colours by their relative luminance (sRGB), 1 to 21.
-double contrastRatio(Color a, Color b);
-// The keyboard focus ring needs this much contrast to every surface a region sits on.
-inline constexpr double kFocusRingContrast = 3.0;
 // The surfaces regions are drawn on: the window, the panels, the cards and the footer strip.
 std::array<Color, 5> regionSurfaces(const Palette& p);
-// The focus ring's colour: the accent where it stands out from every region surface by
-// kFocusRingContrast, else the accent moved towards the text colour until it does.
+// The focus ring's colour (draw/colors.h) on the region surfaces.
 Color focusRingColor(const Palette& p);
 
 // Only the presets are accepted; a preset ends automatic mode and a dark preset becomes its dark theme.

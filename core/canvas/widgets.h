@@ -56,7 +56,6 @@ void drawIconButton(Canvas& c, std::string_view id, Rect r, bool active, IconKin
 
 // The keyboard focus ring around the first enabled region of the frame with the ring's id, drawn
 // last over everything in focusRingColor; nothing without such a region.
-inline constexpr int32_t kFocusRingGap = 3, kFocusRingWidth = 2;
 void drawFocusRing(Canvas& c);
 
 }  // namespace qv

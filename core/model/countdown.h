@@ -6,9 +6,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "common/countdown_text.h"
+
 namespace qv {
 
-enum class RunState { Idle, Running, Paused, Finished };
 RunState runState();
 
 inline constexpr int64_t kMaxDays = 9999;

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "common/local_time.h"
 #include "common/utf.h"
 #include "core/canvas/palette.h"
 #include "core/model/countdown.h"
@@ -38,13 +37,6 @@ RingShape ringShape(int32_t size) {
 
 }  // namespace
 
-std::string remainingText(int64_t seconds) {
-  seconds = std::max<int64_t>(seconds, 0);
-  const int64_t days = seconds / 86400, h = seconds / 3600 % 24, m = seconds / 60 % 60, s = seconds % 60;
-  std::string clock = twoDigits(h) + ":" + twoDigits(m) + ":" + twoDigits(s);
-  return days > 0 ? std::to_string(days) + "天 " + clock : clock;
-}
-
 TaskbarGlance taskbarGlance() {
   const auto [elapsed, total] = elapsedOfTotal();
   switch (runState()) {
@@ -65,13 +57,9 @@ TrayGlance trayGlance() {
 }
 
 std::string trayTooltip() {
-  switch (runState()) {
-    case RunState::Idle: return std::string(kProgramName);
-    case RunState::Running: return tooltipText(autoTitle(), "剩余 " + remainingText(remainingSeconds()));
-    case RunState::Paused: return tooltipText(autoTitle(), "已暂停 · 剩余 " + remainingText(remainingSeconds()));
-    case RunState::Finished: return tooltipText(autoTitle(), "已结束");
-  }
-  return std::string(kProgramName);
+  const RunState state = runState();
+  if (state == RunState::Idle) return std::string(kProgramName);
+  return tooltipText(autoTitle(), countdownStatus(state, remainingSeconds()));
 }
 
 std::string tooltipText(std::string_view title, std::string_view status) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/countdown_text.h"
 #include "core/model/seam.h"
 #include "draw/basics.h"
 
@@ -23,9 +24,6 @@ std::string trayTooltip();
 // "Quorvell", a line end, the title, " · " and the status; a title too long is cut with "…" so
 // the whole fits kTrayTipUnits, never inside a character.
 std::string tooltipText(std::string_view title, std::string_view status);
-
-// "2天 18:59:56", or "18:59:56" under a day.
-std::string remainingText(int64_t seconds);
 
 // Hands the taskbar progress, the ring and the tooltip to the window when they changed since the
 // last time: the ring only when it moves by at least a pixel at the icon's size.

@@ -30,6 +30,12 @@ TimeUnits splitRemaining(int64_t ms) {
   return {s / kDaySeconds, s % kDaySeconds / kHourSeconds, s % kHourSeconds / kMinuteSeconds, s % kMinuteSeconds};
 }
 
+RunState runStateOf(const CoreState& s) {
+  if (!s.Started) return RunState::Idle;
+  if (s.Running) return RunState::Running;
+  return s.PausedRemaining > 0 ? RunState::Paused : RunState::Finished;
+}
+
 double progressValue(int64_t remaining, const CoreState& s) {
   if (s.TotalMs <= 0) return 0;
   return std::clamp(1 - double(remaining) / double(s.TotalMs), 0.0, 1.0);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "common/countdown_text.h"
 #include "host/model/core_state.h"
 
 namespace qv::host {
@@ -19,6 +20,9 @@ struct TimeUnits {
 };
 // Whole units of `ms`; negative counts as 0 and days are not capped.
 TimeUnits splitRemaining(int64_t ms);
+
+// Where the countdown stands, by the core's own rule: paused with time left, finished without.
+RunState runStateOf(const CoreState& s);
 
 // Elapsed fraction of TotalMs in 0..1; 0 when TotalMs is not positive.
 double progressValue(int64_t remaining, const CoreState& s);

@@ -53,6 +53,10 @@ struct CompactState {
   Point dragCursor;     // screen cursor when the drag began
   Rect dragRect;        // widget rectangle when the drag began
   CompactButton pressedButton = CompactButton::None;  // held down, drawn pressed while captured
+  // The keyboard: the button Tab reached or the last one clicked, and whether its ring shows (a
+  // key was used since the last click).
+  CompactButton focused = CompactButton::None;
+  bool focusShown = false;
   bool pointerOver = false;  // the pointer is over the widget (it is opaque then)
   // What the last repaint request showed, so the tick repaints only on a change.
   bool paintValid = false;
@@ -78,9 +82,15 @@ struct ResetHintState {
 
 enum class PlannerButton : uint8_t { None, Apply, Cancel };
 
+// Where the planner's keyboard is: a picker control (which then has the system's focus) or one of
+// the drawn buttons (the planner window has it).
+enum class PlannerStop : uint8_t { None, Date, Time, Cancel, Apply };
+
 struct DatePlannerState {
   bool visible = false;
   PlannerButton pressed = PlannerButton::None;  // held down, drawn pressed while the mouse is captured
+  PlannerStop focus = PlannerStop::None;
+  bool focusShown = false;  // a key moved the focus since the last click: its ring shows
 };
 
 struct App {

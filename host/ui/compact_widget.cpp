@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 
 #include "common/clock.h"
 #include "common/error.h"
@@ -82,18 +83,30 @@ Rect compactTimeArea(Rect client) {
   return area;
 }
 
+Rect compactButtonRect(const CompactLayout& l, CompactButton b) {
+  switch (b) {
+    case CompactButton::Close: return l.close;
+    case CompactButton::Start: return l.start;
+    case CompactButton::Pause: return l.pause;
+    case CompactButton::Reset: return l.reset;
+    case CompactButton::None: return {};
+  }
+  return {};
+}
+
 CompactButton compactButtonAt(Point p) {
   const CompactLayout l = compactLayout(kCompactClient);
-  const std::pair<Rect, CompactButton> buttons[] = {{l.close, CompactButton::Close},
-                                                    {l.start, CompactButton::Start},
-                                                    {l.pause, CompactButton::Pause},
-                                                    {l.reset, CompactButton::Reset}};
-  for (const auto& [r, b] : buttons)
-    if (inside(r, p)) return b;
+  for (const CompactButton b : {CompactButton::Close, CompactButton::Start, CompactButton::Pause, CompactButton::Reset})
+    if (inside(compactButtonRect(l, b), p)) return b;
   return CompactButton::None;
 }
 
-bool pressCompact(CompactState& s, Point p) { return holdButton(s.pressedButton, compactButtonAt(p)); }
+bool pressCompact(CompactState& s, Point p) {
+  const CompactButton under = compactButtonAt(p);
+  s.focusShown = false;
+  if (under != CompactButton::None) s.focused = under;
+  return holdButton(s.pressedButton, under);
+}
 
 CompactButton releaseCompact(CompactState& s, Point p) { return releaseButton(s.pressedButton, compactButtonAt(p)); }
 
@@ -129,6 +142,56 @@ Status pressCompactButton(App& app, CompactButton b) {
   return {};
 }
 
+// [SECTION] Keyboard
+
+bool compactButtonEnabled(CompactButton b, const CoreState& s) {
+  switch (b) {
+    case CompactButton::Start: return !s.Started && s.TotalMs > 0;
+    case CompactButton::Pause: return s.Started;
+    case CompactButton::Reset:
+    case CompactButton::Close: return true;
+    case CompactButton::None: return false;
+  }
+  return false;
+}
+
+namespace {
+
+// From a button, its place in the Tab order even while it is disabled; from none, before the
+// first (after the last going backwards).
+CompactButton nextCompactFocus(CompactButton from, bool backwards, const CoreState& s) {
+  constexpr auto n = std::ptrdiff_t(std::size(kCompactTabOrder));
+  const std::ptrdiff_t at = std::ranges::find(kCompactTabOrder, from) - std::begin(kCompactTabOrder);
+  const std::ptrdiff_t step = backwards ? n - 1 : 1;
+  std::ptrdiff_t i = at == n ? (backwards ? 0 : n - 1) : at;
+  for (std::ptrdiff_t k = 0; k < n; ++k) {
+    i = (i + step) % n;
+    if (compactButtonEnabled(kCompactTabOrder[size_t(i)], s)) return kCompactTabOrder[size_t(i)];
+  }
+  return CompactButton::None;
+}
+
+}  // namespace
+
+CompactButton compactKey(CompactState& s, const CoreState& core, CompactKey key) {
+  switch (key) {
+    case CompactKey::Tab:
+    case CompactKey::ShiftTab:
+      s.focused = nextCompactFocus(s.focused, key == CompactKey::ShiftTab, core);
+      s.focusShown = true;
+      return CompactButton::None;
+    case CompactKey::Press:
+      if (s.focused != CompactButton::None) s.focusShown = true;
+      return s.focused;
+    case CompactKey::Escape: return CompactButton::Close;
+  }
+  return CompactButton::None;
+}
+
+CompactButton compactRing(const CompactState& s, const CoreState& core) {
+  return s.focusShown && compactButtonEnabled(s.focused, core) ? s.focused : CompactButton::None;
+}
+
 int32_t compactProgressFill(int32_t trackWidth, double progress) {
   constexpr int32_t kMinBar = 8;
   const auto f = int32_t(std::lround(trackWidth * progress));
@@ -159,8 +222,14 @@ void paintCompactTime(Painter& p, Rect client, const CoreState& s, int64_t rem) 
     p.fillRound({l.track.Left, l.track.Top, l.track.Left + f, l.track.Bottom}, pal.accent, pal.accent, kTrackRadius);
 }
 
-void paintCompact(Painter& p, Rect client, const CoreState& s, int64_t rem, CompactButton pressed) {
-  constexpr int32_t kPanelRadius = 24, kButtonRadius = 12, kCardRadius = 8;
+namespace {
+constexpr int32_t kButtonRadius = 12;
+
+std::string_view pauseLabel(const CoreState& s) { return s.Started && !s.Running ? "继续" : "暂停"; }
+}  // namespace
+
+void paintCompact(Painter& p, Rect client, const CoreState& s, int64_t rem, CompactButton pressed, CompactButton ring) {
+  constexpr int32_t kPanelRadius = 24, kCardRadius = 8;
   constexpr double kResetPressedMix = 0.32;
   const Palette pal = paletteFor(s);
   const CompactLayout l = compactLayout(client);
@@ -171,17 +240,19 @@ void paintCompact(Painter& p, Rect client, const CoreState& s, int64_t rem, Comp
 
   p.fillCell(client, pal.panel);
   p.fillRound(l.frame, pal.panel, pal.line, kPanelRadius);
+  // Under its button, which covers the ring's inside; round like the buttons, the cross too.
+  if (ring != CompactButton::None)
+    paintFocusRing(p, compactButtonRect(l, ring), kButtonRadius, hostFocusRingColor(pal), pal.panel);
 
-  // Start is offered only for a countdown that is not started and has a length.
-  if (s.Started || s.TotalMs <= 0) {
+  if (!compactButtonEnabled(CompactButton::Start, s)) {
     p.fillRound(l.start, pal.card2, pal.line, kButtonRadius);
     label("开始", l.start, pal.muted2);
   } else {
     p.fillRound(l.start, pal.accent, pal.accent, kButtonRadius);
     label("开始", l.start, onAccent);
   }
-  const std::string_view pauseText = s.Started && !s.Running ? "继续" : "暂停";
-  if (s.Started) {
+  const std::string_view pauseText = pauseLabel(s);
+  if (compactButtonEnabled(CompactButton::Pause, s)) {
     p.fillRound(l.pause, pal.accent, pal.accent, kButtonRadius);
     label(pauseText, l.pause, onAccent);
   } else {
@@ -210,6 +281,34 @@ void paintCompact(Painter& p, Rect client, const CoreState& s, int64_t rem, Comp
     p.drawText(cardLabels[i], l.cardLabel[i], CompactFont::CardLabel, pal.muted2, hosttext::kCentered);
     p.drawText(cardValues[i], l.cardValue[i], CompactFont::CardValue, pal.text, hosttext::kCenteredEllipsis);
   }
+}
+
+// [SECTION] What a screen reader is told
+
+AccessTree compactAccessTree(const CompactState& c, const CoreState& s, int64_t rem, int32_t dpi, bool hasKeyboard) {
+  const CompactLayout l = compactLayout(kCompactClient);
+  const auto name = [&s](CompactButton b) -> std::string_view {
+    switch (b) {
+      case CompactButton::Start: return "开始";
+      case CompactButton::Pause: return pauseLabel(s);
+      case CompactButton::Reset: return "重置";
+      default: return kCompactCloseName;
+    }
+  };
+  AccessTree tree;
+  for (const CompactButton b : kCompactTabOrder) {
+    if (hasKeyboard && b == c.focused) tree.focused = int32_t(tree.nodes.size());
+    tree.nodes.push_back({.role = AccessRole::PushButton,
+                          .name = std::string(name(b)),
+                          .r = scaleRect(compactButtonRect(l, b), dpi),
+                          .enabled = compactButtonEnabled(b, s)});
+  }
+  const int64_t seconds = rem / 1000;  // as the numbers show it
+  const RunState state = runStateOf(s);
+  tree.nodes.push_back({.role = AccessRole::StaticText,
+                        .name = state == RunState::Idle ? remainingText(seconds) : countdownStatus(state, seconds),
+                        .r = scaleRect(compactTimeArea(kCompactClient), dpi)});
+  return tree;
 }
 
 // [SECTION] Placement

@@ -8,6 +8,7 @@
 #include <span>
 #include <string_view>
 
+#include "draw/accessible.h"
 #include "draw/painter.h"
 #include "host/config/addon_config.h"
 #include "host/model/core_state.h"
@@ -40,11 +41,14 @@ Rect compactResetRect();
 // the percentage and the progress bar.
 Rect compactTimeArea(Rect client);
 
+// A button's rectangle in a layout; empty for none.
+Rect compactButtonRect(const CompactLayout& l, CompactButton b);
 // The button under a client point, tested close, start, pause, reset; none elsewhere.
 CompactButton compactButtonAt(Point p);
 
 // A press over a button holds it (true: capture the mouse); a release ends the hold and gives the
-// button to act on, only when the release is over the button that was pressed.
+// button to act on, only when the release is over the button that was pressed. A press hides the
+// focus ring, and the keyboard goes on from a pressed button.
 bool pressCompact(CompactState& s, Point p);
 CompactButton releaseCompact(CompactState& s, Point p);
 
@@ -62,14 +66,44 @@ Status pressCompactButton(App& app, CompactButton b);
 // 0 draws no bar.
 int32_t compactProgressFill(int32_t trackWidth, double progress);
 
+// ---- Keyboard ----
+
+// The buttons Tab reaches, in reading order: the column of actions from the top, then close.
+inline constexpr CompactButton kCompactTabOrder[] = {CompactButton::Start, CompactButton::Pause, CompactButton::Reset,
+                                                     CompactButton::Close};
+// Whether a button does something for a snapshot, as its look tells: start for a countdown not
+// started that has a length, pause once started, reset and close always.
+bool compactButtonEnabled(CompactButton b, const CoreState& s);
+
+enum class CompactKey : uint8_t { Tab, ShiftTab, Press, Escape };
+// A key on the widget. Tab (Shift+Tab) moves the focus to the next (previous) enabled button in
+// kCompactTabOrder, round at the ends, from none to the first (last), and shows the ring. Enter
+// or Space gives the focused button, to act on as a click on it; Escape gives close. None when
+// there is nothing to act on.
+CompactButton compactKey(CompactState& s, const CoreState& core, CompactKey key);
+// The button the focus ring goes round: the focused one, while a key was used since the last
+// click and the button is enabled; none otherwise.
+CompactButton compactRing(const CompactState& s, const CoreState& core);
+
 enum class CompactFont : uint8_t { Title, Digits, Units, Percent, CardLabel, CardValue, Button };
 inline constexpr HostFont kCompactFonts[] = {{-16, 600}, {-29, 700}, {-12, 400}, {-13, 600},
                                              {-11, 400}, {-12, 600}, {-14, 600}};
-// `rem` is the remaining time of the tick that took `s`.
-void paintCompact(Painter& p, Rect client, const CoreState& s, int64_t rem, CompactButton pressed);
+// `rem` is the remaining time of the tick that took `s`; `ring` the button with the focus ring.
+void paintCompact(Painter& p, Rect client, const CoreState& s, int64_t rem, CompactButton pressed,
+                  CompactButton ring = CompactButton::None);
 // The part of paintCompact inside compactTimeArea, over a plain panel: all a repaint of that area
 // needs.
 void paintCompactTime(Painter& p, Rect client, const CoreState& s, int64_t rem);
+
+// ---- What a screen reader is told ----
+
+// The close button's name: it shows only a cross, and it brings the countdown window back.
+inline constexpr std::string_view kCompactCloseName = "退出紧凑模式";
+// The widget's nodes at `dpi`, on the rectangles its clicks are tested on: the buttons in Tab
+// order, named as drawn and unavailable where drawn disabled, the focused one focused while the
+// widget has the keyboard; then the time left, in the notification area's words ("剩余 …",
+// "已暂停 · 剩余 …", "已结束"; the time alone before a start).
+AccessTree compactAccessTree(const CompactState& c, const CoreState& s, int64_t rem, int32_t dpi, bool hasKeyboard);
 
 // ---- Placement ----
 

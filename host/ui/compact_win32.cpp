@@ -1,5 +1,6 @@
 #include "host/ui/compact_win32.h"
 
+#include <utility>
 #include <vector>
 
 #include <windowsx.h>
@@ -102,10 +103,8 @@ void moveWidget(HWND w, Point at, UINT flags) {
   SetWindowPos(w, HWND_TOPMOST, at.X, at.Y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | flags);
 }
 
-void release(HostUi& ui, Point at) {
-  CompactState& c = ui.app.compact;
-  const CompactButton clicked = releaseCompact(c, at);
-  ReleaseCapture();
+// What a click on a button does, and Enter on the focused one.
+void pressButton(HostUi& ui, CompactButton clicked) {
   if (clicked == CompactButton::Close) {
     exitCompact(ui);
     return;
@@ -118,6 +117,12 @@ void release(HostUi& ui, Point at) {
     repaintCompact(ui);
     if (!pressed) warn(ui, ui.compact, pressed.error().message());
   }});
+}
+
+void release(HostUi& ui, Point at) {
+  const CompactButton clicked = releaseCompact(ui.app.compact, at);
+  ReleaseCapture();
+  pressButton(ui, clicked);
 }
 
 // Another window took the mouse (Alt+Tab, a box): nothing stays pressed and a drag ends where
@@ -148,6 +153,9 @@ void enterCompact(HostUi& ui) {
   keepWidgetOnScreen(ui);
   ShowWindow(ui.compact, SW_SHOW);
   SetWindowPos(ui.compact, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  // The keyboard follows the countdown to the widget where Windows lets the host take the
+  // foreground; otherwise a click on the widget gives it the keyboard.
+  SetForegroundWindow(ui.compact);
   SetWindowLongPtrW(ui.coreHwnd, GWL_EXSTYLE, ui.oldCoreExStyle);
   // Parked, not hidden: the core keeps painting and answering the host's clicks.
   const Rect parked = parkedCoreRect(c.coreRect);
@@ -222,17 +230,20 @@ void paintWidget(const HostUi& ui, HWND w) {
         update.bottom <= time.Bottom && !IsRectEmpty(&update))
       paintCompactTime(p, client, ui.app.state, ui.app.rem);
     else
-      paintCompact(p, client, ui.app.state, ui.app.rem, ui.app.compact.pressedButton);
+      paintCompact(p, client, ui.app.state, ui.app.rem, ui.app.compact.pressedButton,
+                   compactRing(ui.app.compact, ui.app.state));
   });
 }
 
 // A press on a button holds it; elsewhere it starts a drag, unless the widget is locked in place
-// (its buttons still work).
+// (its buttons still work). Either way the focus ring goes.
 void onWidgetPress(HostUi& ui, HWND w, LPARAM lp) {
   CompactState& c = ui.app.compact;
-  if (pressCompact(c, layoutPoint(w, lp))) {
+  const bool ringShown = compactRing(c, ui.app.state) != CompactButton::None;
+  const bool held = pressCompact(c, layoutPoint(w, lp));
+  if (ringShown || c.pressedButton == CompactButton::Reset) InvalidateRect(w, nullptr, FALSE);
+  if (held) {
     SetCapture(w);
-    if (c.pressedButton == CompactButton::Reset) InvalidateRect(w, nullptr, FALSE);
     return;
   }
   if (ui.app.cfg.Locked) return;
@@ -269,7 +280,36 @@ void onWidgetRelease(HostUi& ui, HWND w, LPARAM lp) {
   }
 }
 
+// Tab and Shift+Tab move the focus ring, Enter and Space press the focused button, Escape leaves
+// compact mode; other keys are not the widget's. A key held down presses once, as a click does.
+bool onWidgetKey(HostUi& ui, HWND w, WPARAM key, LPARAM flags) {
+  constexpr LPARAM kRepeat = LPARAM(1) << 30;  // the key was down already
+  CompactKey k;
+  switch (key) {
+    case VK_TAB: k = GetKeyState(VK_SHIFT) < 0 ? CompactKey::ShiftTab : CompactKey::Tab; break;
+    case VK_RETURN:
+    case VK_SPACE: k = CompactKey::Press; break;
+    case VK_ESCAPE: k = CompactKey::Escape; break;
+    default: return false;
+  }
+  if ((flags & kRepeat) && k != CompactKey::Tab && k != CompactKey::ShiftTab) return true;
+  const CompactButton press = compactKey(ui.app.compact, ui.app.state, k);
+  InvalidateRect(w, nullptr, FALSE);
+  if (press != CompactButton::None) pressButton(ui, press);
+  return true;
+}
+
+// The ring shows only while the widget has the keyboard.
+void onWidgetFocusLost(HostUi& ui, HWND w) {
+  if (std::exchange(ui.app.compact.focusShown, false)) InvalidateRect(w, nullptr, FALSE);
+}
+
 }  // namespace
+
+AccessTree compactAccessTree(const HostUi& ui) {
+  if (!ui.compact) return {};
+  return compactAccessTree(ui.app.compact, ui.app.state, ui.app.rem, windowDpi(ui.compact), GetFocus() == ui.compact);
+}
 
 LRESULT compactProc(HostUi& ui, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
@@ -285,6 +325,8 @@ LRESULT compactProc(HostUi& ui, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_LBUTTONUP: onWidgetRelease(ui, w, lp); return 0;
     case WM_RBUTTONUP: showWidgetMenu(ui, messageCursor()); return 0;
+    case WM_KEYDOWN: return onWidgetKey(ui, w, wp, lp) ? 0 : DefWindowProcW(w, msg, wp, lp);
+    case WM_KILLFOCUS: onWidgetFocusLost(ui, w); return 0;
     case WM_CAPTURECHANGED:
       if (recaptureOrLose(w, lp)) dropCapture(ui);
       return 0;

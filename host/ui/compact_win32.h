@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include "draw/accessible.h"
 #include "host/ui/host_ui_win32.h"
 
 namespace qv::host {
@@ -18,6 +19,9 @@ void exitCompact(HostUi& ui);
 // Moves the widget to work-area edges near it and stores its place in the add-on settings.
 void snapAndSave(HostUi& ui);
 void repaintCompact(const HostUi& ui, CompactRepaint what = CompactRepaint::Whole);
+
+// What a screen reader is told about the widget as it is now; empty before it is made.
+AccessTree compactAccessTree(const HostUi& ui);
 
 LRESULT compactProc(HostUi& ui, HWND w, UINT msg, WPARAM wp, LPARAM lp);
 

@@ -260,6 +260,7 @@ Status runUI(HWND core, uint64_t sharedRva, const std::optional<CountdownCommand
 
   MSG m;
   while (GetMessageW(&m, nullptr, 0, 0) > 0) {
+    if (takeDatePlannerMessage(ui, m)) continue;
     TranslateMessage(&m);
     DispatchMessageW(&m);
   }

@@ -1,7 +1,13 @@
 #include "host/ui/date_planner.h"
 
+#include <algorithm>
+#include <iterator>
+#include <tuple>
+
 #include "common/clock.h"
 #include "common/local_time.h"
+#include "draw/colors.h"
+#include "draw/dpi.h"
 #include "host/ui/command.h"
 
 namespace qv::host {
@@ -45,6 +51,10 @@ Rect datePlannerApplyRect(Rect client) { return datePlannerLayout(client).apply;
 
 namespace {
 bool inside(Rect r, Point p) { return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom; }
+
+// The words drawn by the pickers and on the buttons, which a screen reader reads as their names.
+constexpr std::string_view kDateLabel = "结束日期", kTimeLabel = "结束时间";
+constexpr std::string_view kCancelText = "取消", kApplyText = "应用并开始倒数";
 }  // namespace
 
 PlannerButton datePlannerButtonAt(Rect client, Point p) {
@@ -55,16 +65,47 @@ PlannerButton datePlannerButtonAt(Rect client, Point p) {
 }
 
 bool pressDatePlanner(DatePlannerState& s, Rect client, Point p) {
-  return holdButton(s.pressed, datePlannerButtonAt(client, p));
+  const PlannerButton under = datePlannerButtonAt(client, p);
+  s.focusShown = false;
+  if (under != PlannerButton::None) s.focus = under == PlannerButton::Apply ? PlannerStop::Apply : PlannerStop::Cancel;
+  return holdButton(s.pressed, under);
 }
 
 PlannerButton releaseDatePlanner(DatePlannerState& s, Rect client, Point p) {
   return releaseButton(s.pressed, datePlannerButtonAt(client, p));
 }
 
+// [SECTION] Keyboard
+
+PlannerAction plannerKey(DatePlannerState& s, PlannerStop at, PlannerKey key) {
+  switch (key) {
+    case PlannerKey::Tab:
+    case PlannerKey::ShiftTab: {
+      constexpr auto n = std::ptrdiff_t(std::size(kPlannerTabOrder));
+      const std::ptrdiff_t i = std::ranges::find(kPlannerTabOrder, at) - std::begin(kPlannerTabOrder);
+      const bool back = key == PlannerKey::ShiftTab;
+      // From nowhere, the first (last) stop.
+      s.focus = kPlannerTabOrder[size_t(i == n ? (back ? n - 1 : 0) : (i + (back ? n - 1 : 1)) % n)];
+      s.focusShown = true;
+      return PlannerAction::Focus;
+    }
+    case PlannerKey::Enter:
+    case PlannerKey::Space:
+      if (at == PlannerStop::Cancel || at == PlannerStop::Apply) {
+        s.focusShown = true;
+        return at == PlannerStop::Cancel ? PlannerAction::Cancel : PlannerAction::Apply;
+      }
+      return key == PlannerKey::Enter ? PlannerAction::Apply : PlannerAction::None;
+    case PlannerKey::Escape: return PlannerAction::Cancel;
+  }
+  return PlannerAction::None;
+}
+
+PlannerStop plannerRing(const DatePlannerState& s) { return s.focusShown ? s.focus : PlannerStop::None; }
+
 // [SECTION] Paint
 
-void paintDatePlanner(Painter& p, Rect client, const Palette& pal, PlannerButton pressed) {
+void paintDatePlanner(Painter& p, Rect client, const Palette& pal, PlannerButton pressed, PlannerStop ring) {
   constexpr int32_t kPanelRadius = 22, kBoxRadius = 10;
   constexpr double kCancelPressedMix = 0.12, kApplyPressedMix = 0.18;
   constexpr uint32_t kLeft = textflags::kLineLeftMiddle;
@@ -75,19 +116,55 @@ void paintDatePlanner(Painter& p, Rect client, const Palette& pal, PlannerButton
   p.fillCell(l.accentBar, pal.accent);
   p.drawText("选择日期与结束时间", l.title, DatePlannerFont::Title, pal.text, kLeft);
   p.drawText("倒计时会精确显示剩余的天、小时、分钟和秒", l.subtitle, DatePlannerFont::Subtitle, pal.muted, kLeft);
-  p.drawText("结束日期", l.dateLabel, DatePlannerFont::Label, pal.muted2, kLeft);
-  p.drawText("结束时间", l.timeLabel, DatePlannerFont::Label, pal.muted2, kLeft);
-  p.fillRound(l.dateBox, pal.edit, pal.line, kBoxRadius);
-  p.fillRound(l.timeBox, pal.edit, pal.line, kBoxRadius);
+  p.drawText(kDateLabel, l.dateLabel, DatePlannerFont::Label, pal.muted2, kLeft);
+  p.drawText(kTimeLabel, l.timeLabel, DatePlannerFont::Label, pal.muted2, kLeft);
+  const Color ringColor = hostFocusRingColor(pal);
+  // A focused picker's frame is its ring, as on an input box; a button's ring is outside it.
+  constexpr int32_t kOnEdge = kFocusRingGap + kFocusRingWidth;
+  for (const auto& [box, stop] : {std::pair{l.dateBox, PlannerStop::Date}, std::pair{l.timeBox, PlannerStop::Time}}) {
+    if (ring == stop)
+      paintFocusRing(p, {box.Left + kOnEdge, box.Top + kOnEdge, box.Right - kOnEdge, box.Bottom - kOnEdge},
+                     kBoxRadius - kOnEdge, ringColor, pal.edit);
+    else
+      p.fillRound(box, pal.edit, pal.line, kBoxRadius);
+  }
+  if (ring == PlannerStop::Cancel) paintFocusRing(p, l.cancel, kBoxRadius, ringColor, pal.panel);
+  if (ring == PlannerStop::Apply) paintFocusRing(p, l.apply, kBoxRadius, ringColor, pal.panel);
 
   const Color cancelFill =
       pressed == PlannerButton::Cancel ? mixColor(pal.card2, pal.accent, kCancelPressedMix) : pal.card2;
   p.fillRound(l.cancel, cancelFill, pal.line, kBoxRadius);
-  p.drawText("取消", l.cancel, DatePlannerFont::Button, pal.text, hosttext::kCentered);
+  p.drawText(kCancelText, l.cancel, DatePlannerFont::Button, pal.text, hosttext::kCentered);
 
   const Color applyFill = pressed == PlannerButton::Apply ? mixColor(pal.accent, pal.bg, kApplyPressedMix) : pal.accent;
   p.fillRound(l.apply, applyFill, applyFill, kBoxRadius);
-  p.drawText("应用并开始倒数", l.apply, DatePlannerFont::Button, contrastText(applyFill), hosttext::kCentered);
+  p.drawText(kApplyText, l.apply, DatePlannerFont::Button, contrastText(applyFill), hosttext::kCentered);
+}
+
+// [SECTION] What a screen reader is told
+
+AccessTree datePlannerAccessTree(Rect client, PlannerStop at, uintptr_t datePicker, uintptr_t timePicker,
+                                 int32_t dpi) {
+  const DatePlannerLayout l = datePlannerLayout(client);
+  const auto node = [&](PlannerStop stop) {
+    // A picker's node is its own window, which tells its role and value itself.
+    const auto [name, r, window] = [&]() -> std::tuple<std::string_view, Rect, uintptr_t> {
+      switch (stop) {
+        case PlannerStop::Date: return {kDateLabel, l.datePicker, datePicker};
+        case PlannerStop::Time: return {kTimeLabel, l.timePicker, timePicker};
+        case PlannerStop::Cancel: return {kCancelText, l.cancel, 0};
+        default: return {kApplyText, l.apply, 0};
+      }
+    }();
+    return AccessNode{
+        .role = AccessRole::PushButton, .name = std::string(name), .r = scaleRect(r, dpi), .window = window};
+  };
+  AccessTree tree;
+  for (const PlannerStop stop : kPlannerTabOrder) {
+    if (stop == at) tree.focused = int32_t(tree.nodes.size());
+    tree.nodes.push_back(node(stop));
+  }
+  return tree;
 }
 
 // [SECTION] Values

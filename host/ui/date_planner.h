@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "common/error.h"
+#include "draw/accessible.h"
 #include "draw/painter.h"
 #include "host/model/palette.h"
 #include "host/ui/app.h"
@@ -36,15 +37,42 @@ Rect datePlannerApplyRect(Rect client);
 // Apply is tested first; none outside both.
 PlannerButton datePlannerButtonAt(Rect client, Point p);
 // A press over a button holds it (true: capture the mouse); a release ends the hold and gives
-// the button to act on, only when the release is over the button that was pressed.
+// the button to act on, only when the release is over the button that was pressed. A press hides
+// the focus ring, and the keyboard goes on from a pressed button.
 bool pressDatePlanner(DatePlannerState& s, Rect client, Point p);
 PlannerButton releaseDatePlanner(DatePlannerState& s, Rect client, Point p);
+
+// ---- Keyboard ----
+
+// Tab goes date, time, cancel, apply: the pickers from the left, then the buttons from the left.
+inline constexpr PlannerStop kPlannerTabOrder[] = {PlannerStop::Date, PlannerStop::Time, PlannerStop::Cancel,
+                                                   PlannerStop::Apply};
+enum class PlannerKey : uint8_t { Tab, ShiftTab, Enter, Space, Escape };
+enum class PlannerAction : uint8_t { None, Focus, Apply, Cancel };
+// A key anywhere in the planner, with the keyboard at `at` (a picker when it has the system's
+// focus, else s.focus). Tab and Shift+Tab move s.focus round kPlannerTabOrder and show the ring
+// (Focus: give the system's focus to its stop). Enter presses the focused button, else applies;
+// Space presses the focused button, else it is the picker's; Escape cancels. None: the key is
+// not the planner's.
+PlannerAction plannerKey(DatePlannerState& s, PlannerStop at, PlannerKey key);
+// Where the focus ring shows: the focus while a key was used since the last click.
+PlannerStop plannerRing(const DatePlannerState& s);
 
 enum class DatePlannerFont : uint8_t { Title, Subtitle, Label, Button };
 inline constexpr HostFont kDatePlannerFonts[] = {{-19, 600}, {-12, 400}, {-12, 500}, {-13, 600}};
 // The picker controls' own font, made once with the planner.
 inline constexpr HostFont kDatePickerFont = {-14, 500};
-void paintDatePlanner(Painter& p, Rect client, const Palette& pal, PlannerButton pressed);
+// `ring`: the button ringed, or the picker whose frame is drawn as the ring.
+void paintDatePlanner(Painter& p, Rect client, const Palette& pal, PlannerButton pressed,
+                      PlannerStop ring = PlannerStop::None);
+
+// ---- What a screen reader is told ----
+
+// The planner's nodes at `dpi`: the two pickers (their own windows tell their values), named by
+// the labels over them, and the two buttons as drawn, in Tab order; `at` is focused while the
+// planner has the keyboard.
+AccessTree datePlannerAccessTree(Rect client, PlannerStop at, uintptr_t datePicker, uintptr_t timePicker,
+                                 int32_t dpi);
 
 // ---- Values ----
 

@@ -3,6 +3,8 @@
 #include <commctrl.h>
 #include <uxtheme.h>
 
+#include <optional>
+
 #include "common/clock.h"
 #include "contract/memory.h"
 #include "draw/canvas_win32.h"
@@ -94,7 +96,68 @@ void apply(HostUi& ui) {
   enqueue(ui, std::move(work));
 }
 
+// Where the keyboard is: a picker with the system's focus, else the drawn button the planner's
+// keyboard stands on while the planner has the focus; none outside the planner.
+PlannerStop keyboardStop(const HostUi& ui) {
+  const HWND focus = GetFocus();
+  if (!focus) return PlannerStop::None;
+  if (focus == ui.datePicker) return PlannerStop::Date;
+  if (focus == ui.timePicker) return PlannerStop::Time;
+  const PlannerStop drawn = ui.app.planner.focus;
+  return focus == ui.datePlanner && (drawn == PlannerStop::Cancel || drawn == PlannerStop::Apply) ? drawn
+                                                                                                : PlannerStop::None;
+}
+
+// The system's focus goes where the planner's keyboard went: a picker, or the planner itself for
+// a drawn button.
+void focusStop(const HostUi& ui, PlannerStop stop) {
+  SetFocus(stop == PlannerStop::Date ? ui.datePicker : stop == PlannerStop::Time ? ui.timePicker : ui.datePlanner);
+}
+
+std::optional<PlannerKey> plannerKeyOf(WPARAM key) {
+  switch (key) {
+    case VK_TAB: return GetKeyState(VK_SHIFT) < 0 ? PlannerKey::ShiftTab : PlannerKey::Tab;
+    case VK_RETURN: return PlannerKey::Enter;
+    case VK_SPACE: return PlannerKey::Space;
+    case VK_ESCAPE: return PlannerKey::Escape;
+    default: return std::nullopt;
+  }
+}
+
 }  // namespace
+
+bool takeDatePlannerMessage(HostUi& ui, const MSG& m) {
+  DatePlannerState& s = ui.app.planner;
+  if (!s.visible || !ui.datePlanner || (m.hwnd != ui.datePlanner && !IsChild(ui.datePlanner, m.hwnd))) return false;
+  // A click on a picker hides the ring and puts the keyboard there; the picker still gets it.
+  if (m.message == WM_LBUTTONDOWN && m.hwnd != ui.datePlanner) {
+    s.focus = m.hwnd == ui.timePicker ? PlannerStop::Time : PlannerStop::Date;
+    s.focusShown = false;
+    InvalidateRect(ui.datePlanner, nullptr, FALSE);
+    return false;
+  }
+  if (m.message != WM_KEYDOWN) return false;
+  const std::optional<PlannerKey> key = plannerKeyOf(m.wParam);
+  if (!key) return false;
+  const PlannerAction action = plannerKey(s, keyboardStop(ui), *key);
+  // A key held down moves the focus on, but presses once, as a click does.
+  constexpr LPARAM kRepeat = LPARAM(1) << 30;  // the key was down already
+  if ((m.lParam & kRepeat) && (action == PlannerAction::Apply || action == PlannerAction::Cancel)) return true;
+  switch (action) {
+    case PlannerAction::None: return false;
+    case PlannerAction::Focus: focusStop(ui, s.focus); break;
+    case PlannerAction::Apply: apply(ui); break;
+    case PlannerAction::Cancel: hideDatePlanner(ui); return true;
+  }
+  InvalidateRect(ui.datePlanner, nullptr, FALSE);
+  return true;
+}
+
+AccessTree datePlannerAccessTree(const HostUi& ui) {
+  if (!ui.datePlanner) return {};
+  return datePlannerAccessTree(layoutClientRect(ui.datePlanner), keyboardStop(ui), uintptr_t(ui.datePicker),
+                               uintptr_t(ui.timePicker), windowDpi(ui.datePlanner));
+}
 
 bool createDatePlanner(HostUi& ui) {
   if (ui.datePlanner) return true;
@@ -141,6 +204,8 @@ void showDatePlanner(HostUi& ui) {
   SetForegroundWindow(ui.datePlanner);
   SetFocus(ui.datePicker);
   ui.app.planner.visible = true;
+  ui.app.planner.focus = PlannerStop::Date;
+  ui.app.planner.focusShown = false;
 }
 
 void hideDatePlanner(HostUi& ui) {
@@ -171,7 +236,7 @@ LRESULT datePlannerProc(HostUi& ui, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_PAINT:
       withPainter(w, kDatePlannerFonts, [&ui](Painter& p, Rect client) {
-        paintDatePlanner(p, client, paletteFor(ui.app.state), ui.app.planner.pressed);
+        paintDatePlanner(p, client, paletteFor(ui.app.state), ui.app.planner.pressed, plannerRing(ui.app.planner));
       });
       return 0;
     case WM_CLOSE:
@@ -192,10 +257,12 @@ LRESULT datePlannerProc(HostUi& ui, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_ERASEBKGND:
       return 1;
     case WM_LBUTTONDOWN:
+      // Any click hides the focus ring.
+      InvalidateRect(w, nullptr, FALSE);
       if (!pressDatePlanner(ui.app.planner, layoutClientRect(w), layoutPoint(w, lp)))
         return DefWindowProcW(w, msg, wp, lp);
+      SetFocus(w);
       SetCapture(w);
-      InvalidateRect(w, nullptr, FALSE);
       return 0;
     case WM_CAPTURECHANGED:
       // Another window took the mouse (Alt+Tab, a box): no button stays pressed.

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "common/error.h"
+#include "draw/accessible.h"
 #include "host/ui/host_ui_win32.h"
 
 namespace qv::host {
@@ -22,6 +23,13 @@ void destroyDatePlanner(HostUi& ui);
 
 // The instant of the date picker's date and the time picker's time.
 Result<int64_t> datePlannerTarget(const HostUi& ui);
+
+// The planner's keyboard, from the message loop before a message is dispatched, as a dialog's
+// is: the pickers would keep Tab, Enter and Escape for themselves. True when the message was the
+// planner's and is done.
+bool takeDatePlannerMessage(HostUi& ui, const MSG& m);
+// What a screen reader is told about the planner as it is now; empty before it is made.
+AccessTree datePlannerAccessTree(const HostUi& ui);
 
 LRESULT datePlannerProc(HostUi& ui, HWND w, UINT msg, WPARAM wp, LPARAM lp);
 

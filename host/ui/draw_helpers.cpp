@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "draw/colors.h"
+
 namespace qv {
 
 int32_t roundedPathRadius(Rect rect, int32_t radius) {
@@ -90,6 +92,19 @@ Color contrastText(Color fill) {
   const Channels c = crRGB(fill);
   const double luminance = 0.299 * c.r + 0.587 * c.g + 0.114 * c.b;
   return luminance > kLightFill ? kNavy : kWhite;
+}
+
+void paintFocusRing(Painter& p, Rect r, int32_t radius, Color ring, Color surface) {
+  constexpr int32_t kOut = kFocusRingGap + kFocusRingWidth;
+  const Rect outer{r.Left - kOut, r.Top - kOut, r.Right + kOut, r.Bottom + kOut};
+  const Rect inner{r.Left - kFocusRingGap, r.Top - kFocusRingGap, r.Right + kFocusRingGap, r.Bottom + kFocusRingGap};
+  p.fillRound(outer, ring, ring, radius + kOut);
+  p.fillRound(inner, surface, surface, radius + kFocusRingGap);
+}
+
+Color hostFocusRingColor(const Palette& pal) {
+  const Color surfaces[] = {pal.panel, pal.edit};
+  return focusRingColor(pal.accent, pal.text, surfaces);
 }
 
 }  // namespace qv

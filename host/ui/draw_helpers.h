@@ -11,6 +11,7 @@
 
 #include "draw/basics.h"
 #include "draw/painter.h"
+#include "draw/theme_colors.h"
 
 namespace qv {
 
@@ -65,5 +66,13 @@ struct HostFont {
 
 // Dark navy on light fills, white on the rest.
 Color contrastText(Color fill);
+
+// The keyboard focus ring around a control at r drawn with corner radius `radius`: kFocusRingGap
+// outside it, kFocusRingWidth wide and rounded alike, in `ring` with `surface` inside. Drawn
+// before the control, which then covers the inside.
+void paintFocusRing(Painter& p, Rect r, int32_t radius, Color ring, Color surface);
+// The ring's colour in a host window: its buttons sit on the panel, the ring of an input box is
+// the box's edge, next to the box's own fill.
+Color hostFocusRingColor(const Palette& pal);
 
 }  // namespace qv

@@ -1,8 +1,8 @@
 // The compact widget over the real core under Wine, driven by real X input: the core's compact
-// button opens it and parks the core window, its buttons drive the core, "×" gives the core
-// window back, a drop near an edge snaps and is remembered across a restart of the host, and the
-// finish overlay covers the widget. The core's regions come from drawing its frame natively, the
-// widget's buttons from the host's own layout.
+// button opens it and parks the core window, its buttons drive the core and so does the keyboard,
+// "×" and Escape give the core window back, a drop near an edge snaps and is remembered across a
+// restart of the host, and the finish overlay covers the widget. The core's regions come from
+// drawing its frame natively, the widget's buttons from the host's own layout.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -16,8 +16,10 @@
 #include "contract/names.h"
 #include "core/model/shared.h"
 #include "core/persist/codec.h"
+#include "draw/colors.h"
 #include "host/model/palette.h"
 #include "host/ui/compact_widget.h"
+#include "host/ui/draw_helpers.h"
 #include "host/names.h"
 #include "tests/e2e/core_geometry.h"
 #include "tests/e2e/harness.h"
@@ -269,6 +271,53 @@ TEST_F(HostCompact, ADoubleClickOnPauseActsOnce) {
   ASSERT_TRUE(stored);
   EXPECT_EQ((*stored)["started"], true);
   EXPECT_EQ((*stored)["running"], false) << "the second press of the double click resumed the countdown";
+}
+
+TEST_F(HostCompact, TheKeyboardAloneStartsPausesAndLeaves) {
+  seed(dayChosen());
+  start();
+  openWidget();
+  // A click on the panel gives the widget the keyboard; Tab reaches start, the first button.
+  ASSERT_TRUE(clickAt(widget.originX + 300, widget.originY + 30));
+  sleepMs(300);
+  ASSERT_TRUE(xdo("key Tab"));
+  const host::CoreState ready;  // the light theme of dayChosen
+  const Color ring = hostFocusRingColor(host::paletteFor(ready));
+  const Rect startRect = host::compactStartRect();
+  // In the middle of the ring's band, left of start and above it.
+  const Point left{widget.originX + startRect.Left - kFocusRingGap - 1, widget.originY + centre(startRect).Y};
+  const Point above{widget.originX + centre(startRect).X, widget.originY + startRect.Top - kFocusRingGap - 1};
+  std::optional<uint32_t> atLeft, atTop;
+  std::optional<std::string> shot;
+  for (int64_t end = nowMs() + kWaitMs; nowMs() < end; sleepMs(250)) {
+    shot = screenshot("host_compact_keyboard_ring");
+    ASSERT_TRUE(shot);
+    atLeft = pixelAt(*shot, left.X, left.Y);
+    atTop = pixelAt(*shot, above.X, above.Y);
+    if (atLeft == screenRgb(ring) && atTop == screenRgb(ring)) break;
+  }
+  EXPECT_EQ(atLeft, screenRgb(ring)) << "no focus ring left of start";
+  EXPECT_EQ(atTop, screenRgb(ring)) << "no focus ring above start";
+
+  ASSERT_TRUE(xdo("key Return"));
+  EXPECT_TRUE(waitConfig([](const json& j) { return j["started"] == true && j["running"] == true; }))
+      << "Enter on start did not start the core";
+  // Start is spent; Tab goes on to pause, and Space presses it.
+  ASSERT_TRUE(xdo("key Tab"));
+  sleepMs(300);
+  ASSERT_TRUE(xdo("key space"));
+  EXPECT_TRUE(waitConfig([](const json& j) { return j["started"] == true && j["running"] == false; }))
+      << "Space on pause did not pause the core";
+
+  // On round to close, the last button, whose ring stays inside the panel's corner.
+  ASSERT_TRUE(xdo("key Tab Tab"));
+  sleepMs(500);
+  ASSERT_TRUE(screenshot("host_compact_keyboard_close"));
+  ASSERT_TRUE(xdo("key Escape"));
+  EXPECT_TRUE(waitHidden(kWidgetClass, host->pid())) << "Escape did not leave compact mode";
+  refreshCore();
+  EXPECT_NE(core.left, kParkedAt) << "the core window was not given back";
+  closeCoreAndHost();
 }
 
 TEST_F(HostCompact, AWidgetOrCoreWindowOffScreenComesBack) {

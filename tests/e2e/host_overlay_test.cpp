@@ -1,7 +1,8 @@
 // The host's own windows over the real core under Wine, driven by real X input: the finish
 // overlay when a seeded countdown ends, the reset hint it leaves above the core's reset button,
-// and the date planner setting a deadline through its picker controls. The core's regions come
-// from drawing its frame natively, the planner's controls from the host's own layout.
+// and the date planner setting a deadline through its picker controls, and with the keyboard. The
+// core's regions come from drawing its frame natively, the planner's controls from the host's own
+// layout.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -17,7 +18,10 @@
 #include "contract/names.h"
 #include "core/model/shared.h"
 #include "core/persist/codec.h"
+#include "draw/colors.h"
+#include "host/model/palette.h"
 #include "host/ui/date_planner.h"
+#include "host/ui/draw_helpers.h"
 #include "host/names.h"
 #include "tests/e2e/core_geometry.h"
 #include "tests/e2e/harness.h"
@@ -245,6 +249,45 @@ TEST_F(HostOverlay, PlannerRefusesAPastTimeAndAppliesTheChosenDeadline) {
   const auto addon = readJson(addonPath());
   ASSERT_TRUE(addon) << "no add-on settings written";
   EXPECT_EQ((*addon)["last_deadline"], target);
+  closeCoreAndHost();
+}
+
+TEST_F(HostOverlay, PlannerClosesOnEscapeAndAppliesWithTabAndEnter) {
+  start();
+  sleepMs(1500);
+  // Escape from the date picker, which has the keyboard: the planner goes, nothing applied.
+  ASSERT_NO_FATAL_FAILURE(openPlanner());
+  sleepMs(500);
+  const auto before = readFile(configPath());
+  keys({"Escape"});
+  EXPECT_TRUE(waitHidden(kPlannerClass, host.pid())) << "Escape did not close the planner";
+  sleepMs(500);
+  EXPECT_EQ(readFile(configPath()), before) << "Escape changed the countdown";
+
+  // From the date picker again: the time picker, whose frame is the ring, then cancel and apply,
+  // with the ring outside it.
+  ASSERT_NO_FATAL_FAILURE(openPlanner());
+  sleepMs(500);
+  const host::DatePlannerLayout l = host::datePlannerLayout({0, 0, host::kDatePlannerW, host::kDatePlannerH});
+  const Color ring = hostFocusRingColor(host::paletteFor(host::CoreState{}));
+  const auto expectRing = [&](Point at, const char* shotName, const char* what) {
+    std::optional<uint32_t> seen;
+    for (int64_t end = nowMs() + kWaitMs; nowMs() < end && seen != screenRgb(ring); sleepMs(250)) {
+      const auto shot = screenshot(shotName);
+      ASSERT_TRUE(shot);
+      seen = pixelAt(*shot, planner.originX + at.X, planner.originY + at.Y);
+    }
+    EXPECT_EQ(seen, screenRgb(ring)) << "no focus ring " << what;
+  };
+  keys({"Tab"});
+  expectRing({l.timeBox.Left + 1, centre(l.timeBox).Y}, "host_date_planner_keyboard_picker", "on the time picker");
+  keys({"Tab", "Tab"});
+  expectRing({l.apply.Left - kFocusRingGap - 1, centre(l.apply).Y}, "host_date_planner_keyboard_ring", "by apply");
+  keys({"Return"});
+  ASSERT_TRUE(waitHidden(kPlannerClass, host.pid())) << "Enter on apply did not apply";
+  const auto applied = waitConfig(startedDeadline);
+  ASSERT_TRUE(applied) << "the core runs no precise deadline";
+  EXPECT_TRUE((*applied)["precise_target"] == offered[0] || (*applied)["precise_target"] == offered[1]);
   closeCoreAndHost();
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/clock.h"
+#include "common/countdown_text.h"
 #include "common/error.h"
 #include "common/local_time.h"
 #include "common/utf.h"
@@ -128,6 +129,19 @@ TEST_F(ZoneWithRules, FromLocalRefusesSkippedTimesAndTakesTheEarlierOfRepeatedOn
   }
   // The repeated hour's first instant shows that hour again.
   EXPECT_EQ(formatDateTime(toLocal(1825565400000)), "2027-11-07 01:30:00");
+}
+
+TEST(CountdownText, StatusInTheTooltipsWords) {
+  const struct {
+    RunState state;
+    int64_t seconds;
+    const char* want;
+  } cases[] = {
+      {RunState::Running, 604'798, "剩余 6天 23:59:58"}, {RunState::Running, 59, "剩余 00:00:59"},
+      {RunState::Paused, 90'061, "已暂停 · 剩余 1天 01:01:01"}, {RunState::Finished, 30, "已结束"},
+      {RunState::Idle, 30, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(countdownStatus(c.state, c.seconds), c.want) << c.want;
 }
 
 TEST(Clock, OverrideIsScoped) {

@@ -1,10 +1,13 @@
-// The compact widget without a window: its geometry, which button a click means and what it asks
-// of the core, what it draws for a snapshot, where it opens, snaps and parks the core window.
+// The compact widget without a window: its geometry, which button a click or a key means and what
+// it asks of the core, what it draws for a snapshot, what a screen reader is told, where it opens,
+// snaps and parks the core window.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "draw/colors.h"
+#include "draw/dpi.h"
 #include "draw/recording_painter.h"
 #include "host/model/countdown_view.h"
 #include "host/model/palette.h"
@@ -424,6 +427,204 @@ TEST(CompactPaint, TheTimePartAloneDrawsWhatTheWholePaintShowsInItsArea) {
     EXPECT_EQ(c.color, paletteFor(s).panel) << "call " << i;
     EXPECT_TRUE(c.r == kCompactClient || c.r == compactLayout(kCompactClient).frame) << "call " << i;
   }
+}
+
+// [SECTION] Keyboard and focus ring
+
+CoreState readyState() {
+  CoreState s;
+  s.TotalMs = 86'400'000;
+  return s;
+}
+CoreState runningState() {
+  CoreState s = readyState();
+  s.Started = s.Running = true;
+  return s;
+}
+
+TEST(CompactKeyboard, TabGoesRoundTheEnabledButtonsInReadingOrder) {
+  const CoreState nothingChosen;
+  const struct {
+    const char* name;
+    CoreState s;
+    std::vector<B> forward, backward;  // from no focus
+  } cases[] = {
+      {"ready", readyState(), {B::Start, B::Reset, B::Close, B::Start}, {B::Close, B::Reset, B::Start, B::Close}},
+      {"running", runningState(), {B::Pause, B::Reset, B::Close, B::Pause}, {B::Close, B::Reset, B::Pause, B::Close}},
+      {"nothing chosen", nothingChosen, {B::Reset, B::Close, B::Reset}, {B::Close, B::Reset, B::Close}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const bool back : {false, true}) {
+      CompactState s;
+      std::vector<B> seen;
+      for (size_t i = 0; i < (back ? c.backward : c.forward).size(); ++i) {
+        EXPECT_EQ(compactKey(s, c.s, back ? CompactKey::ShiftTab : CompactKey::Tab), B::None);
+        seen.push_back(s.focused);
+      }
+      EXPECT_EQ(seen, back ? c.backward : c.forward);
+      EXPECT_EQ(compactRing(s, c.s), s.focused) << "a key shows the ring";
+    }
+  }
+  // Start pressed by the keyboard turns disabled under the focus: no ring there, and Tab goes on
+  // from its place.
+  CompactState s;
+  s.focused = B::Start;
+  s.focusShown = true;
+  EXPECT_EQ(compactRing(s, runningState()), B::None);
+  EXPECT_EQ(compactKey(s, runningState(), CompactKey::Tab), B::None);
+  EXPECT_EQ(s.focused, B::Pause);
+  s.focused = B::Start;
+  compactKey(s, runningState(), CompactKey::ShiftTab);
+  EXPECT_EQ(s.focused, B::Close);
+}
+
+TEST(CompactKeyboard, EnterPressesTheFocusedButtonAsAClickDoesAndEscapeLeaves) {
+  const CoreState ready = readyState();
+  CompactState s;
+  EXPECT_EQ(compactKey(s, ready, CompactKey::Press), B::None) << "no button before Tab";
+  EXPECT_EQ(compactRing(s, ready), B::None);
+  compactKey(s, ready, CompactKey::Tab);
+  const B pressed = compactKey(s, ready, CompactKey::Press);
+  EXPECT_EQ(pressed, B::Start);
+  EXPECT_EQ(compactCoreCommand(pressed, ready), "start");
+  EXPECT_EQ(compactKey(s, ready, CompactKey::Escape), B::Close);
+
+  // A click hides the ring; the keyboard goes on from the clicked button.
+  EXPECT_TRUE(pressCompact(s, {50, 170}));
+  releaseCompact(s, {50, 170});
+  EXPECT_EQ(s.focused, B::Reset);
+  EXPECT_EQ(compactRing(s, ready), B::None);
+  compactKey(s, ready, CompactKey::Tab);
+  EXPECT_EQ(compactRing(s, ready), B::Close);
+  // A click on no button hides the ring and keeps the focus.
+  EXPECT_FALSE(pressCompact(s, {300, 60}));
+  EXPECT_EQ(s.focused, B::Close);
+  EXPECT_EQ(compactRing(s, ready), B::None);
+}
+
+TEST(CompactKeyboard, TheRingStandsOutFromThePanelAndInputBoxesInEveryTheme) {
+  EXPECT_NEAR(contrastRatio(rgb(0, 0, 0), rgb(255, 255, 255)), 21.0, 1e-9);
+  EXPECT_NEAR(contrastRatio(rgb(118, 118, 118), rgb(255, 255, 255)), 4.54, 0.01);
+  const struct {
+    const char* name;
+    int64_t theme;
+    Color accent;
+  } cases[] = {
+      {"light", 0, 0},         {"indigo", 1, 0},
+      {"teal", 2, 0},          {"rose", 3, 0},
+      {"custom unset", 4, 0},  {"custom navy", 4, rgb(20, 40, 90)},
+      {"custom as the panel", 4, rgb(9, 29, 50)}, {"custom white", 4, rgb(255, 255, 255)},
+      {"custom amber", 4, rgb(230, 160, 40)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CoreState s;
+    s.Theme = c.theme;
+    s.CustomAccent = c.accent;
+    const Palette pal = paletteFor(s);
+    const Color ring = hostFocusRingColor(pal);
+    EXPECT_GE(contrastRatio(ring, pal.panel), kFocusRingContrast);
+    EXPECT_GE(contrastRatio(ring, pal.edit), kFocusRingContrast);
+    if (contrastRatio(pal.accent, pal.panel) >= kFocusRingContrast &&
+        contrastRatio(pal.accent, pal.edit) >= kFocusRingContrast) {
+      EXPECT_EQ(ring, pal.accent) << "the window's accent where it stands out";
+    }
+  }
+}
+
+TEST(CompactPaint, TheFocusRingGoesRoundTheButtonUnderIt) {
+  const struct {
+    B ring;
+    CoreState s;
+    const char* label;  // drawn in the button
+  } cases[] = {
+      {B::Start, readyState(), "开始"},
+      {B::Pause, runningState(), "暂停"},
+      {B::Reset, runningState(), "重置"},
+      {B::Close, readyState(), "×"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const Palette pal = paletteFor(c.s);
+    Painted w;
+    paintCompact(w.p, kCompactClient, c.s, 30'000, B::None, c.ring);
+    const Rect r = compactButtonRect(compactLayout(kCompactClient), c.ring);
+    const auto outset = [&r](int32_t d) { return Rect{r.Left - d, r.Top - d, r.Right + d, r.Bottom + d}; };
+    const DrawCall* outer = w.at(K::Round, outset(5));
+    const DrawCall* inner = w.at(K::Round, outset(3));
+    ASSERT_TRUE(outer && inner);
+    EXPECT_EQ(outer->color, hostFocusRingColor(pal));
+    EXPECT_EQ(outer->border, outer->color);
+    EXPECT_EQ(outer->size, 17) << "round like the button, 5 outside it";
+    EXPECT_EQ(inner->color, pal.panel);
+    EXPECT_EQ(inner->size, 15);
+    EXPECT_EQ(inner, outer + 1);
+    EXPECT_LT(inner, w.text(c.label)) << "under the button";
+    if (const DrawCall* button = w.at(K::Round, r)) {
+      EXPECT_LT(inner, button);
+    }
+    // Without a ring, nothing of that colour around the button.
+    const Painted none = paint(c.s, 30'000);
+    EXPECT_FALSE(none.at(K::Round, outset(5)));
+  }
+}
+
+// [SECTION] What a screen reader is told
+
+TEST(CompactAccess, ButtonsAsDrawnOnTheirHitRectanglesAndTheTimeInTheTooltipsWords) {
+  CoreState paused = readyState(), finished = readyState();
+  paused.Started = finished.Started = true;
+  paused.PausedRemaining = 600'000;
+  const struct {
+    const char* name;
+    CoreState s;
+    int64_t rem;
+    std::vector<std::string> names;
+    std::vector<bool> enabled;
+    std::string time;
+  } cases[] = {
+      {"ready", readyState(), 86'400'000, {"开始", "暂停", "重置", "退出紧凑模式"}, {true, false, true, true},
+       "1天 00:00:00"},
+      {"running", runningState(), 604'798'400, {"开始", "暂停", "重置", "退出紧凑模式"}, {false, true, true, true},
+       "剩余 6天 23:59:58"},
+      {"paused", paused, 600'000, {"开始", "继续", "重置", "退出紧凑模式"}, {false, true, true, true},
+       "已暂停 · 剩余 00:10:00"},
+      // As drawn: a finished countdown is stopped, and its pause button reads resume.
+      {"finished", finished, 0, {"开始", "继续", "重置", "退出紧凑模式"}, {false, true, true, true}, "已结束"},
+  };
+  constexpr int32_t kDpi = 144;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const AccessTree t = compactAccessTree(CompactState{}, c.s, c.rem, kDpi, true);
+    ASSERT_EQ(t.nodes.size(), 5u);
+    EXPECT_EQ(t.focused, -1);
+    const Painted w = paint(c.s, c.rem);
+    for (size_t i = 0; i < 4; ++i) {
+      const AccessNode& n = t.nodes[i];
+      SCOPED_TRACE(n.name);
+      EXPECT_EQ(n.role, AccessRole::PushButton);
+      EXPECT_EQ(n.name, c.names[i]);
+      EXPECT_EQ(n.enabled, c.enabled[i]);
+      EXPECT_EQ(n.window, 0u);
+      // A click in the middle of the node's pixels lands on the button it names.
+      const Point centre = unscalePoint({(n.r.Left + n.r.Right) / 2, (n.r.Top + n.r.Bottom) / 2}, kDpi);
+      EXPECT_EQ(compactButtonAt(centre), kCompactTabOrder[i]);
+      EXPECT_EQ(n.r, scaleRect(compactButtonRect(compactLayout(kCompactClient), kCompactTabOrder[i]), kDpi));
+      if (i < 3) {
+        ASSERT_TRUE(w.text(n.name)) << "named as drawn";
+        EXPECT_EQ(w.text(n.name)->r, compactButtonRect(compactLayout(kCompactClient), kCompactTabOrder[i]));
+      }
+    }
+    EXPECT_EQ(t.nodes[4].role, AccessRole::StaticText);
+    EXPECT_EQ(t.nodes[4].name, c.time);
+    EXPECT_EQ(t.nodes[4].r, scaleRect(compactTimeArea(kCompactClient), kDpi));
+  }
+  // The focused button is focused while the widget has the keyboard.
+  CompactState focusedReset;
+  focusedReset.focused = B::Reset;
+  EXPECT_EQ(compactAccessTree(focusedReset, runningState(), 0, 96, true).focused, 2);
+  EXPECT_EQ(compactAccessTree(focusedReset, runningState(), 0, 96, false).focused, -1);
 }
 
 // [SECTION] Placement

@@ -1,14 +1,17 @@
 // The finish overlay, the reset hint and the date planner without windows: where they go, what
-// they draw, which button a click means, which deadline the pickers offer and read, and what
-// applying asks of the core, in which order. Local times are Berlin's (the tests' TZ).
+// they draw, which button a click or a key means, what a screen reader is told, which deadline the
+// pickers offer and read, and what applying asks of the core, in which order. Local times are
+// Berlin's (the tests' TZ).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "common/clock.h"
+#include "draw/dpi.h"
 #include "draw/recording_painter.h"
 #include "host/model/palette.h"
 #include "host/ui/command.h"
@@ -297,6 +300,124 @@ TEST(DatePlanner, PaintsThePanelAndThePressedButtonColours) {
       EXPECT_EQ(applyText->font, FontIndex(DatePlannerFont::Button));
     }
   }
+}
+
+TEST(DatePlannerKeyboard, TabGoesRoundPickersThenButtonsEnterAppliesEscapeCancels) {
+  using S = PlannerStop;
+  using A = PlannerAction;
+  using Key = PlannerKey;
+  const struct {
+    S at;
+    Key key;
+    A action;
+    S focus;  // s.focus afterwards; it starts at None
+  } cases[] = {
+      {S::Date, Key::Tab, A::Focus, S::Time},        {S::Time, Key::Tab, A::Focus, S::Cancel},
+      {S::Cancel, Key::Tab, A::Focus, S::Apply},     {S::Apply, Key::Tab, A::Focus, S::Date},
+      {S::Date, Key::ShiftTab, A::Focus, S::Apply},  {S::Cancel, Key::ShiftTab, A::Focus, S::Time},
+      {S::None, Key::Tab, A::Focus, S::Date},        {S::None, Key::ShiftTab, A::Focus, S::Apply},
+      {S::Date, Key::Enter, A::Apply, S::None},      {S::Time, Key::Enter, A::Apply, S::None},
+      {S::Apply, Key::Enter, A::Apply, S::None},     {S::Cancel, Key::Enter, A::Cancel, S::None},
+      {S::Apply, Key::Space, A::Apply, S::None},     {S::Cancel, Key::Space, A::Cancel, S::None},
+      {S::Date, Key::Space, A::None, S::None},       {S::Time, Key::Escape, A::Cancel, S::None},
+      {S::Apply, Key::Escape, A::Cancel, S::None},   {S::None, Key::Escape, A::Cancel, S::None},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "at " << int(c.at) << " key " << int(c.key));
+    DatePlannerState s;
+    EXPECT_EQ(plannerKey(s, c.at, c.key), c.action);
+    EXPECT_EQ(s.focus, c.focus);
+    if (c.action == A::Focus) {
+      EXPECT_EQ(plannerRing(s), c.focus) << "a key shows the ring";
+    }
+  }
+  // A click hides the ring, and the keyboard goes on from the pressed button.
+  DatePlannerState s;
+  plannerKey(s, S::Date, Key::Tab);
+  EXPECT_TRUE(pressDatePlanner(s, kPlanner, {370, 180}));
+  EXPECT_EQ(s.focus, S::Cancel);
+  EXPECT_EQ(plannerRing(s), S::None);
+}
+
+TEST(DatePlanner, TheFocusRingIsOutsideAButtonAndAPickersFrame) {
+  for (int64_t theme : {0, 2}) {
+    CoreState st;
+    st.Theme = theme;
+    const Palette pal = paletteFor(st);
+    const Color ring = hostFocusRingColor(pal);
+    const DatePlannerLayout l = datePlannerLayout(kPlanner);
+    const auto paintWith = [&](PlannerStop stop) {
+      RecordingPainter p;
+      paintDatePlanner(p, kPlanner, pal, PlannerButton::None, stop);
+      return p.calls;
+    };
+    const auto index = [](const std::vector<DrawCall>& calls, K kind, Rect r) {
+      for (size_t i = 0; i < calls.size(); ++i)
+        if (calls[i].kind == kind && calls[i].r == r) return std::ptrdiff_t(i);
+      return std::ptrdiff_t(-1);
+    };
+    const auto outset = [](Rect r, int32_t d) { return Rect{r.Left - d, r.Top - d, r.Right + d, r.Bottom + d}; };
+    SCOPED_TRACE(theme);
+    for (const auto& [stop, r] : {std::pair{PlannerStop::Cancel, l.cancel}, std::pair{PlannerStop::Apply, l.apply}}) {
+      const std::vector<DrawCall> calls = paintWith(stop);
+      const std::ptrdiff_t outer = index(calls, K::Round, outset(r, 5)), button = index(calls, K::Round, r);
+      ASSERT_GE(outer, 0);
+      ASSERT_GT(button, outer) << "the button covers the ring's inside";
+      EXPECT_EQ(calls[size_t(outer)].color, ring);
+      EXPECT_EQ(calls[size_t(outer)].size, 15);
+      EXPECT_EQ(calls[size_t(outer) + 1].r, outset(r, 3));
+      EXPECT_EQ(calls[size_t(outer) + 1].color, pal.panel);
+    }
+    // A focused picker's frame is the ring: the box's edge in the ring colour, its inside as before.
+    const std::vector<DrawCall> calls = paintWith(PlannerStop::Date);
+    const std::ptrdiff_t box = index(calls, K::Round, l.dateBox);
+    ASSERT_GE(box, 0);
+    EXPECT_EQ(calls[size_t(box)].color, ring);
+    EXPECT_EQ(calls[size_t(box)].size, 10);
+    EXPECT_EQ(calls[size_t(box) + 1].r, outset(l.dateBox, -2));
+    EXPECT_EQ(calls[size_t(box) + 1].color, pal.edit);
+    EXPECT_EQ(calls[size_t(index(calls, K::Round, l.timeBox))].border, pal.line) << "the other frame as before";
+    // No ring: the frames as ever and nothing outside the buttons.
+    const std::vector<DrawCall> plain = paintWith(PlannerStop::None);
+    EXPECT_EQ(plain[size_t(index(plain, K::Round, l.dateBox))].border, pal.line);
+    EXPECT_LT(index(plain, K::Round, outset(l.cancel, 5)), 0);
+    EXPECT_LT(index(plain, K::Round, outset(l.apply, 5)), 0);
+  }
+}
+
+TEST(DatePlanner, ScreenReadersReadThePickersByTheirLabelsAndTheButtonsAsDrawn) {
+  constexpr uintptr_t kDateWindow = 0x1234, kTimeWindow = 0x5678;
+  constexpr int32_t kDpi = 120;
+  const DatePlannerLayout l = datePlannerLayout(kPlanner);
+  const AccessTree t = datePlannerAccessTree(kPlanner, PlannerStop::Cancel, kDateWindow, kTimeWindow, kDpi);
+  ASSERT_EQ(t.nodes.size(), 4u);
+  const struct {
+    const char* name;
+    Rect r;
+    uintptr_t window;
+  } want[] = {{"结束日期", l.datePicker, kDateWindow},
+              {"结束时间", l.timePicker, kTimeWindow},
+              {"取消", l.cancel, 0},
+              {"应用并开始倒数", l.apply, 0}};
+  RecordingPainter p;
+  paintDatePlanner(p, kPlanner, paletteFor(CoreState{}), PlannerButton::None);
+  for (size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(want[i].name);
+    EXPECT_EQ(t.nodes[i].name, want[i].name);
+    EXPECT_EQ(t.nodes[i].r, scaleRect(want[i].r, kDpi));
+    EXPECT_EQ(t.nodes[i].window, want[i].window);
+    EXPECT_TRUE(t.nodes[i].enabled);
+    const auto drawn = [&](const DrawCall& c) { return c.kind == K::Text && c.text == want[i].name; };
+    EXPECT_TRUE(std::ranges::any_of(p.calls, drawn)) << "the name is drawn";
+  }
+  // The buttons' nodes are where their clicks are tested.
+  EXPECT_EQ(datePlannerButtonAt(kPlanner, unscalePoint({t.nodes[2].r.Left + 1, t.nodes[2].r.Top + 1}, kDpi)),
+            PlannerButton::Cancel);
+  EXPECT_EQ(datePlannerButtonAt(kPlanner, unscalePoint({t.nodes[3].r.Right - 1, t.nodes[3].r.Bottom - 1}, kDpi)),
+            PlannerButton::Apply);
+  EXPECT_EQ(t.focused, 2);
+  EXPECT_EQ(datePlannerAccessTree(kPlanner, PlannerStop::Time, 0, 0, kDpi).focused, 1);
+  EXPECT_EQ(datePlannerAccessTree(kPlanner, PlannerStop::None, 0, 0, kDpi).focused, -1);
 }
 
 TEST(DatePlanner, TextsAndLabelsAreLeftAlignedInTheirPlaces) {
