@@ -11,9 +11,9 @@
 # floating-point arguments, which the delay-load thunks below do not keep.
 set(QUORVELL_SYSTEM_LIBRARIES
   kernel32 user32 gdi32 advapi32 shell32 ole32 oleaut32 msvcrt shlwapi
-  comctl32 uxtheme dwmapi gdiplus bcrypt winmm)
-set(QUORVELL_NOT_AT_START comctl32 uxtheme dwmapi gdiplus bcrypt winmm)
-set(QUORVELL_DELAY_LOADED comctl32 uxtheme dwmapi bcrypt winmm)
+  comctl32 uxtheme dwmapi gdiplus bcrypt winmm oleacc)
+set(QUORVELL_NOT_AT_START comctl32 uxtheme dwmapi gdiplus bcrypt winmm oleacc)
+set(QUORVELL_DELAY_LOADED comctl32 uxtheme dwmapi bcrypt winmm oleacc)
 # QUORVELL_HOST_DEFERRED: known libraries that the host alone delay-loads. Loading the window
 # library at a process's start costs about as much as starting a small program, and the host's
 # start needs neither before it has launched the core; a program whose QUORVELL_DEFER_WINDOWING

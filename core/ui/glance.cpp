@@ -64,14 +64,19 @@ TrayGlance trayGlance() {
   return {true, fraction, p.accent, p.panel};
 }
 
-std::string trayTooltip() {
+std::string runStatusText() {
   switch (runState()) {
-    case RunState::Idle: return std::string(kProgramName);
-    case RunState::Running: return tooltipText(autoTitle(), "剩余 " + remainingText(remainingSeconds()));
-    case RunState::Paused: return tooltipText(autoTitle(), "已暂停 · 剩余 " + remainingText(remainingSeconds()));
-    case RunState::Finished: return tooltipText(autoTitle(), "已结束");
+    case RunState::Idle: return "尚未开始";
+    case RunState::Running: return "剩余 " + remainingText(remainingSeconds());
+    case RunState::Paused: return "已暂停 · 剩余 " + remainingText(remainingSeconds());
+    case RunState::Finished: return "已结束";
   }
-  return std::string(kProgramName);
+  return {};
+}
+
+std::string trayTooltip() {
+  if (runState() == RunState::Idle) return std::string(kProgramName);
+  return tooltipText(autoTitle(), runStatusText());
 }
 
 std::string tooltipText(std::string_view title, std::string_view status) {
