@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "contract/names.h"
+#include "tests/e2e/core_geometry.h"
 #include "tests/e2e/harness.h"
 
 namespace qv::e2e {
@@ -215,32 +216,39 @@ TEST_F(CoreAccess, DefaultActionsRunACountdownAndTheTextTellsTheTimeLeft) {
   EXPECT_TRUE(settings.children.front().name.starts_with("已暂停"));
 }
 
-TEST_F(CoreAccess, TheKeyboardFocusAndTheTimeLeftAreAnnounced) {
-  // Keys go to the window that has the focus.
+TEST_F(CoreAccess, NothingIsAnnouncedBeforeAClientAskedThenTheTimeLeftAtMostOnceASecond) {
+  // A countdown started with real clicks, so that no client has asked for the window's object.
   ASSERT_TRUE(clickAt(w.originX + 5, w.originY + 5));
-  ASSERT_EQ(run("xdotool key Tab").exitCode, 0);
-  const Reading focused = readUntil(w, [](const Reading& t) { return t.focus > 0; });
-  ASSERT_GT(focused.focus, 0) << "Tab gave no child the focus";
-  const Child& first = focused.children[size_t(focused.focus - 1)];
-  EXPECT_EQ(first.name, "浅色主题") << "Tab starts at the first region in reading order";
-  EXPECT_TRUE(first.state & kFocused);
-
-  readTree(w, "7天");
-  readUntil(w, [](const Reading& t) { return t.named("开始倒计时") && !(t.named("开始倒计时")->state & kUnavailable); });
-  EXPECT_EQ(readTree(w, "开始倒计时").pressed, "00000000");
-  // While it runs, the text's name changes with each second and is announced, at most once a second.
-  const CommandResult r = probe("events " + std::to_string(w.hwnd) + " 4000");
+  const Point day7 = screenOfRegion(w, "day_7"), start = screenOfRegion(w, "start");
+  ASSERT_TRUE(clickAt(day7.X, day7.Y));
+  sleepMs(300);
+  ASSERT_TRUE(clickAt(start.X, start.Y));
+  const CommandResult r = probe("events " + std::to_string(w.hwnd) + " 2500 4000");
   ASSERT_EQ(r.exitCode, 0) << r.out;
-  std::vector<long> at;
+  std::vector<long> before, named;
+  bool asked = false;
   std::istringstream lines(r.out);
   for (std::string line; std::getline(lines, line);) {
     if (line.ends_with('\r')) line.pop_back();
+    asked = asked || line.starts_with("asked");
     const auto f = fields(line, ' ');
-    if (number(f, "event", 16) == kNameChange && number(f, "child") == 1) at.push_back(number(f, "ms"));
+    if (number(f, "event", 16) != kNameChange) continue;
+    (asked ? named : before).push_back(number(f, "ms"));
   }
-  ASSERT_GE(at.size(), 2u) << r.out;
-  EXPECT_LE(at.size(), 5u) << r.out;
-  for (size_t i = 1; i < at.size(); ++i) EXPECT_GE(at[i] - at[i - 1], 700) << r.out;
+  EXPECT_TRUE(before.empty()) << r.out;
+  // The text's name moves on each second while the countdown runs.
+  ASSERT_GE(named.size(), 2u) << r.out;
+  EXPECT_LE(named.size(), 5u) << r.out;
+  for (size_t i = 1; i < named.size(); ++i) EXPECT_GE(named[i] - named[i - 1], 700) << r.out;
+  EXPECT_TRUE(readTree(w).children.front().name.starts_with("剩余 "));
+
+  // The start button went off under the keyboard's focus; Tab goes on from there, to pause.
+  ASSERT_EQ(run("xdotool key Tab").exitCode, 0);
+  const Reading focused = readUntil(w, [](const Reading& t) { return t.focus > 0; });
+  ASSERT_GT(focused.focus, 0) << "Tab gave no child the focus";
+  const Child& next = focused.children[size_t(focused.focus - 1)];
+  EXPECT_EQ(next.name, "暂停");
+  EXPECT_TRUE(next.state & kFocused);
 }
 
 }  // namespace

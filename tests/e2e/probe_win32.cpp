@@ -46,8 +46,10 @@
 //                                                  window= (1 when a native window stands for it)
 //                                                  action= name= value=; with NAME, then the default
 //                                                  action of the first child of that name: pressed=HRESULT
-//   probe events HWND MS                        -> asks for the client object, then prints the window's
-//                                                  WinEvents for MS ms, a line each: ms= event= child=
+//   probe events HWND BEFORE_MS AFTER_MS         -> prints the window's client WinEvents, a line each
+//                                                  (ms= event= child=), for BEFORE_MS ms, then "asked
+//                                                  ms=N" when it asks for the client object, then
+//                                                  for AFTER_MS ms more
 #include <windows.h>
 #include <oleacc.h>
 #include <psapi.h>
@@ -436,25 +438,31 @@ void CALLBACK onWinEvent(HWINEVENTHOOK, DWORD event, HWND, LONG object, LONG chi
   std::fflush(stdout);
 }
 
-int winEvents(HWND w, DWORD ms) {
+// Delivers the hook's events until `until` ms after eventsStart.
+void pumpEvents(DWORD until) {
+  while (GetTickCount() - eventsStart < until) {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+    MSG m;
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
+  }
+}
+
+int winEvents(HWND w, DWORD beforeMs, DWORD afterMs) {
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   DWORD pid = 0;
   GetWindowThreadProcessId(w, &pid);
   HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_CREATE, EVENT_OBJECT_VALUECHANGE, nullptr, onWinEvent, pid, 0,
                                        WINEVENT_OUTOFCONTEXT);
   if (!hook) return 1;
-  // The window raises nothing before a client asked for its object.
-  IAccessible* acc = clientObject(w);
-  if (!acc) return 1;
   eventsStart = GetTickCount();
-  while (GetTickCount() - eventsStart < ms) {
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
-    MSG m;
-    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
-  }
+  pumpEvents(beforeMs);
+  std::printf("asked ms=%lu\n", GetTickCount() - eventsStart);
+  std::fflush(stdout);
+  IAccessible* acc = clientObject(w);
+  if (acc) pumpEvents(beforeMs + afterMs);
   UnhookWinEvent(hook);
-  acc->Release();
-  return 0;
+  if (acc) acc->Release();
+  return acc ? 0 : 1;
 }
 
 }  // namespace
@@ -539,7 +547,8 @@ int wmain(int argc, wchar_t** argv) {
   if (cmd == L"answer" && argc >= 6) return answer(argv[2], argv[3], argv[4], argv[5], argc - 6, argv + 6);
   if (cmd == L"burst" && argc >= 6) return burst(argv[2], argv[3], argv[4], argc - 5, argv + 5);
   if (cmd == L"access" && (argc == 3 || argc == 4)) return accessible(toHwnd(argv[2]), argc == 4 ? argv[3] : nullptr);
-  if (cmd == L"events" && argc == 4) return winEvents(toHwnd(argv[2]), std::wcstoul(argv[3], nullptr, 10));
+  if (cmd == L"events" && argc == 5)
+    return winEvents(toHwnd(argv[2]), std::wcstoul(argv[3], nullptr, 10), std::wcstoul(argv[4], nullptr, 10));
   if (cmd == L"msgbox" && argc == 4) return messageBox(std::wcstoul(argv[2], nullptr, 10), std::wcstoul(argv[3], nullptr, 10));
   std::fprintf(stderr, "unknown command\n");
   return 2;
