@@ -378,7 +378,10 @@ void AccessibleWindow::announce() {
 }
 
 void AccessibleWindow::gone() {
+  // The objects handed out keep the old link, emptied; a window made later gets a new one.
+  auto next = std::make_shared<AccessLink>(AccessLink{nullptr, std::move(link_->tree), std::move(link_->press)});
   *link_ = AccessLink{};
+  link_ = std::move(next);
   asked_ = false;
   announcer_ = AccessAnnouncer{};
 }

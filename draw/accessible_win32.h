@@ -35,7 +35,8 @@ class AccessibleWindow {
   std::optional<LRESULT> answer(HWND w, WPARAM wp, LPARAM lp);
   // Raises the WinEvents for what changed since the client was last told (AccessAnnouncer).
   void announce();
-  // The window is going: objects a client still holds answer RPC_E_DISCONNECTED from now on.
+  // The window is going: objects a client still holds answer RPC_E_DISCONNECTED from now on. A
+  // window made later may be served again.
   void gone();
 
  private:

@@ -193,6 +193,17 @@ TEST_F(AccessibleWin, AnObjectHeldPastTheWindowAnswersDisconnected) {
   EXPECT_EQ(object->get_accName(child(1), &s), RPC_E_DISCONNECTED);
   EXPECT_EQ(object->accDoDefaultAction(child(2)), RPC_E_DISCONNECTED);
   EXPECT_TRUE(pressed.empty());
+
+  // A window made again is served again, while the old object stays disconnected.
+  window = CreateWindowExW(0, kClass, L"测试窗口", WS_POPUP | WS_VISIBLE, 100, 80, 400, 300, nullptr, nullptr,
+                           GetModuleHandleW(nullptr), nullptr);
+  ASSERT_TRUE(window);
+  IAccessible* again = ask();
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->get_accChildCount(&count), S_OK);
+  EXPECT_EQ(count, 3);
+  again->Release();
+  EXPECT_EQ(object->get_accChildCount(&count), RPC_E_DISCONNECTED);
 }
 
 }  // namespace
