@@ -20,7 +20,7 @@ namespace {
 
 constexpr long kRoleClient = 0x0A, kRoleStaticText = 0x29, kRolePushButton = 0x2B,
                kRolePageTab = 0x25, kRoleRadioButton = 0x2D, kRoleText = 0x2A;
-constexpr unsigned long kUnavailable = 0x1, kSelected = 0x2, kFocused = 0x4, kChecked = 0x10,
+constexpr unsigned long kUnavailable = 0x1, kSelected = 0x2, kFocused = 0x4, kPressed = 0x8, kChecked = 0x10,
                         kFocusable = 0x100000;
 constexpr long kNameChange = 0x800C;
 
@@ -214,6 +214,22 @@ TEST_F(CoreAccess, DefaultActionsRunACountdownAndTheTextTellsTheTimeLeft) {
   EXPECT_EQ(settings.named("最小化进入托盘：是")->role, kRoleRadioButton);
   EXPECT_TRUE(settings.named("最小化进入托盘：是")->state & kChecked);
   EXPECT_TRUE(settings.children.front().name.starts_with("已暂停"));
+
+  // The fullscreen view is read alike, from its wider canvas over the whole screen.
+  EXPECT_EQ(readTree(w, "全屏").pressed, "00000000");
+  const Reading wide = readUntil(w, [](const Reading& t) { return t.named("退出全屏") != nullptr; });
+  ASSERT_TRUE(wide.named("退出全屏"));
+  EXPECT_TRUE(wide.named("退出全屏")->state & kPressed) << "the button is held on in the fullscreen view";
+  const auto screen = findWindowOf(kCoreWindowClass, app.pid());
+  ASSERT_TRUE(screen);
+  for (const Child& c : wide.children) {
+    EXPECT_GE(c.x, screen->originX) << c.name;
+    EXPECT_LE(c.x + c.w, screen->originX + screen->clientW) << c.name;
+    EXPECT_EQ(c.hit, c.id) << c.name << " at its centre";
+  }
+  const Child* back = wide.named("返回主界面");
+  ASSERT_TRUE(back);
+  EXPECT_GT(back->w, settings.named("返回主界面")->w) << "the wide canvas fills a larger client";
 }
 
 TEST_F(CoreAccess, NothingIsAnnouncedBeforeAClientAskedThenTheTimeLeftAtMostOnceASecond) {
