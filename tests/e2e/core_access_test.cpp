@@ -22,7 +22,7 @@ constexpr long kRoleClient = 0x0A, kRoleStaticText = 0x29, kRolePushButton = 0x2
                kRolePageTab = 0x25, kRoleRadioButton = 0x2D, kRoleText = 0x2A;
 constexpr unsigned long kUnavailable = 0x1, kSelected = 0x2, kFocused = 0x4, kPressed = 0x8, kChecked = 0x10,
                         kFocusable = 0x100000;
-constexpr long kNameChange = 0x800C;
+constexpr long kFocusEvent = 0x8005, kNameChange = 0x800C;
 
 // The seconds a state text such as "剩余 6天 23:59:58" tells after `prefix`; -1 for another text.
 long secondsLeft(const std::string& text, const std::string& prefix) {
@@ -232,22 +232,28 @@ TEST_F(CoreAccess, DefaultActionsRunACountdownAndTheTextTellsTheTimeLeft) {
   EXPECT_GT(back->w, settings.named("返回主界面")->w) << "the wide canvas fills a larger client";
 }
 
-TEST_F(CoreAccess, NothingIsAnnouncedBeforeAClientAskedThenTheTimeLeftAtMostOnceASecond) {
+TEST_F(CoreAccess, NothingIsAnnouncedBeforeAClientAskedThenTheTimeLeftAndTheFocus) {
   // A countdown started with real clicks, so that no client has asked for the window's object.
   ASSERT_TRUE(clickAt(w.originX + 5, w.originY + 5));
   const Point day7 = screenOfRegion(w, "day_7"), start = screenOfRegion(w, "start");
   ASSERT_TRUE(clickAt(day7.X, day7.Y));
   sleepMs(300);
   ASSERT_TRUE(clickAt(start.X, start.Y));
-  const CommandResult r = probe("events " + std::to_string(w.hwnd) + " 2500 4000");
+  // The probe listens 2.5 s, asks, listens 4 s more; Tab is pressed meanwhile, after it asked.
+  const std::string listen = "wine " + shellQuote(winBuildDir() + "/tests/e2e/probe.exe") + " events " +
+                             std::to_string(w.hwnd) + " 2500 4000";
+  const CommandResult r = run("(" + listen + ") & sleep 5; xdotool key Tab; wait", 60);
   ASSERT_EQ(r.exitCode, 0) << r.out;
-  std::vector<long> before, named;
+  std::vector<long> before, named, focusedChildren;
   bool asked = false;
   std::istringstream lines(r.out);
   for (std::string line; std::getline(lines, line);) {
     if (line.ends_with('\r')) line.pop_back();
     asked = asked || line.starts_with("asked");
     const auto f = fields(line, ' ');
+    // The system announces the window's own focus (child 0) by itself.
+    if (asked && number(f, "event", 16) == kFocusEvent && number(f, "child") > 0)
+      focusedChildren.push_back(number(f, "child"));
     if (number(f, "event", 16) != kNameChange) continue;
     (asked ? named : before).push_back(number(f, "ms"));
   }
@@ -258,13 +264,13 @@ TEST_F(CoreAccess, NothingIsAnnouncedBeforeAClientAskedThenTheTimeLeftAtMostOnce
   for (size_t i = 1; i < named.size(); ++i) EXPECT_GE(named[i] - named[i - 1], 700) << r.out;
   EXPECT_TRUE(readTree(w).children.front().name.starts_with("剩余 "));
 
-  // The start button went off under the keyboard's focus; Tab goes on from there, to pause.
-  ASSERT_EQ(run("xdotool key Tab").exitCode, 0);
+  // The start button went off under the keyboard's focus; Tab went on from there, to pause.
   const Reading focused = readUntil(w, [](const Reading& t) { return t.focus > 0; });
   ASSERT_GT(focused.focus, 0) << "Tab gave no child the focus";
   const Child& next = focused.children[size_t(focused.focus - 1)];
   EXPECT_EQ(next.name, "暂停");
   EXPECT_TRUE(next.state & kFocused);
+  EXPECT_EQ(focusedChildren, std::vector<long>{focused.focus}) << r.out;
 }
 
 }  // namespace
