@@ -179,6 +179,16 @@ TEST_F(CoreAccess, ChildrenCarryTheirRolesNamesStatesAndScreenPlaces) {
   EXPECT_LT(day->id, hour->id);
   EXPECT_LT(day->x, hour->x);
   EXPECT_EQ(day->y, hour->y);
+
+  // Another theme chosen by its dot: the same children, the choice moved.
+  EXPECT_EQ(readTree(w, "靛蓝主题").pressed, "00000000");
+  const Reading dark = readUntil(w, [](const Reading& r) {
+    return r.named("靛蓝主题") && (r.named("靛蓝主题")->state & kChecked);
+  });
+  EXPECT_TRUE(dark.named("靛蓝主题")->state & kChecked);
+  EXPECT_FALSE(dark.named("浅色主题")->state & kChecked);
+  ASSERT_EQ(dark.children.size(), t.children.size());
+  for (size_t i = 0; i < t.children.size(); ++i) EXPECT_EQ(dark.children[i].name, t.children[i].name);
 }
 
 TEST_F(CoreAccess, DefaultActionsRunACountdownAndTheTextTellsTheTimeLeft) {
