@@ -350,7 +350,8 @@ class DrawnAccessible final : public IAccessible {
 AccessibleWindow::AccessibleWindow(TreeFn tree, PressFn press)
     : link_(std::make_shared<AccessLink>(AccessLink{nullptr, std::move(tree), std::move(press)})) {}
 
-AccessibleWindow::~AccessibleWindow() { gone(); }
+// Objects a client still holds answer disconnected.
+AccessibleWindow::~AccessibleWindow() { *link_ = AccessLink{}; }
 
 std::optional<LRESULT> AccessibleWindow::answer(HWND w, WPARAM wp, LPARAM lp) {
   if (LONG(lp) != OBJID_CLIENT || !link_->tree) return std::nullopt;
