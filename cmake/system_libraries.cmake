@@ -8,12 +8,13 @@
 # only (common/library_search_win32).
 # QUORVELL_DELAY_LOADED: those of them loaded through the delay-load helper. The others are bound
 # by hand where they are used: GDI+ (host/ui/draw_helpers_win32), whose functions take
-# floating-point arguments, which the delay-load thunks below do not keep.
+# floating-point arguments, which the delay-load thunks below do not keep. Also oleaut32, a known
+# library, which a drawn window needs only once a screen reader asks for it (draw/accessible_win32).
 set(QUORVELL_SYSTEM_LIBRARIES
   kernel32 user32 gdi32 advapi32 shell32 ole32 oleaut32 msvcrt shlwapi
-  comctl32 uxtheme dwmapi gdiplus bcrypt winmm)
-set(QUORVELL_NOT_AT_START comctl32 uxtheme dwmapi gdiplus bcrypt winmm)
-set(QUORVELL_DELAY_LOADED comctl32 uxtheme dwmapi bcrypt winmm)
+  comctl32 uxtheme dwmapi gdiplus bcrypt winmm oleacc)
+set(QUORVELL_NOT_AT_START comctl32 uxtheme dwmapi gdiplus bcrypt winmm oleacc)
+set(QUORVELL_DELAY_LOADED comctl32 uxtheme dwmapi bcrypt winmm oleacc oleaut32)
 # QUORVELL_HOST_DEFERRED: known libraries that the host alone delay-loads. Loading the window
 # library at a process's start costs about as much as starting a small program, and the host's
 # start needs neither before it has launched the core; a program whose QUORVELL_DEFER_WINDOWING

@@ -10,15 +10,17 @@
 
 namespace qv {
 
-enum class AccessRole : uint8_t { PushButton, PageTab, CheckBox, RadioButton, StaticText };
+enum class AccessRole : uint8_t { PushButton, PageTab, CheckBox, RadioButton, StaticText, EditableText, Slider };
 
 struct AccessNode {
   AccessRole role = AccessRole::PushButton;
   std::string name;  // UTF-8, as drawn; for an icon the word a sighted user reads into it
   Rect r;            // client pixels of the window
   bool enabled = true;
-  bool checked = false;     // check boxes and radio buttons
+  bool checked = false;     // check boxes and radio buttons; a page tab shown, a push button held on
   uintptr_t window = 0;     // a native child window that stands for this node, 0 for a drawn one
+  std::string value;        // what an input box or a slider holds, as drawn
+  std::string key;          // the window's own name for the region (its hit id), to press it by
   friend bool operator==(const AccessNode&, const AccessNode&) = default;
 };
 
@@ -27,6 +29,36 @@ struct AccessTree {
   std::vector<AccessNode> nodes;
   int32_t focused = -1;
   friend bool operator==(const AccessTree&, const AccessTree&) = default;
+};
+
+// ---- What MSAA is told (the numbers of its ROLE_SYSTEM_* and STATE_SYSTEM_* constants) ----
+
+inline constexpr uint32_t kMsaaRoleClient = 0x0A;
+uint32_t msaaRole(AccessRole role);
+// The state bits of node i: unavailable when disabled, otherwise focusable and focused on the
+// focus; checked, selected or pressed by role; read-only for texts.
+uint32_t msaaState(const AccessTree& tree, size_t i);
+
+// The events that tell a listening screen reader what changed.
+enum class AccessEventKind : uint8_t { Reorder, Focus, NameChange, StateChange, LocationChange, ValueChange };
+struct AccessEvent {
+  AccessEventKind kind;
+  int32_t node;  // index into the tree; -1 for the window's client object itself
+  friend bool operator==(const AccessEvent&, const AccessEvent&) = default;
+};
+
+// Keeps the tree a screen reader was last told of and says what to announce of a newer one.
+// A node whose name changes is announced at most once a second; a change held back is announced
+// by a later call, so it is made again while the names keep moving (the window's timer).
+class AccessAnnouncer {
+ public:
+  static constexpr int64_t kNameIntervalMs = 1000;
+  std::vector<AccessEvent> update(const AccessTree& now, int64_t nowMs);
+
+ private:
+  AccessTree told_;
+  std::vector<int64_t> namedAt_;  // per node, when its name change was last announced
+  bool started_ = false;
 };
 
 }  // namespace qv

@@ -23,9 +23,22 @@ size_t codePoints(std::string_view s) {
   return n;
 }
 
+// The word a sighted user reads into an icon.
+std::string_view iconName(IconKind icon) {
+  switch (icon) {
+    case IconKind::Pin: return "置顶";
+    case IconKind::Gear: return "设置";
+    case IconKind::Compact: return "紧凑模式";
+  }
+  return {};
+}
+
 }  // namespace
 
-void addHit(Canvas& c, std::string_view id, Rect r, bool enabled) { appendHit(c.hits, c.intern(id), r, enabled); }
+void addHit(Canvas& c, std::string_view id, Rect r, bool enabled, RegionLabel label) {
+  appendHit(c.hits, c.intern(id), r, enabled);
+  if (c.labels) c.labels->push_back(std::move(label));
+}
 
 void drawFocusRing(Canvas& c) {
   if (c.pointer.ringID.empty()) return;
@@ -46,7 +59,7 @@ void drawFocusRing(Canvas& c) {
 
 void drawButton(Canvas& c, std::string_view id, std::string_view label, Rect r, ButtonLook look, bool enabled,
                 bool active) {
-  addHit(c, id, r, enabled);
+  addHit(c, id, r, enabled, {AccessRole::PushButton, std::string(label), active});
   const Palette& p = c.p;
   const bool hovered = id == c.pointer.hoverID;
   const bool pressed = id == c.pointer.pressedID;
@@ -72,7 +85,7 @@ void drawButton(Canvas& c, std::string_view id, std::string_view label, Rect r, 
 }
 
 void drawTab(Canvas& c, std::string_view id, std::string_view label, Rect r, bool active, bool enabled) {
-  addHit(c, id, r, enabled);
+  addHit(c, id, r, enabled, {AccessRole::PageTab, std::string(label), active});
   const Palette& p = c.p;
   Color ink = active ? p.hint : p.muted;
   if (!enabled) ink = p.muted2;
@@ -99,12 +112,13 @@ void drawInput(Canvas& c, std::string_view field, std::string_view label, std::s
   c.dc.fillRound(r, p.edit, p.line, kInputRadius);
   // While the inline editor edits this field, its control shows the value.
   if (field != c.activeField) c.dc.drawText(value, r, FontId::Input, p.text, textflags::kLineCentered);
-  addHit(c, editId(field), r, enabled);
+  addHit(c, editId(field), r, enabled, {AccessRole::EditableText, std::string(label), false, std::string(value)});
 }
 
-void drawThemeDot(Canvas& c, std::string_view id, Color color, int32_t cx, int32_t cy, bool active) {
+void drawThemeDot(Canvas& c, std::string_view id, std::string_view name, Color color, int32_t cx, int32_t cy,
+                  bool active) {
   const Rect box{cx - kDotHalf, cy - kDotHalf, cx + kDotHalf, cy + kDotHalf};
-  addHit(c, id, box, true);
+  addHit(c, id, box, true, {AccessRole::RadioButton, std::string(name), active});
   if (active) c.dc.drawGlyph(Glyph::Dot, FontId::Glyph24, box, c.p.hint);
   if (c.wide)
     c.dc.drawGlyph(Glyph::FullscreenDot, FontId::Glyph24, box, color);
@@ -113,7 +127,7 @@ void drawThemeDot(Canvas& c, std::string_view id, Color color, int32_t cx, int32
 }
 
 void drawIconButton(Canvas& c, std::string_view id, Rect r, bool active, IconKind icon) {
-  addHit(c, id, r, true);
+  addHit(c, id, r, true, {AccessRole::PushButton, std::string(iconName(icon)), active});
   const Palette& p = c.p;
   const bool hovered = id == c.pointer.hoverID;
   const Color fill = hovered ? p.card2 : p.card;

@@ -5,10 +5,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "contract/memory.h"
 #include "core/canvas/font_table.h"
 #include "core/canvas/palette.h"
+#include "draw/accessible.h"
 #include "draw/painter.h"
 
 namespace qv {
@@ -24,6 +26,17 @@ struct PointerState {
   std::string_view ringID;
 };
 
+// What a screen reader is told of a region, given by the call that adds it: its role, its name
+// as drawn (for an icon the word a sighted user reads into it), whether it is chosen (a check
+// box or radio button checked, a tab shown, a button held on) and the value it shows.
+struct RegionLabel {
+  AccessRole role = AccessRole::PushButton;
+  std::string name;
+  bool checked = false;
+  std::string value;
+  friend bool operator==(const RegionLabel&, const RegionLabel&) = default;
+};
+
 // Everything a screen draws with during one frame.
 struct Canvas {
   Painter& dc;
@@ -33,9 +46,11 @@ struct Canvas {
   PointerState pointer;
   std::string_view activeField;  // the field the inline editor is editing, empty when none
   bool wide = false;             // the fullscreen view's canvas
+  // When given, one label per region added, in the hit list's order; cleared with the list.
+  std::vector<RegionLabel>* labels = nullptr;
 };
 
-void addHit(Canvas& c, std::string_view id, Rect r, bool enabled);
+void addHit(Canvas& c, std::string_view id, Rect r, bool enabled, RegionLabel label);
 
 // How a button is filled and edged when it is neither active nor disabled. GhostAccentHover is
 // the ghost look edged with the accent instead of the hint colour while hovered.
@@ -50,7 +65,9 @@ void drawInput(Canvas& c, std::string_view field, std::string_view label, std::s
 // The region id of an input box, and the field of a region id (nothing when it is no input box).
 std::string editId(std::string_view field);
 std::optional<std::string_view> editedField(std::string_view id);
-void drawThemeDot(Canvas& c, std::string_view id, Color color, int32_t cx, int32_t cy, bool active);
+// A theme's dot; `name` is what a screen reader calls the theme.
+void drawThemeDot(Canvas& c, std::string_view id, std::string_view name, Color color, int32_t cx, int32_t cy,
+                  bool active);
 enum class IconKind { Pin, Gear, Compact };
 void drawIconButton(Canvas& c, std::string_view id, Rect r, bool active, IconKind icon);
 

@@ -1,6 +1,7 @@
 #include "core/screens/cards_footer.h"
 
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "common/local_time.h"
@@ -95,7 +96,7 @@ void drawFooterButtons(Canvas& c, Rect r) {
   }
   // The last slot is the reminder switch, in its level's colours rather than a button look.
   const Rect rr = slot(kFooterCount - 1);
-  addHit(c, "reminder", rr, true);
+  addHit(c, "reminder", rr, true, {AccessRole::PushButton, std::string(reminderText(st.Reminder))});
   const ReminderColors colors = reminderColors(st.Reminder, c.p);
   c.dc.fillRound(rr, colors.fill, colors.fill, kReminderRadius);
   c.dc.drawText(reminderText(st.Reminder), rr, FontId::Small, colors.text, textflags::kLineCentered);

@@ -52,15 +52,16 @@ constexpr HeaderLayout kWideHeader{
 
 struct ThemeDot {
   std::string_view id;
+  std::string_view name;  // what a screen reader calls the theme
   int64_t theme;
   Color color;
 };
 // The dark presets' dots wear their themes' accents.
 constexpr std::array<ThemeDot, 4> kThemeDots{{
-    {"theme_0", kThemeLight, rgb(255, 255, 255)},
-    {"theme_1", kThemeIndigo, kPresetAccents[kThemeIndigo].accent},
-    {"theme_2", kThemeTeal, kPresetAccents[kThemeTeal].accent},
-    {"theme_3", kThemeRose, kPresetAccents[kThemeRose].accent},
+    {"theme_0", "浅色主题", kThemeLight, rgb(255, 255, 255)},
+    {"theme_1", "靛蓝主题", kThemeIndigo, kPresetAccents[kThemeIndigo].accent},
+    {"theme_2", "青绿主题", kThemeTeal, kPresetAccents[kThemeTeal].accent},
+    {"theme_3", "玫瑰主题", kThemeRose, kPresetAccents[kThemeRose].accent},
 }};
 constexpr int32_t kDotStep = 28;
 
@@ -91,6 +92,8 @@ const HeaderLayout& headerLayout(bool wide) { return wide ? kWideHeader : kNorma
 
 Rect clockLineRect(bool wide) { return headerLayout(wide).clock; }
 
+Rect statusPillRect(bool wide) { return headerLayout(wide).pill; }
+
 void drawHeader(Canvas& c) {
   using namespace textflags;
   const HeaderLayout& l = headerLayout(c.wide);
@@ -101,7 +104,8 @@ void drawHeader(Canvas& c) {
   c.dc.drawText("主题", l.themeLabel, FontId::Caption, p.muted2, kLineLeftMiddle);
   for (size_t i = 0; i < kThemeDots.size(); ++i) {
     const ThemeDot& dot = kThemeDots[i];
-    drawThemeDot(c, dot.id, dot.color, l.firstDot.X + kDotStep * int32_t(i), l.firstDot.Y, st.Theme == dot.theme);
+    drawThemeDot(c, dot.id, dot.name, dot.color, l.firstDot.X + kDotStep * int32_t(i), l.firstDot.Y,
+                 st.Theme == dot.theme);
   }
   drawIconButton(c, "topmost", l.topmost, st.TopMost, IconKind::Pin);
   drawIconButton(c, "compact", l.compact, false, IconKind::Compact);

@@ -200,8 +200,9 @@ void drawHourTrack(Canvas& c, bool wide) {
   const auto [L, T, R, B] = hourTrackRect(wide);
   const int32_t w = R - L;
   // The grab area is larger than the bar and takes in the tick labels.
-  addHit(c, "hour_slider", {L - kGrabSide, T - kGrabSide, R + kGrabSide, B + kGrabBelow}, !st.Started);
   const int64_t v = std::clamp<int64_t>(hourDraft, 0, kMaxHours);
+  addHit(c, "hour_slider", {L - kGrabSide, T - kGrabSide, R + kGrabSide, B + kGrabBelow}, !st.Started,
+         {AccessRole::Slider, "小时滑轨", false, std::to_string(v)});
   c.dc.fillRound({L, T, R, B}, p.track, p.track, kTrackRadius);
   const int32_t pos = L + int32_t(double(v) * w / double(kMaxHours));
   if (v > 0) c.dc.fillRound({L, T, pos, B}, p.accent, p.accent, kTrackRadius);

@@ -1,6 +1,7 @@
 #include "core/screens/picker.h"
 
 #include <cmath>
+#include <string>
 
 #include "common/error.h"
 #include "core/model/seam.h"
@@ -132,8 +133,10 @@ void drawPicker(Canvas& c, bool wide) {
   const int32_t hueY = int32_t(pickerHue / 360 * kPickerFieldHeight) + kPickerFieldTop;
   c.dc.drawLine(X + kHueMarkLeft, hueY, X + kHueMarkRight, hueY, p.text, 2);
 
-  addHit(c, "picker_sv", {X, kPickerFieldTop, X + kPickerFieldWidth, kFieldBottom}, true);
-  addHit(c, "picker_hue", {X + kHueHitLeft, kPickerFieldTop, X + kHueHitRight, kFieldBottom}, true);
+  addHit(c, "picker_sv", {X, kPickerFieldTop, X + kPickerFieldWidth, kFieldBottom}, true,
+         {AccessRole::Slider, "饱和度与亮度", false, colorHex(current)});
+  addHit(c, "picker_hue", {X + kHueHitLeft, kPickerFieldTop, X + kHueHitRight, kFieldBottom}, true,
+         {AccessRole::Slider, "色相", false, std::to_string(int(pickerHue))});
 
   c.dc.fillRound({X + 700, 350, X + 990, 575}, p.card, p.line, kCardRadius);
   c.dc.drawText("当前颜色", {X + 722, 372, X + 968, 402}, FontId::Bold, p.text, textflags::kLineTop);

@@ -21,6 +21,8 @@ void drawFrame(Canvas& c);
 void drawHeader(Canvas& c);
 // The header's clock line, drawn while the clock is shown.
 Rect clockLineRect(bool wide);
+// The header's status pill ("进行中", "已暂停" …).
+Rect statusPillRect(bool wide);
 
 // The normal window below the header: goal card, mode tabs and module, countdown panel, footer.
 void drawNormalMain(Canvas& c);

@@ -62,9 +62,10 @@ void dataCard(Canvas& c) {
   c.dc.drawText("保存位置", {83, 648, 163, 670}, FontId::Small, p.muted, kLineTop);
   c.dc.drawText(configPath, {83, 674, 373, 700}, FontId::Caption, p.text, kLineTopEllipsis);
   drawButton(c, "open_config", "打开保存位置", {388, 660, 528, 700}, ButtonLook::Soft, true, false);
-  c.dc.drawText(std::string(appVersion()) + " · Windows x64", {83, 700, 283, 721}, FontId::Caption, p.accent, kLineTop);
+  const std::string version = std::string(appVersion()) + " · Windows x64";
+  c.dc.drawText(version, {83, 700, 283, 721}, FontId::Caption, p.accent, kLineTop);
   // Clicks on the label are counted; the editor drawn after it takes the pointer where they overlap.
-  addHit(c, "version_secret", {78, 690, 298, 735}, true);
+  addHit(c, "version_secret", {78, 690, 298, 735}, true, {AccessRole::StaticText, version});
   if (versionEditorShown && !st.VersionLocked) {
     drawInput(c, "version", "", versionDraft, {288, 688, 428, 722}, true);
     drawButton(c, "version_save", "保存一次", {438, 688, 533, 722}, ButtonLook::Soft, true, false);
@@ -82,8 +83,8 @@ void systemCard(Canvas& c, int32_t edge) {
     c.dc.drawText(row.label, {593, y, 853, y + 24}, FontId::Normal, p.text, kLineTop);
     c.dc.drawText(row.description, {593, y + 25, 933, y + 46}, FontId::Caption, p.muted, kLineTop);
     const std::string id = "set_" + std::string(row.key);
-    drawRadio(c, id + "_no", "否", {edge - 250, y - 3, edge - 170, y + 35}, !on);
-    drawRadio(c, id + "_yes", "是", {edge - 140, y - 3, edge - 60, y + 35}, on);
+    drawRadio(c, id + "_no", row.label, "否", {edge - 250, y - 3, edge - 170, y + 35}, !on);
+    drawRadio(c, id + "_yes", row.label, "是", {edge - 140, y - 3, edge - 60, y + 35}, on);
   }
 }
 
@@ -107,9 +108,10 @@ void drawSettingsPage(Canvas& c, bool wide) {
   drawButton(c, "settings_back", "返回主界面", {68, 770, 208, 813}, ButtonLook::Ghost, true, false);
 }
 
-void drawRadio(Canvas& c, std::string_view id, std::string_view label, Rect r, bool chosen) {
+void drawRadio(Canvas& c, std::string_view id, std::string_view question, std::string_view label, Rect r,
+               bool chosen) {
   const Palette& p = c.p;
-  addHit(c, id, r, true);
+  addHit(c, id, r, true, {AccessRole::RadioButton, std::string(question) + "：" + std::string(label), chosen});
   if (id == c.pointer.hoverID) c.dc.fillRound(r, p.card2, p.line, kRadioHoverRadius);
   const int32_t cx = r.Left + kRadioDotX, cy = (r.Top + r.Bottom) / 2;
   c.dc.drawCircle(cx, cy, kRadioRing, p.card, p.muted);

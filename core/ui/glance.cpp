@@ -56,10 +56,14 @@ TrayGlance trayGlance() {
   return {true, fraction, p.accent, p.panel};
 }
 
-std::string trayTooltip() {
+std::string runStatusText() {
   const RunState state = runState();
-  if (state == RunState::Idle) return std::string(kProgramName);
-  return tooltipText(autoTitle(), countdownStatus(state, remainingSeconds()));
+  return state == RunState::Idle ? "尚未开始" : countdownStatus(state, remainingSeconds());
+}
+
+std::string trayTooltip() {
+  if (runState() == RunState::Idle) return std::string(kProgramName);
+  return tooltipText(autoTitle(), runStatusText());
 }
 
 std::string tooltipText(std::string_view title, std::string_view status) {

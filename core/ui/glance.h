@@ -18,8 +18,11 @@ inline constexpr size_t kTrayTipUnits = 127;
 
 TaskbarGlance taskbarGlance();
 TrayGlance trayGlance();
-// "Quorvell", then on a second line while a countdown is started the goal title and the
-// remaining time, "已暂停" or "已结束".
+// The countdown in a few words: "剩余 2天 18:59:56", "已暂停 · 剩余 …", "已结束", or "尚未开始"
+// while none is started.
+std::string runStatusText();
+// "Quorvell", then on a second line while a countdown is started the goal title and
+// runStatusText.
 std::string trayTooltip();
 // "Quorvell", a line end, the title, " · " and the status; a title too long is cut with "…" so
 // the whole fits kTrayTipUnits, never inside a character.

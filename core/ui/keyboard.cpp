@@ -19,12 +19,14 @@ constexpr std::array<std::string_view, 3> kNotStops{"picker_sv", "picker_hue", "
 
 using Row = std::vector<FocusStop>;
 
-std::vector<FocusStop> stopsOf(const HitList& hits) {
+// The regions the keyboard reaches, each id once; with `disabled`, also those it would reach
+// were they enabled.
+std::vector<FocusStop> stopsOf(const HitList& hits, bool disabled = false) {
   std::vector<FocusStop> stops;
   for (int64_t i = 0; i < hits.len; ++i) {
     const HitRecord& h = hits.ptr[i];
     const std::string_view id = h.id.view();
-    if (!h.enabled || id.empty() || std::ranges::find(kNotStops, id) != kNotStops.end()) continue;
+    if ((!h.enabled && !disabled) || id.empty() || std::ranges::find(kNotStops, id) != kNotStops.end()) continue;
     if (std::ranges::any_of(stops, [id](const FocusStop& s) { return s.id == id; })) continue;
     stops.push_back({id, {h.Left, h.Top, h.Right, h.Bottom}});
   }
@@ -75,17 +77,21 @@ void focusOn(std::string_view id) {
   seam().repaint();
 }
 
-// Enter and Space: what a click on the region does.
-void press(std::string_view id) {
-  if (openInputBox(id)) return;
-  // The hour track moves with the arrow keys; the picker's surfaces are no stops.
-  if (id == "hour_slider") return;
-  invoke(id);
-}
-
 }  // namespace
 
 std::vector<FocusStop> readingOrder(const HitList& hits) { return flatten(rowsOf(stopsOf(hits))); }
+
+std::vector<FocusStop> presentedOrder(const HitList& hits) { return flatten(rowsOf(stopsOf(hits, true))); }
+
+bool pressRegion(std::string_view id) {
+  if (!enabledHit(id)) return false;
+  focusOn(id);
+  if (openInputBox(id)) return true;
+  // The hour track moves with the arrow keys; the picker's surfaces are no stops.
+  if (id != "hour_slider") invoke(id);
+  seam().repaint();
+  return true;
+}
 
 std::string_view nextFocus(const HitList& hits, std::string_view focus, Rect lastRect, bool backwards) {
   std::vector<FocusStop> stops = stopsOf(hits);
@@ -122,13 +128,7 @@ bool onFocusKey(FocusKey key) {
       focusOn(std::string(next));
       return true;
     }
-    case FocusKey::Press: {
-      if (!enabledHit(focusID)) return false;
-      focusShown = true;
-      press(std::string(focusID));
-      seam().repaint();
-      return true;
-    }
+    case FocusKey::Press: return pressRegion(std::string(focusID));
     case FocusKey::Left:
     case FocusKey::Right: {
       const int step = key == FocusKey::Left ? -1 : 1;

@@ -29,6 +29,9 @@ struct FocusStop {
 // when its vertical centre lies within that region's height. Drag surfaces of the colour picker
 // and the hidden version label are left out.
 std::vector<FocusStop> readingOrder(const HitList& hits);
+// The same regions with the disabled ones among them, in the same order: what a screen reader
+// presents.
+std::vector<FocusStop> presentedOrder(const HitList& hits);
 // The stop Tab (or Shift+Tab, backwards) goes to from the focus: the next one in reading order,
 // round at the ends; from a focus no longer in the list, the first one after (before) where it
 // was; from none, the first (last). Empty only when no region is reachable.
@@ -39,6 +42,9 @@ std::string_view rowNeighbour(const HitList& hits, std::string_view focus, int s
 enum class FocusKey { Tab, ShiftTab, Press, Left, Right };
 // Handles a key on the main window's last frame; false when it did nothing.
 bool onFocusKey(FocusKey key);
+// Enter or Space on a region, as a screen reader's default action is too: the focus moves to it
+// and it is pressed as a click presses it. False when no enabled region has the id.
+bool pressRegion(std::string_view id);
 // A click hides the ring; the keyboard goes on from the clicked region.
 void onPointerPress(std::string_view id);
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/library_search_win32.h"
 #include "common/process_win32.h"
@@ -23,6 +24,7 @@
 #include "core/model/text_store.h"
 #include "core/persist/config.h"
 #include "core/screens/screens.h"
+#include "core/ui/access_tree.h"
 #include "core/ui/editor.h"
 #include "core/ui/glance.h"
 #include "core/ui/keyboard.h"
@@ -32,6 +34,7 @@
 #include "core/ui/taskbar_win32.h"
 #include "core/ui/ticker.h"
 #include "core/ui/tray_win32.h"
+#include "draw/accessible_win32.h"
 #include "draw/dpi.h"
 #include "draw/gdi_painter_win32.h"
 #include "draw/hits.h"
@@ -170,14 +173,25 @@ void restoreFromTray() { bringForward(hwnd); }
 
 // ---- Window procedure ----
 
-// Each frame's regions, published to the shared list when the frame is complete.
+// Each frame's regions and their labels, published to the shared list when the frame is complete.
 HitList frameHits;
+std::vector<RegionLabel> frameLabels;
 
 void drawScreen(Painter& dc, const Palette& p) {
   const std::string_view ring = focusShown ? std::string_view(focusID) : std::string_view();
-  Canvas c{dc, p, frameHits, internText, PointerState{hoverID, pressedID, ring}, activeField, fullscreen};
+  frameLabels.clear();
+  Canvas c{dc, p, frameHits, internText, PointerState{hoverID, pressedID, ring}, activeField, fullscreen, &frameLabels};
   drawFrame(c);
 }
+
+// Screen readers read the last published frame; a press is the keyboard's.
+AccessibleWindow access(
+    [] {
+      RECT rc{};
+      GetClientRect(hwnd, &rc);
+      return coreAccessTree(hits, hitLabels, rc.right, rc.bottom, reinterpret_cast<uintptr_t>(editor));
+    },
+    [](const AccessNode& node) { return pressRegion(node.key); });
 
 LRESULT CALLBACK editorProc(HWND w, UINT msg, WPARAM wp, LPARAM lp);
 
@@ -282,6 +296,7 @@ std::optional<LRESULT> shellMessage(HWND w, UINT msg, WPARAM, LPARAM) {
 }
 
 void onDestroy(HWND w) {
+  access.gone();
   saveStateSync();
   KillTimer(w, kTimerId);
   back.release();
@@ -311,11 +326,18 @@ std::optional<LRESULT> windowMessage(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_PAINT:
       paint(w, back, st, fullscreen, frameHits, drawScreen);
       publishHits(hits, frameHits);
+      hitLabels = frameLabels;
+      access.announce();
       return 0;
     case WM_CLOSE: closeWindow(); return 0;
     case WM_DPICHANGED: onDpiChanged(w, HIWORD(wp), reinterpret_cast<const RECT*>(lp)); return 0;
     case WM_ERASEBKGND: return 1;
-    case WM_TIMER: timerTick(); return 0;
+    case WM_TIMER:
+      timerTick();
+      // The time left moves on also while no frame is drawn (hidden, or under the settings page).
+      access.announce();
+      return 0;
+    case WM_GETOBJECT: return access.answer(w, wp, lp);
     default: return std::nullopt;
   }
 }

@@ -38,7 +38,20 @@
 //                                                  the TAIL as its command line after the program's
 //                                                  name, and prints exit=N,N,... in TAIL order once
 //                                                  all have ended (-1 for one still running after 120 s)
+//   probe access HWND [NAME]                   -> reads the window's client object from this process as a
+//                                                  screen reader does: a line "children=N role=R
+//                                                  focus=F parent=0|1", then one line per child,
+//                                                  tab-separated: child= role= state= (hex) x= y= w= h=
+//                                                  hit= (the child accHitTest finds at its centre)
+//                                                  window= (1 when a native window stands for it)
+//                                                  action= name= value=; with NAME, then the default
+//                                                  action of the first child of that name: pressed=HRESULT
+//   probe events HWND BEFORE_MS AFTER_MS         -> prints the window's client WinEvents, a line each
+//                                                  (ms= event= child=), for BEFORE_MS ms, then "asked
+//                                                  ms=N" when it asks for the client object, then
+//                                                  for AFTER_MS ms more
 #include <windows.h>
+#include <oleacc.h>
 #include <psapi.h>
 #include <tlhelp32.h>
 
@@ -324,6 +337,134 @@ int burst(const wchar_t* appData, const wchar_t* localAppData, const wchar_t* ex
   return 0;
 }
 
+// Defined by value: in a static link the import library's copy reads as garbage.
+constexpr IID kIidAccessible{0x618736E0, 0x3C3D, 0x11CF, {0x81, 0x0C, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}};
+
+VARIANT childVariant(LONG id) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_I4;
+  v.lVal = id;
+  return v;
+}
+
+// A text property as UTF-8; empty when there is none.
+template <typename Get>
+std::string textOf(Get get) {
+  BSTR s = nullptr;
+  if (FAILED(get(&s)) || !s) return {};
+  std::string out = utf8(std::wstring(s, SysStringLen(s)));
+  SysFreeString(s);
+  return out;
+}
+
+// A VT_I4 property; -1 when there is none.
+template <typename Get>
+long numberOf(Get get) {
+  VARIANT v;
+  VariantInit(&v);
+  const bool ok = SUCCEEDED(get(&v)) && v.vt == VT_I4;
+  const long n = ok ? v.lVal : -1;
+  VariantClear(&v);
+  return n;
+}
+
+IAccessible* clientObject(HWND w) {
+  IAccessible* acc = nullptr;
+  const HRESULT hr = AccessibleObjectFromWindow(w, DWORD(OBJID_CLIENT), kIidAccessible, reinterpret_cast<void**>(&acc));
+  if (FAILED(hr) || !acc) {
+    std::fprintf(stderr, "AccessibleObjectFromWindow failed: %08lx\n", static_cast<unsigned long>(hr));
+    return nullptr;
+  }
+  return acc;
+}
+
+int accessible(HWND w, const wchar_t* pressName) {
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  IAccessible* acc = clientObject(w);
+  if (!acc) return 1;
+  const VARIANT self = childVariant(CHILDID_SELF);
+  LONG count = 0;
+  acc->get_accChildCount(&count);
+  // Wine's frame object answers few questions (not even its role): that there is one is what shows.
+  bool hasParent = false;
+  IDispatch* parent = nullptr;
+  if (SUCCEEDED(acc->get_accParent(&parent)) && parent) {
+    IAccessible* frame = nullptr;
+    hasParent = SUCCEEDED(parent->QueryInterface(kIidAccessible, reinterpret_cast<void**>(&frame)));
+    if (frame) frame->Release();
+    parent->Release();
+  }
+  std::printf("children=%ld role=%ld focus=%ld parent=%d\n", count,
+              numberOf([&](VARIANT* v) { return acc->get_accRole(self, v); }),
+              numberOf([&](VARIANT* v) { return acc->get_accFocus(v); }), hasParent ? 1 : 0);
+  LONG pressed = 0;
+  for (LONG i = 1; i <= count; ++i) {
+    const VARIANT child = childVariant(i);
+    IDispatch* native = nullptr;
+    const bool window = acc->get_accChild(child, &native) == S_OK && native;
+    if (native) native->Release();
+    LONG x = 0, y = 0, cx = 0, cy = 0;
+    acc->accLocation(&x, &y, &cx, &cy, child);
+    VARIANT hit;
+    VariantInit(&hit);
+    acc->accHitTest(x + cx / 2, y + cy / 2, &hit);
+    const long hitId = hit.vt == VT_I4 ? hit.lVal : hit.vt == VT_DISPATCH ? -2 : -1;
+    VariantClear(&hit);
+    const std::string name = textOf([&](BSTR* s) { return acc->get_accName(child, s); });
+    if (pressName && !pressed && name == utf8(pressName)) pressed = i;
+    std::printf("child=%ld\trole=%ld\tstate=%lx\tx=%ld\ty=%ld\tw=%ld\th=%ld\thit=%ld\twindow=%d\taction=%s\tname=%s\tvalue=%s\n",
+                i, numberOf([&](VARIANT* v) { return acc->get_accRole(child, v); }),
+                static_cast<unsigned long>(numberOf([&](VARIANT* v) { return acc->get_accState(child, v); })), x, y, cx,
+                cy, hitId, window ? 1 : 0, textOf([&](BSTR* s) { return acc->get_accDefaultAction(child, s); }).c_str(),
+                name.c_str(), textOf([&](BSTR* s) { return acc->get_accValue(child, s); }).c_str());
+  }
+  int rc = 0;
+  if (pressName) {
+    // The action's result is the answer; only a missing child is the probe's failure.
+    const HRESULT hr = pressed ? acc->accDoDefaultAction(childVariant(pressed)) : E_INVALIDARG;
+    std::printf("pressed=%08lx\n", static_cast<unsigned long>(hr));
+    rc = pressed ? 0 : 1;
+  }
+  acc->Release();
+  return rc;
+}
+
+DWORD eventsStart = 0;
+
+void CALLBACK onWinEvent(HWINEVENTHOOK, DWORD event, HWND, LONG object, LONG child, DWORD, DWORD) {
+  if (object != OBJID_CLIENT) return;
+  std::printf("ms=%lu event=%lx child=%ld\n", GetTickCount() - eventsStart, event, child);
+  std::fflush(stdout);
+}
+
+// Delivers the hook's events until `until` ms after eventsStart.
+void pumpEvents(DWORD until) {
+  while (GetTickCount() - eventsStart < until) {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+    MSG m;
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
+  }
+}
+
+int winEvents(HWND w, DWORD beforeMs, DWORD afterMs) {
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(w, &pid);
+  HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_CREATE, EVENT_OBJECT_VALUECHANGE, nullptr, onWinEvent, pid, 0,
+                                       WINEVENT_OUTOFCONTEXT);
+  if (!hook) return 1;
+  eventsStart = GetTickCount();
+  pumpEvents(beforeMs);
+  std::printf("asked ms=%lu\n", GetTickCount() - eventsStart);
+  std::fflush(stdout);
+  IAccessible* acc = clientObject(w);
+  if (acc) pumpEvents(beforeMs + afterMs);
+  UnhookWinEvent(hook);
+  if (acc) acc->Release();
+  return acc ? 0 : 1;
+}
+
 }  // namespace
 
 int suspend(DWORD pid) {
@@ -405,6 +546,9 @@ int wmain(int argc, wchar_t** argv) {
   }
   if (cmd == L"answer" && argc >= 6) return answer(argv[2], argv[3], argv[4], argv[5], argc - 6, argv + 6);
   if (cmd == L"burst" && argc >= 6) return burst(argv[2], argv[3], argv[4], argc - 5, argv + 5);
+  if (cmd == L"access" && (argc == 3 || argc == 4)) return accessible(toHwnd(argv[2]), argc == 4 ? argv[3] : nullptr);
+  if (cmd == L"events" && argc == 5)
+    return winEvents(toHwnd(argv[2]), std::wcstoul(argv[3], nullptr, 10), std::wcstoul(argv[4], nullptr, 10));
   if (cmd == L"msgbox" && argc == 4) return messageBox(std::wcstoul(argv[2], nullptr, 10), std::wcstoul(argv[3], nullptr, 10));
   std::fprintf(stderr, "unknown command\n");
   return 2;

@@ -278,8 +278,8 @@ TEST_F(ScreenTest, PickerReplacesTheCardsAndTheirRegions) {
 TEST_F(ScreenTest, RadioShowsItsChoiceAndHover) {
   const Palette p = palette(st);
   Canvas c = canvas({.hoverID = "set_showclock_yes", .pressedID = {}});
-  drawRadio(c, "set_showclock_yes", "是", {1057, 453, 1137, 491}, true);
-  drawRadio(c, "set_showclock_no", "否", {947, 453, 1027, 491}, false);
+  drawRadio(c, "set_showclock_yes", "显示电脑时间", "是", {1057, 453, 1137, 491}, true);
+  drawRadio(c, "set_showclock_no", "显示电脑时间", "否", {947, 453, 1027, 491}, false);
   ASSERT_EQ(dc.calls.size(), 6u);
   EXPECT_EQ(dc.calls[0].kind, K::Round);  // hover background of the first only
   EXPECT_EQ(dc.calls[0].color, p.card2);

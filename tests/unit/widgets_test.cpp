@@ -98,20 +98,38 @@ class WidgetTest : public testing::Test {
   HitList hits;
 };
 
-TEST_F(WidgetTest, RegionsInDrawingOrderWithFlags) {
+TEST_F(WidgetTest, RegionsInDrawingOrderWithFlagsAndLabels) {
   Canvas c = canvas();
+  std::vector<RegionLabel> labels;
+  c.labels = &labels;
   drawButton(c, "start", "开始", {0, 0, 100, 40}, ButtonLook::Primary, false, false);
   drawTab(c, "tab_day", "按天", {0, 50, 100, 90}, true, true);
   drawInput(c, "days", "天数", "3", {0, 100, 100, 140}, false);
-  drawThemeDot(c, "theme_2", rgb(1, 2, 3), 200, 20, false);
+  drawThemeDot(c, "theme_2", "青绿主题", rgb(1, 2, 3), 200, 20, true);
   drawIconButton(c, "settings", {300, 0, 340, 40}, false, IconKind::Gear);
-  addHit(c, "hour_track", {0, 200, 500, 220}, true);
-  ASSERT_EQ(hits.len, 6);
-  const char* ids[] = {"start", "tab_day", "edit_days", "theme_2", "settings", "hour_track"};
-  const bool enabled[] = {false, true, false, true, true, true};
-  for (int i = 0; i < 6; ++i) {
-    EXPECT_EQ(hits.ptr[i].id.view(), ids[i]);
-    EXPECT_EQ(hits.ptr[i].enabled, enabled[i] ? 1 : 0);
+  drawIconButton(c, "topmost", {350, 0, 390, 40}, true, IconKind::Pin);
+  drawIconButton(c, "compact", {400, 0, 440, 40}, false, IconKind::Compact);
+  addHit(c, "hour_track", {0, 200, 500, 220}, true, {AccessRole::Slider, "小时", false, "5"});
+  const struct {
+    const char* id;
+    bool enabled;
+    RegionLabel label;
+  } expected[] = {
+      {"start", false, {AccessRole::PushButton, "开始", false, ""}},
+      {"tab_day", true, {AccessRole::PageTab, "按天", true, ""}},
+      {"edit_days", false, {AccessRole::EditableText, "天数", false, "3"}},
+      {"theme_2", true, {AccessRole::RadioButton, "青绿主题", true, ""}},
+      {"settings", true, {AccessRole::PushButton, "设置", false, ""}},
+      {"topmost", true, {AccessRole::PushButton, "置顶", true, ""}},
+      {"compact", true, {AccessRole::PushButton, "紧凑模式", false, ""}},
+      {"hour_track", true, {AccessRole::Slider, "小时", false, "5"}},
+  };
+  ASSERT_EQ(hits.len, int64_t(std::size(expected)));
+  ASSERT_EQ(labels.size(), std::size(expected));
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    EXPECT_EQ(hits.ptr[i].id.view(), expected[i].id);
+    EXPECT_EQ(hits.ptr[i].enabled, expected[i].enabled ? 1 : 0);
+    EXPECT_EQ(labels[i], expected[i].label) << expected[i].id;
   }
   EXPECT_EQ((Rect{hits.ptr[3].Left, hits.ptr[3].Top, hits.ptr[3].Right, hits.ptr[3].Bottom}),
             (Rect{185, 5, 215, 35}));
@@ -184,7 +202,7 @@ TEST_F(WidgetTest, InputBeingEditedShowsNoValue) {
 
 TEST_F(WidgetTest, ThemeDotGlyphs) {
   Canvas normal = canvas();
-  drawThemeDot(normal, "theme_1", rgb(9, 9, 9), 100, 100, true);
+  drawThemeDot(normal, "theme_1", "靛蓝主题", rgb(9, 9, 9), 100, 100, true);
   ASSERT_EQ(dc.calls.size(), 2u);
   EXPECT_EQ(dc.calls[0].glyph, Glyph::Dot);
   EXPECT_EQ(dc.calls[0].font, FontId::Glyph24);
@@ -193,7 +211,7 @@ TEST_F(WidgetTest, ThemeDotGlyphs) {
   EXPECT_EQ(dc.calls[1].color, rgb(9, 9, 9));
   dc.calls.clear();
   Canvas wide = canvas({}, {}, true);
-  drawThemeDot(wide, "theme_1", rgb(9, 9, 9), 100, 100, false);
+  drawThemeDot(wide, "theme_1", "靛蓝主题", rgb(9, 9, 9), 100, 100, false);
   ASSERT_EQ(dc.calls.size(), 1u);
   EXPECT_EQ(dc.calls[0].glyph, Glyph::FullscreenDot);
   EXPECT_EQ(dc.calls[0].font, FontId::Glyph24);

@@ -1,0 +1,390 @@
+#include "draw/accessible_win32.h"
+
+#include <oleacc.h>
+
+#include <string>
+#include <string_view>
+
+#include "common/wide_win32.h"
+
+namespace qv {
+
+// What the window's owner and every object handed to a client share. The objects outlive the
+// window as long as a client holds them; then hwnd is null and the functions are empty.
+struct AccessLink {
+  HWND hwnd = nullptr;
+  AccessibleWindow::TreeFn tree;
+  AccessibleWindow::PressFn press;
+};
+
+namespace {
+
+// Defined by value: in a static link the import library's copies of these read as garbage.
+constexpr IID kIidUnknown{0x00000000, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+constexpr IID kIidDispatch{0x00020400, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+constexpr IID kIidAccessible{0x618736E0, 0x3C3D, 0x11CF, {0x81, 0x0C, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}};
+
+constexpr wchar_t kPressAction[] = L"按下";
+
+BSTR bstr(std::string_view utf8) {
+  const std::wstring w = u16(utf8);
+  return SysAllocStringLen(w.data(), UINT(w.size()));
+}
+
+// A text answer: S_FALSE and no text for an empty one.
+HRESULT textAnswer(std::string_view utf8, BSTR* out) {
+  if (!out) return E_POINTER;
+  *out = utf8.empty() ? nullptr : bstr(utf8);
+  return utf8.empty() ? S_FALSE : S_OK;
+}
+
+VARIANT i4(LONG v) {
+  VARIANT out;
+  VariantInit(&out);
+  out.vt = VT_I4;
+  out.lVal = v;
+  return out;
+}
+
+// The object of a native window (a child standing for a node, or the window's own frame).
+IDispatch* windowObject(HWND w) {
+  IAccessible* object = nullptr;
+  if (FAILED(AccessibleObjectFromWindow(w, DWORD(OBJID_WINDOW), kIidAccessible, reinterpret_cast<void**>(&object))))
+    return nullptr;
+  return object;
+}
+
+RECT screenRect(HWND w, Rect r) {
+  POINT a{r.Left, r.Top}, b{r.Right, r.Bottom};
+  ClientToScreen(w, &a);
+  ClientToScreen(w, &b);
+  return {a.x, a.y, b.x, b.y};
+}
+
+uint32_t winEventOf(AccessEventKind kind) {
+  switch (kind) {
+    case AccessEventKind::Reorder: return EVENT_OBJECT_REORDER;
+    case AccessEventKind::Focus: return EVENT_OBJECT_FOCUS;
+    case AccessEventKind::NameChange: return EVENT_OBJECT_NAMECHANGE;
+    case AccessEventKind::StateChange: return EVENT_OBJECT_STATECHANGE;
+    case AccessEventKind::LocationChange: return EVENT_OBJECT_LOCATIONCHANGE;
+    case AccessEventKind::ValueChange: return EVENT_OBJECT_VALUECHANGE;
+  }
+  return EVENT_OBJECT_REORDER;
+}
+
+// The client area of one window as MSAA reads it: the window itself (CHILDID_SELF) and one simple
+// element per node of the tree at the time of each call.
+class DrawnAccessible final : public IAccessible {
+ public:
+  explicit DrawnAccessible(std::shared_ptr<AccessLink> link) : link_(std::move(link)) {}
+
+  // ---- IUnknown ----
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+    if (!out) return E_POINTER;
+    if (!IsEqualIID(iid, kIidUnknown) && !IsEqualIID(iid, kIidDispatch) && !IsEqualIID(iid, kIidAccessible)) {
+      *out = nullptr;
+      return E_NOINTERFACE;
+    }
+    *out = static_cast<IAccessible*>(this);
+    AddRef();
+    return S_OK;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ULONG(InterlockedIncrement(&refs_)); }
+  ULONG STDMETHODCALLTYPE Release() override {
+    const LONG left = InterlockedDecrement(&refs_);
+    if (left == 0) delete this;
+    return ULONG(left);
+  }
+
+  // ---- IDispatch: clients call IAccessible directly ----
+  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
+    if (!count) return E_POINTER;
+    *count = 0;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
+    return E_NOTIMPL;
+  }
+
+  // ---- IAccessible ----
+  HRESULT STDMETHODCALLTYPE get_accParent(IDispatch** parent) override {
+    if (!parent) return E_POINTER;
+    *parent = nullptr;
+    if (!alive()) return RPC_E_DISCONNECTED;
+    IAccessible* frame = nullptr;
+    const HRESULT hr = CreateStdAccessibleObject(link_->hwnd, OBJID_WINDOW, kIidAccessible,
+                                                 reinterpret_cast<void**>(&frame));
+    *parent = frame;
+    return FAILED(hr) ? hr : S_OK;
+  }
+
+  HRESULT STDMETHODCALLTYPE get_accChildCount(LONG* count) override {
+    if (!count) return E_POINTER;
+    if (!alive()) return RPC_E_DISCONNECTED;
+    *count = LONG(link_->tree().nodes.size());
+    return S_OK;
+  }
+
+  HRESULT STDMETHODCALLTYPE get_accChild(VARIANT child, IDispatch** out) override {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    return withNode(child, [&](const AccessTree& t, size_t i) {
+      if (!t.nodes[i].window) return S_FALSE;
+      *out = windowObject(reinterpret_cast<HWND>(t.nodes[i].window));
+      return *out ? S_OK : S_FALSE;
+    });
+  }
+
+  HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR* name) override {
+    if (!name) return E_POINTER;
+    *name = nullptr;
+    if (isSelf(child)) {
+      if (!alive()) return RPC_E_DISCONNECTED;
+      wchar_t title[256] = L"";
+      GetWindowTextW(link_->hwnd, title, 256);
+      return textAnswer(fromU16(title), name);
+    }
+    return withNode(child, [&](const AccessTree& t, size_t i) { return textAnswer(t.nodes[i].name, name); });
+  }
+
+  HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR* value) override {
+    if (!value) return E_POINTER;
+    *value = nullptr;
+    if (isSelf(child)) return alive() ? S_FALSE : RPC_E_DISCONNECTED;
+    return withNode(child, [&](const AccessTree& t, size_t i) { return textAnswer(t.nodes[i].value, value); });
+  }
+
+  HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR* text) override { return noText(child, text); }
+  HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT child, BSTR* text) override { return noText(child, text); }
+  HRESULT STDMETHODCALLTYPE get_accKeyboardShortcut(VARIANT child, BSTR* text) override { return noText(child, text); }
+  HRESULT STDMETHODCALLTYPE get_accHelpTopic(BSTR* file, VARIANT child, LONG* topic) override {
+    if (topic) *topic = 0;
+    return noText(child, file);
+  }
+
+  HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) override {
+    if (!role) return E_POINTER;
+    VariantInit(role);
+    if (isSelf(child)) {
+      if (!alive()) return RPC_E_DISCONNECTED;
+      *role = i4(LONG(kMsaaRoleClient));
+      return S_OK;
+    }
+    return withNode(child, [&](const AccessTree& t, size_t i) {
+      *role = i4(LONG(msaaRole(t.nodes[i].role)));
+      return S_OK;
+    });
+  }
+
+  HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* state) override {
+    if (!state) return E_POINTER;
+    VariantInit(state);
+    if (isSelf(child)) {
+      if (!alive()) return RPC_E_DISCONNECTED;
+      LONG bits = STATE_SYSTEM_FOCUSABLE;
+      if (GetFocus() == link_->hwnd) bits |= STATE_SYSTEM_FOCUSED;
+      if (!IsWindowVisible(link_->hwnd)) bits |= STATE_SYSTEM_INVISIBLE;
+      *state = i4(bits);
+      return S_OK;
+    }
+    return withNode(child, [&](const AccessTree& t, size_t i) {
+      LONG bits = LONG(msaaState(t, i));
+      // The keyboard focus is the node's only while the window has the system's.
+      if (GetFocus() != link_->hwnd) bits &= ~LONG(STATE_SYSTEM_FOCUSED);
+      *state = i4(bits);
+      return S_OK;
+    });
+  }
+
+  HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT* focus) override {
+    if (!focus) return E_POINTER;
+    VariantInit(focus);
+    if (!alive()) return RPC_E_DISCONNECTED;
+    const HWND has = GetFocus();
+    const AccessTree t = link_->tree();
+    if (has == link_->hwnd) {
+      *focus = i4(t.focused >= 0 ? LONG(t.focused + 1) : LONG(CHILDID_SELF));
+      return S_OK;
+    }
+    for (const AccessNode& n : t.nodes) {
+      if (!has || n.window != reinterpret_cast<uintptr_t>(has)) continue;
+      focus->vt = VT_DISPATCH;
+      focus->pdispVal = windowObject(has);
+      return focus->pdispVal ? S_OK : S_FALSE;
+    }
+    return S_FALSE;
+  }
+
+  HRESULT STDMETHODCALLTYPE get_accSelection(VARIANT* selection) override {
+    if (!selection) return E_POINTER;
+    VariantInit(selection);
+    return alive() ? S_FALSE : RPC_E_DISCONNECTED;
+  }
+
+  HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT child, BSTR* action) override {
+    if (!action) return E_POINTER;
+    *action = nullptr;
+    if (isSelf(child)) return alive() ? S_FALSE : RPC_E_DISCONNECTED;
+    return withNode(child, [&](const AccessTree& t, size_t i) {
+      if (!pressable(t.nodes[i])) return S_FALSE;
+      *action = SysAllocString(kPressAction);
+      return S_OK;
+    });
+  }
+
+  HRESULT STDMETHODCALLTYPE accSelect(LONG, VARIANT child) override {
+    return isSelf(child) || alive() ? DISP_E_MEMBERNOTFOUND : RPC_E_DISCONNECTED;
+  }
+
+  HRESULT STDMETHODCALLTYPE accLocation(LONG* x, LONG* y, LONG* w, LONG* h, VARIANT child) override {
+    if (!x || !y || !w || !h) return E_POINTER;
+    *x = *y = *w = *h = 0;
+    const auto place = [&](Rect r) {
+      const RECT s = screenRect(link_->hwnd, r);
+      *x = s.left, *y = s.top, *w = s.right - s.left, *h = s.bottom - s.top;
+      return S_OK;
+    };
+    if (isSelf(child)) {
+      if (!alive()) return RPC_E_DISCONNECTED;
+      RECT rc{};
+      GetClientRect(link_->hwnd, &rc);
+      return place({0, 0, rc.right, rc.bottom});
+    }
+    return withNode(child, [&](const AccessTree& t, size_t i) { return place(t.nodes[i].r); });
+  }
+
+  HRESULT STDMETHODCALLTYPE accNavigate(LONG direction, VARIANT start, VARIANT* end) override {
+    if (!end) return E_POINTER;
+    VariantInit(end);
+    if (!alive()) return RPC_E_DISCONNECTED;
+    if (start.vt != VT_I4) return E_INVALIDARG;
+    const LONG count = LONG(link_->tree().nodes.size()), from = start.lVal;
+    if (from < 0 || from > count) return E_INVALIDARG;
+    LONG to = 0;
+    switch (direction) {
+      case NAVDIR_FIRSTCHILD: to = from == CHILDID_SELF && count > 0 ? 1 : 0; break;
+      case NAVDIR_LASTCHILD: to = from == CHILDID_SELF ? count : 0; break;
+      case NAVDIR_NEXT:
+      case NAVDIR_RIGHT:
+      case NAVDIR_DOWN: to = from != CHILDID_SELF && from < count ? from + 1 : 0; break;
+      case NAVDIR_PREVIOUS:
+      case NAVDIR_LEFT:
+      case NAVDIR_UP: to = from > 1 ? from - 1 : 0; break;
+      default: return E_INVALIDARG;
+    }
+    if (to == 0) return S_FALSE;
+    *end = i4(to);
+    return S_OK;
+  }
+
+  HRESULT STDMETHODCALLTYPE accHitTest(LONG x, LONG y, VARIANT* hit) override {
+    if (!hit) return E_POINTER;
+    VariantInit(hit);
+    if (!alive()) return RPC_E_DISCONNECTED;
+    POINT p{x, y};
+    ScreenToClient(link_->hwnd, &p);
+    RECT rc{};
+    GetClientRect(link_->hwnd, &rc);
+    if (!PtInRect(&rc, p)) return S_FALSE;
+    const AccessTree t = link_->tree();
+    // Nodes do not overlap where it matters; the last one holding the point wins, as in hit testing.
+    for (size_t i = t.nodes.size(); i-- > 0;) {
+      const Rect& r = t.nodes[i].r;
+      if (p.x < r.Left || p.x >= r.Right || p.y < r.Top || p.y >= r.Bottom) continue;
+      if (t.nodes[i].window) {
+        hit->vt = VT_DISPATCH;
+        hit->pdispVal = windowObject(reinterpret_cast<HWND>(t.nodes[i].window));
+        if (hit->pdispVal) return S_OK;
+      }
+      *hit = i4(LONG(i + 1));
+      return S_OK;
+    }
+    *hit = i4(CHILDID_SELF);
+    return S_OK;
+  }
+
+  HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT child) override {
+    if (isSelf(child)) return alive() ? DISP_E_MEMBERNOTFOUND : RPC_E_DISCONNECTED;
+    return withNode(child, [&](const AccessTree& t, size_t i) {
+      // A copy: the press may change what the tree holds.
+      const AccessNode node = t.nodes[i];
+      return pressable(node) && link_->press(node) ? S_OK : DISP_E_MEMBERNOTFOUND;
+    });
+  }
+
+  HRESULT STDMETHODCALLTYPE put_accName(VARIANT, BSTR) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE put_accValue(VARIANT, BSTR) override { return E_NOTIMPL; }
+
+ private:
+  bool alive() const { return link_->hwnd && IsWindow(link_->hwnd); }
+  static bool isSelf(const VARIANT& child) { return child.vt == VT_I4 && child.lVal == CHILDID_SELF; }
+  static bool pressable(const AccessNode& n) { return n.enabled && n.role != AccessRole::StaticText; }
+
+  // Runs `answer` on the tree and the index of the node `child` names: RPC_E_DISCONNECTED once the
+  // window is gone, E_INVALIDARG for no node of the tree.
+  template <typename F>
+  HRESULT withNode(const VARIANT& child, F&& answer) {
+    if (!alive()) return RPC_E_DISCONNECTED;
+    if (child.vt != VT_I4) return E_INVALIDARG;
+    const AccessTree t = link_->tree();
+    if (child.lVal < 1 || size_t(child.lVal) > t.nodes.size()) return E_INVALIDARG;
+    return answer(t, size_t(child.lVal - 1));
+  }
+
+  HRESULT noText(const VARIANT& child, BSTR* text) {
+    if (!text) return E_POINTER;
+    *text = nullptr;
+    if (isSelf(child)) return alive() ? S_FALSE : RPC_E_DISCONNECTED;
+    return withNode(child, [](const AccessTree&, size_t) { return S_FALSE; });
+  }
+
+  LONG refs_ = 1;
+  std::shared_ptr<AccessLink> link_;
+};
+
+}  // namespace
+
+AccessibleWindow::AccessibleWindow(TreeFn tree, PressFn press)
+    : link_(std::make_shared<AccessLink>(AccessLink{nullptr, std::move(tree), std::move(press)})) {}
+
+// Objects a client still holds answer disconnected.
+AccessibleWindow::~AccessibleWindow() { *link_ = AccessLink{}; }
+
+std::optional<LRESULT> AccessibleWindow::answer(HWND w, WPARAM wp, LPARAM lp) {
+  if (LONG(lp) != OBJID_CLIENT || !link_->tree) return std::nullopt;
+  link_->hwnd = w;
+  if (!asked_) {
+    asked_ = true;
+    announcer_.update(link_->tree(), int64_t(GetTickCount64()));
+  }
+  auto* object = new DrawnAccessible(link_);
+  const LRESULT result = LresultFromObject(kIidAccessible, wp, object);
+  // The result holds its own reference when it succeeded.
+  object->Release();
+  return result;
+}
+
+void AccessibleWindow::announce() {
+  if (!asked_ || !link_->hwnd) return;
+  const HWND w = link_->hwnd;
+  const AccessTree now = link_->tree();
+  for (const AccessEvent& e : announcer_.update(now, int64_t(GetTickCount64()))) {
+    // A focus the window does not hold is none; a native child announces its own.
+    if (e.kind == AccessEventKind::Focus && (GetFocus() != w || now.nodes[size_t(e.node)].window)) continue;
+    NotifyWinEvent(winEventOf(e.kind), w, OBJID_CLIENT, e.node < 0 ? CHILDID_SELF : LONG(e.node + 1));
+  }
+}
+
+void AccessibleWindow::gone() {
+  // The objects handed out keep the old link, emptied; a window made later gets a new one.
+  auto next = std::make_shared<AccessLink>(AccessLink{nullptr, std::move(link_->tree), std::move(link_->press)});
+  *link_ = AccessLink{};
+  link_ = std::move(next);
+  asked_ = false;
+  announcer_ = AccessAnnouncer{};
+}
+
+}  // namespace qv

@@ -1,0 +1,48 @@
+// Screen readers on a drawn window, through MSAA. The window owns one AccessibleWindow, made with
+// a function building its current AccessTree and one pressing a node as a click does. Its window
+// procedure hands WM_GETOBJECT to answer(), calls announce() whenever the tree may have changed
+// (a frame, a focus move, its timer) and gone() in WM_DESTROY. Nothing is announced, and nothing
+// costs, before a client asked for the window's object once. Needs COM on the window's thread.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "draw/accessible.h"
+
+namespace qv {
+
+struct AccessLink;
+
+class AccessibleWindow {
+ public:
+  using TreeFn = std::function<AccessTree()>;
+  // Runs inside the client's call: it must not wait on anything. False when the node cannot be
+  // pressed now.
+  using PressFn = std::function<bool(const AccessNode&)>;
+
+  AccessibleWindow(TreeFn tree, PressFn press);
+  ~AccessibleWindow();
+  AccessibleWindow(const AccessibleWindow&) = delete;
+  AccessibleWindow& operator=(const AccessibleWindow&) = delete;
+
+  // The answer to WM_GETOBJECT for the client area of `w`: an IAccessible whose children are the
+  // tree's nodes (child ids from 1 in the tree's order). Nothing for any other object, which
+  // DefWindowProc answers.
+  std::optional<LRESULT> answer(HWND w, WPARAM wp, LPARAM lp);
+  // Raises the WinEvents for what changed since the client was last told (AccessAnnouncer).
+  void announce();
+  // The window is going: objects a client still holds answer RPC_E_DISCONNECTED from now on. A
+  // window made later may be served again.
+  void gone();
+
+ private:
+  std::shared_ptr<AccessLink> link_;
+  bool asked_ = false;
+  AccessAnnouncer announcer_;
+};
+
+}  // namespace qv

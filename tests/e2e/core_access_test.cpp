@@ -1,0 +1,287 @@
+// The core window as a screen reader reads it: its client object fetched from another process
+// (the probe) through oleacc, as an assistive program does, and its default actions used to run a
+// countdown.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "contract/names.h"
+#include "tests/e2e/core_geometry.h"
+#include "tests/e2e/harness.h"
+
+namespace qv::e2e {
+namespace {
+
+constexpr long kRoleClient = 0x0A, kRoleStaticText = 0x29, kRolePushButton = 0x2B,
+               kRolePageTab = 0x25, kRoleRadioButton = 0x2D, kRoleText = 0x2A;
+constexpr unsigned long kUnavailable = 0x1, kSelected = 0x2, kFocused = 0x4, kPressed = 0x8, kChecked = 0x10,
+                        kFocusable = 0x100000;
+constexpr long kFocusEvent = 0x8005, kNameChange = 0x800C;
+
+// The seconds a state text such as "剩余 6天 23:59:58" tells after `prefix`; -1 for another text.
+long secondsLeft(const std::string& text, const std::string& prefix) {
+  int d = 0, h = 0, m = 0, s = 0;
+  if (!text.starts_with(prefix) ||
+      std::sscanf(text.c_str() + prefix.size(), "%d天 %d:%d:%d", &d, &h, &m, &s) != 4)
+    return -1;
+  return ((d * 24L + h) * 60 + m) * 60 + s;
+}
+
+struct Child {
+  long id = 0, role = 0, hit = 0;
+  unsigned long state = 0;
+  int x = 0, y = 0, w = 0, h = 0;
+  bool window = false;
+  std::string action, name, value;
+};
+
+struct Reading {
+  long count = -1, role = 0, focus = 0;
+  bool parent = false;
+  std::vector<Child> children;
+  std::string pressed;
+
+  const Child* named(const std::string& name) const {
+    const auto at = std::ranges::find(children, name, &Child::name);
+    return at == children.end() ? nullptr : &*at;
+  }
+};
+
+// "key=value" fields of a line, split at `sep`.
+std::map<std::string, std::string> fields(const std::string& line, char sep) {
+  std::map<std::string, std::string> out;
+  std::istringstream in(line);
+  for (std::string f; std::getline(in, f, sep);)
+    if (const size_t eq = f.find('='); eq != std::string::npos) out[f.substr(0, eq)] = f.substr(eq + 1);
+  return out;
+}
+
+long number(const std::map<std::string, std::string>& f, const std::string& key, int base = 10) {
+  const auto at = f.find(key);
+  return at == f.end() ? -99 : std::strtol(at->second.c_str(), nullptr, base);
+}
+
+// The probe's reading of the window's client object; with `press`, the default action of the
+// child of that name done after the reading.
+Reading readTree(const WindowInfo& w, const std::string& press = "") {
+  const CommandResult r =
+      probe("access " + std::to_string(w.hwnd) + (press.empty() ? "" : " " + shellQuote(press)));
+  Reading out;
+  std::istringstream lines(r.out);
+  for (std::string line; std::getline(lines, line);) {
+    // The probe's console ends its lines with CR LF.
+    if (line.ends_with('\r')) line.pop_back();
+    if (line.starts_with("children=")) {
+      const auto f = fields(line, ' ');
+      out.count = number(f, "children"), out.role = number(f, "role"), out.focus = number(f, "focus");
+      out.parent = number(f, "parent") == 1;
+    } else if (line.starts_with("child=")) {
+      auto f = fields(line, '\t');
+      Child c{number(f, "child"), number(f, "role"), number(f, "hit"), static_cast<unsigned long>(number(f, "state", 16)),
+              int(number(f, "x")), int(number(f, "y")), int(number(f, "w")), int(number(f, "h")), number(f, "window") == 1,
+              f["action"], f["name"], f["value"]};
+      out.children.push_back(c);
+    } else if (line.starts_with("pressed=")) {
+      out.pressed = line.substr(8);
+    }
+  }
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  return out;
+}
+
+// Reads the tree until `ok` holds for it (the core repaints after a press, soon but not at once).
+template <typename Ok>
+Reading readUntil(const WindowInfo& w, Ok ok) {
+  Reading t;
+  for (int i = 0; i < 20; ++i) {
+    t = readTree(w);
+    if (ok(t)) break;
+    sleepMs(150);
+  }
+  return t;
+}
+
+class CoreAccess : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(app.launch());
+    const auto found = app.findWindow(kCoreWindowClass);
+    ASSERT_TRUE(found) << "no core window appeared";
+    w = *found;
+  }
+  void TearDown() override {
+    if (w.hwnd) {
+      EXPECT_TRUE(app.postClose(w.hwnd));
+      EXPECT_TRUE(app.waitExit(10000)) << "the core did not end after WM_CLOSE";
+    }
+  }
+  WineApp app{winBuildDir() + "/core/Quorvell_core.exe"};
+  WindowInfo w;
+};
+
+TEST_F(CoreAccess, ChildrenCarryTheirRolesNamesStatesAndScreenPlaces) {
+  const Reading t = readTree(w);
+  EXPECT_EQ(t.role, kRoleClient);
+  EXPECT_TRUE(t.parent) << "the parent is the window's frame object";
+  ASSERT_EQ(t.count, long(t.children.size()));
+  ASSERT_GT(t.count, 20);
+
+  const Child& status = t.children.front();
+  EXPECT_EQ(status.role, kRoleStaticText);
+  EXPECT_EQ(status.name, "尚未开始");
+  EXPECT_EQ(status.action, "") << "a text has no action";
+
+  const struct {
+    const char* name;
+    long role;
+    unsigned long set, clear;  // state bits that must be on, and off
+  } expected[] = {
+      {"按天", kRolePageTab, kSelected | kFocusable, kUnavailable},
+      {"按小时", kRolePageTab, kFocusable, kSelected | kUnavailable},
+      {"精确时间", kRolePageTab, kFocusable, kSelected},
+      {"设置", kRolePushButton, kFocusable, kUnavailable},
+      {"置顶", kRolePushButton, kFocusable, 0},
+      {"紧凑模式", kRolePushButton, kFocusable, 0},
+      {"浅色主题", kRoleRadioButton, kChecked, 0},
+      {"玫瑰主题", kRoleRadioButton, 0, kChecked},
+      {"自定义天数", kRoleText, kFocusable, kUnavailable},
+      {"开始倒计时", kRolePushButton, kUnavailable, kFocusable},
+      {"暂停", kRolePushButton, kUnavailable, 0},
+  };
+  for (const auto& e : expected) {
+    const Child* c = t.named(e.name);
+    ASSERT_TRUE(c) << "no child named " << e.name;
+    EXPECT_EQ(c->role, e.role) << e.name;
+    EXPECT_EQ(c->state & e.set, e.set) << e.name << " state " << std::hex << c->state;
+    EXPECT_EQ(c->state & e.clear, 0u) << e.name << " state " << std::hex << c->state;
+  }
+  EXPECT_EQ(t.named("设置")->action, "按下");
+  EXPECT_EQ(t.named("自定义天数")->value, "0");
+
+  // Every place is on the client area, in screen pixels, and finds its own child again.
+  for (const Child& c : t.children) {
+    EXPECT_GT(c.w, 0) << c.name;
+    EXPECT_GT(c.h, 0) << c.name;
+    EXPECT_GE(c.x, w.originX) << c.name;
+    EXPECT_GE(c.y, w.originY) << c.name;
+    EXPECT_LE(c.x + c.w, w.originX + w.clientW) << c.name;
+    EXPECT_LE(c.y + c.h, w.originY + w.clientH) << c.name;
+    EXPECT_EQ(c.hit, c.id) << c.name << " at its centre";
+  }
+  // The tabs sit in one row, left to right, in the reading order.
+  const Child *day = t.named("按天"), *hour = t.named("按小时");
+  EXPECT_LT(day->id, hour->id);
+  EXPECT_LT(day->x, hour->x);
+  EXPECT_EQ(day->y, hour->y);
+
+  // Another theme chosen by its dot: the same children, the choice moved.
+  EXPECT_EQ(readTree(w, "靛蓝主题").pressed, "00000000");
+  const Reading dark = readUntil(w, [](const Reading& r) {
+    return r.named("靛蓝主题") && (r.named("靛蓝主题")->state & kChecked);
+  });
+  EXPECT_TRUE(dark.named("靛蓝主题")->state & kChecked);
+  EXPECT_FALSE(dark.named("浅色主题")->state & kChecked);
+  ASSERT_EQ(dark.children.size(), t.children.size());
+  for (size_t i = 0; i < t.children.size(); ++i) EXPECT_EQ(dark.children[i].name, t.children[i].name);
+}
+
+TEST_F(CoreAccess, DefaultActionsRunACountdownAndTheTextTellsTheTimeLeft) {
+  EXPECT_EQ(readTree(w, "7天").pressed, "00000000");
+  const Reading chosen = readUntil(w, [](const Reading& t) {
+    const Child* start = t.named("开始倒计时");
+    return start && !(start->state & kUnavailable);
+  });
+  ASSERT_TRUE(chosen.named("开始倒计时"));
+  EXPECT_FALSE(chosen.named("开始倒计时")->state & kUnavailable) << "7 days chosen: start is usable";
+  EXPECT_EQ(chosen.named("自定义天数")->value, "7");
+
+  EXPECT_EQ(readTree(w, "开始倒计时").pressed, "00000000");
+  constexpr long kWeek = 7 * 86400;
+  const Reading running = readUntil(w, [](const Reading& t) { return t.children.front().name.starts_with("剩余 "); });
+  const long left = secondsLeft(running.children.front().name, "剩余 ");
+  EXPECT_LE(left, kWeek) << running.children.front().name;
+  EXPECT_GT(left, kWeek - 30) << running.children.front().name;
+  EXPECT_TRUE(running.named("按天")->state & kUnavailable) << "tabs wait while a countdown runs";
+  EXPECT_FALSE(running.named("暂停")->state & kUnavailable);
+  EXPECT_EQ(readTree(w, "开始倒计时").pressed, "80020003") << "a disabled region is not pressed (DISP_E_MEMBERNOTFOUND)";
+
+  EXPECT_EQ(readTree(w, "暂停").pressed, "00000000");
+  const Reading paused = readUntil(w, [](const Reading& t) { return t.children.front().name.starts_with("已暂停"); });
+  const long pausedLeft = secondsLeft(paused.children.front().name, "已暂停 · 剩余 ");
+  EXPECT_LE(pausedLeft, left) << paused.children.front().name;
+  EXPECT_GT(pausedLeft, kWeek - 60) << paused.children.front().name;
+
+  // The settings page is read alike, the state text over it too.
+  EXPECT_EQ(readTree(w, "设置").pressed, "00000000");
+  const Reading settings = readUntil(w, [](const Reading& t) { return t.named("返回主界面") != nullptr; });
+  ASSERT_TRUE(settings.named("最小化进入托盘：是"));
+  EXPECT_EQ(settings.named("最小化进入托盘：是")->role, kRoleRadioButton);
+  EXPECT_TRUE(settings.named("最小化进入托盘：是")->state & kChecked);
+  EXPECT_TRUE(settings.children.front().name.starts_with("已暂停"));
+
+  // The fullscreen view is read alike, from its wider canvas over the whole screen.
+  EXPECT_EQ(readTree(w, "全屏").pressed, "00000000");
+  const Reading wide = readUntil(w, [](const Reading& t) { return t.named("退出全屏") != nullptr; });
+  ASSERT_TRUE(wide.named("退出全屏"));
+  EXPECT_TRUE(wide.named("退出全屏")->state & kPressed) << "the button is held on in the fullscreen view";
+  const auto screen = findWindowOf(kCoreWindowClass, app.pid());
+  ASSERT_TRUE(screen);
+  for (const Child& c : wide.children) {
+    EXPECT_GE(c.x, screen->originX) << c.name;
+    EXPECT_LE(c.x + c.w, screen->originX + screen->clientW) << c.name;
+    EXPECT_EQ(c.hit, c.id) << c.name << " at its centre";
+  }
+  const Child* back = wide.named("返回主界面");
+  ASSERT_TRUE(back);
+  EXPECT_GT(back->w, settings.named("返回主界面")->w) << "the wide canvas fills a larger client";
+}
+
+TEST_F(CoreAccess, NothingIsAnnouncedBeforeAClientAskedThenTheTimeLeftAndTheFocus) {
+  // A countdown started with real clicks, so that no client has asked for the window's object.
+  ASSERT_TRUE(clickAt(w.originX + 5, w.originY + 5));
+  const Point day7 = screenOfRegion(w, "day_7"), start = screenOfRegion(w, "start");
+  ASSERT_TRUE(clickAt(day7.X, day7.Y));
+  sleepMs(300);
+  ASSERT_TRUE(clickAt(start.X, start.Y));
+  // The probe listens 2.5 s, asks, listens 4 s more; Tab is pressed meanwhile, after it asked.
+  const std::string listen = "wine " + shellQuote(winBuildDir() + "/tests/e2e/probe.exe") + " events " +
+                             std::to_string(w.hwnd) + " 2500 4000";
+  const CommandResult r = run("(" + listen + ") & sleep 5; xdotool key Tab; wait", 60);
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  std::vector<long> before, named, focusedChildren;
+  bool asked = false;
+  std::istringstream lines(r.out);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.ends_with('\r')) line.pop_back();
+    asked = asked || line.starts_with("asked");
+    const auto f = fields(line, ' ');
+    // The system announces the window's own focus (child 0) by itself.
+    if (asked && number(f, "event", 16) == kFocusEvent && number(f, "child") > 0)
+      focusedChildren.push_back(number(f, "child"));
+    if (number(f, "event", 16) != kNameChange) continue;
+    (asked ? named : before).push_back(number(f, "ms"));
+  }
+  EXPECT_TRUE(before.empty()) << r.out;
+  // The text's name moves on each second while the countdown runs.
+  ASSERT_GE(named.size(), 2u) << r.out;
+  EXPECT_LE(named.size(), 5u) << r.out;
+  for (size_t i = 1; i < named.size(); ++i) EXPECT_GE(named[i] - named[i - 1], 700) << r.out;
+  EXPECT_TRUE(readTree(w).children.front().name.starts_with("剩余 "));
+
+  // The start button went off under the keyboard's focus; Tab went on from there, to pause.
+  const Reading focused = readUntil(w, [](const Reading& t) { return t.focus > 0; });
+  ASSERT_GT(focused.focus, 0) << "Tab gave no child the focus";
+  const Child& next = focused.children[size_t(focused.focus - 1)];
+  EXPECT_EQ(next.name, "暂停");
+  EXPECT_TRUE(next.state & kFocused);
+  EXPECT_EQ(focusedChildren, std::vector<long>{focused.focus}) << r.out;
+}
+
+}  // namespace
+}  // namespace qv::e2e
