@@ -18,8 +18,9 @@ set(QUORVELL_DELAY_LOADED comctl32 uxtheme dwmapi bcrypt winmm oleacc oleaut32)
 # QUORVELL_HOST_DEFERRED: known libraries that the host alone delay-loads. Loading the window
 # library at a process's start costs about as much as starting a small program, and the host's
 # start needs neither before it has launched the core; a program whose QUORVELL_DEFER_WINDOWING
-# property is on links them through QV_USER32 and QV_GDI32 delay-loaded, any other normally.
-set(QUORVELL_HOST_DEFERRED user32 gdi32)
+# property is on links them through QV_USER32 and QV_GDI32 delay-loaded, any other normally. The
+# host's interface starts COM (ole32) only for a screen reader, so it links qv_delay_ole32.
+set(QUORVELL_HOST_DEFERRED user32 gdi32 ole32)
 set(QV_USER32 $<IF:$<BOOL:$<TARGET_PROPERTY:QUORVELL_DEFER_WINDOWING>>,qv_delay_user32,user32>)
 set(QV_GDI32 $<IF:$<BOOL:$<TARGET_PROPERTY:QUORVELL_DEFER_WINDOWING>>,qv_delay_gdi32,gdi32>)
 

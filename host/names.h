@@ -39,5 +39,9 @@ inline constexpr size_t kMaxCommandBytes = 1024;
 // then posted with wParam 1 when the command was carried out, 0 when it was refused.
 inline constexpr uint32_t kCommandBegins = 0x8000 + 4;
 inline constexpr uint32_t kCommandDone = 0x8000 + 5;
+// A screen reader pressed a button of the widget (wParam: the button) or of the planner; posted,
+// as the reader's call must not wait on the core.
+inline constexpr uint32_t kPressWidgetButton = 0x8000 + 6;
+inline constexpr uint32_t kPressPlannerButton = 0x8000 + 7;
 
 }  // namespace qv::host

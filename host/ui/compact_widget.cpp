@@ -301,7 +301,8 @@ AccessTree compactAccessTree(const CompactState& c, const CoreState& s, int64_t 
     tree.nodes.push_back({.role = AccessRole::PushButton,
                           .name = std::string(name(b)),
                           .r = scaleRect(compactButtonRect(l, b), dpi),
-                          .enabled = compactButtonEnabled(b, s)});
+                          .enabled = compactButtonEnabled(b, s),
+                          .key = std::string(compactButtonKey(b))});
   }
   const int64_t seconds = rem / 1000;  // as the numbers show it
   const RunState state = runStateOf(s);
@@ -309,6 +310,24 @@ AccessTree compactAccessTree(const CompactState& c, const CoreState& s, int64_t 
                         .name = state == RunState::Idle ? remainingText(seconds) : countdownStatus(state, seconds),
                         .r = scaleRect(compactTimeArea(kCompactClient), dpi)});
   return tree;
+}
+
+namespace {
+constexpr std::pair<CompactButton, std::string_view> kCompactKeys[] = {
+    {CompactButton::Start, "start"}, {CompactButton::Pause, "pause"}, {CompactButton::Reset, "reset"},
+    {CompactButton::Close, "close"}};
+}  // namespace
+
+std::string_view compactButtonKey(CompactButton b) {
+  for (const auto& [button, key] : kCompactKeys)
+    if (button == b) return key;
+  return {};
+}
+
+CompactButton compactButtonOfKey(std::string_view key) {
+  for (const auto& [button, k] : kCompactKeys)
+    if (k == key) return button;
+  return CompactButton::None;
 }
 
 // [SECTION] Placement

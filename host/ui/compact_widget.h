@@ -103,7 +103,11 @@ inline constexpr std::string_view kCompactCloseName = "退出紧凑模式";
 // order, named as drawn and unavailable where drawn disabled, the focused one focused while the
 // widget has the keyboard; then the time left, in the notification area's words ("剩余 …",
 // "已暂停 · 剩余 …", "已结束"; the time alone before a start).
+// Each button's node carries its key (compactButtonKey), by which a screen reader's press finds it.
 AccessTree compactAccessTree(const CompactState& c, const CoreState& s, int64_t rem, int32_t dpi, bool hasKeyboard);
+std::string_view compactButtonKey(CompactButton b);
+// The button of a node's key; None for any other.
+CompactButton compactButtonOfKey(std::string_view key);
 
 // ---- Placement ----
 

@@ -76,6 +76,12 @@ bool createCompact(HostUi& ui, Rect core) {
     return false;
   }
   ui.compact = *made;
+  ui.compactReader = std::make_unique<AccessibleWindow>(
+      [&ui] { return compactAccessTree(ui); },
+      [&ui](const AccessNode& n) {
+        const CompactButton b = compactButtonOfKey(n.key);
+        return n.enabled && b != CompactButton::None && PostMessageW(ui.compact, kPressWidgetButton, WPARAM(b), 0);
+      });
   sizeForDpi(ui.compact);
   applyOpacity(ui);
   return true;
@@ -313,7 +319,10 @@ AccessTree compactAccessTree(const HostUi& ui) {
 
 LRESULT compactProc(HostUi& ui, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
-    case WM_PAINT: paintWidget(ui, w); return 0;
+    case WM_PAINT:
+      paintWidget(ui, w);
+      ui.compactReader->announce();
+      return 0;
     // Hidden, not destroyed: the widget comes back where it was.
     case WM_CLOSE: exitCompact(ui); return 0;
     case WM_ERASEBKGND: return 1;
@@ -332,6 +341,9 @@ LRESULT compactProc(HostUi& ui, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_DPICHANGED: onDpiChanged(w, reinterpret_cast<const RECT*>(lp)); return 0;
     case kBringWidgetForward: enterCompact(ui); return 0;
+    case kPressWidgetButton: pressButton(ui, CompactButton(wp)); return 0;
+    case WM_GETOBJECT: return answerReader(ui.compactReader.get(), w, wp, lp);
+    case WM_DESTROY: ui.compactReader->gone(); return 0;
     default: return DefWindowProcW(w, msg, wp, lp);
   }
 }

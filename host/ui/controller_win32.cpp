@@ -1,5 +1,7 @@
 #include "host/ui/controller.h"
 
+#include <objbase.h>
+
 #include "common/clock.h"
 #include "draw/canvas_win32.h"
 #include "host/bridge/core_bridge_win32.h"
@@ -164,6 +166,13 @@ bool recaptureOrLose(HWND w, LPARAM gainer) {
     return false;
   }
   return true;
+}
+
+LRESULT answerReader(AccessibleWindow* reader, HWND w, WPARAM wp, LPARAM lp) {
+  static const bool com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+  if (reader && com)
+    if (const std::optional<LRESULT> answered = reader->answer(w, wp, lp)) return *answered;
+  return DefWindowProcW(w, WM_GETOBJECT, wp, lp);
 }
 
 void showHostWarning(HWND owner, std::string_view message) {

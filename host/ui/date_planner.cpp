@@ -148,16 +148,19 @@ AccessTree datePlannerAccessTree(Rect client, PlannerStop at, uintptr_t datePick
   const DatePlannerLayout l = datePlannerLayout(client);
   const auto node = [&](PlannerStop stop) {
     // A picker's node is its own window, which tells its role and value itself.
-    const auto [name, r, window] = [&]() -> std::tuple<std::string_view, Rect, uintptr_t> {
+    const auto [name, r, window, button] = [&]() -> std::tuple<std::string_view, Rect, uintptr_t, PlannerButton> {
       switch (stop) {
-        case PlannerStop::Date: return {kDateLabel, l.datePicker, datePicker};
-        case PlannerStop::Time: return {kTimeLabel, l.timePicker, timePicker};
-        case PlannerStop::Cancel: return {kCancelText, l.cancel, 0};
-        default: return {kApplyText, l.apply, 0};
+        case PlannerStop::Date: return {kDateLabel, l.datePicker, datePicker, PlannerButton::None};
+        case PlannerStop::Time: return {kTimeLabel, l.timePicker, timePicker, PlannerButton::None};
+        case PlannerStop::Cancel: return {kCancelText, l.cancel, 0, PlannerButton::Cancel};
+        default: return {kApplyText, l.apply, 0, PlannerButton::Apply};
       }
     }();
-    return AccessNode{
-        .role = AccessRole::PushButton, .name = std::string(name), .r = scaleRect(r, dpi), .window = window};
+    return AccessNode{.role = AccessRole::PushButton,
+                      .name = std::string(name),
+                      .r = scaleRect(r, dpi),
+                      .window = window,
+                      .key = std::string(plannerButtonKey(button))};
   };
   AccessTree tree;
   for (const PlannerStop stop : kPlannerTabOrder) {
@@ -165,6 +168,20 @@ AccessTree datePlannerAccessTree(Rect client, PlannerStop at, uintptr_t datePick
     tree.nodes.push_back(node(stop));
   }
   return tree;
+}
+
+std::string_view plannerButtonKey(PlannerButton b) {
+  switch (b) {
+    case PlannerButton::Apply: return "apply";
+    case PlannerButton::Cancel: return "cancel";
+    default: return {};
+  }
+}
+
+PlannerButton plannerButtonOfKey(std::string_view key) {
+  for (const PlannerButton b : {PlannerButton::Apply, PlannerButton::Cancel})
+    if (key == plannerButtonKey(b)) return b;
+  return PlannerButton::None;
 }
 
 // [SECTION] Values

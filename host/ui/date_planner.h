@@ -71,8 +71,12 @@ void paintDatePlanner(Painter& p, Rect client, const Palette& pal, PlannerButton
 // The planner's nodes at `dpi`: the two pickers (their own windows tell their values), named by
 // the labels over them, and the two buttons as drawn, in Tab order; `at` is focused while the
 // planner has the keyboard.
+// A button's node carries its key (plannerButtonKey), by which a screen reader's press finds it.
 AccessTree datePlannerAccessTree(Rect client, PlannerStop at, uintptr_t datePicker, uintptr_t timePicker,
                                  int32_t dpi);
+std::string_view plannerButtonKey(PlannerButton b);
+// The button of a node's key; None for any other.
+PlannerButton plannerButtonOfKey(std::string_view key);
 
 // ---- Values ----
 

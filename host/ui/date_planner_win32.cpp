@@ -96,6 +96,12 @@ void apply(HostUi& ui) {
   enqueue(ui, std::move(work));
 }
 
+// What a click on a button does, and a screen reader's press.
+void pressButton(HostUi& ui, PlannerButton b) {
+  if (b == PlannerButton::Cancel) hideDatePlanner(ui);
+  if (b == PlannerButton::Apply) apply(ui);
+}
+
 // Where the keyboard is: a picker with the system's focus, else the drawn button the planner's
 // keyboard stands on while the planner has the focus; none outside the planner.
 PlannerStop keyboardStop(const HostUi& ui) {
@@ -183,6 +189,12 @@ bool createDatePlanner(HostUi& ui) {
   ui.datePlanner = *planner;
   ui.datePicker = *date;
   ui.timePicker = *time;
+  ui.plannerReader = std::make_unique<AccessibleWindow>(
+      [&ui] { return datePlannerAccessTree(ui); },
+      [&ui](const AccessNode& n) {
+        const PlannerButton b = plannerButtonOfKey(n.key);
+        return b != PlannerButton::None && PostMessageW(ui.datePlanner, kPressPlannerButton, WPARAM(b), 0);
+      });
   makePickerFont(ui);
   sizePlanner(ui, 0, 0, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   applyDateControlTheme(ui);
@@ -238,6 +250,7 @@ LRESULT datePlannerProc(HostUi& ui, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       withPainter(w, kDatePlannerFonts, [&ui](Painter& p, Rect client) {
         paintDatePlanner(p, client, paletteFor(ui.app.state), ui.app.planner.pressed, plannerRing(ui.app.planner));
       });
+      ui.plannerReader->announce();
       return 0;
     case WM_CLOSE:
       hideDatePlanner(ui);
@@ -273,10 +286,17 @@ LRESULT datePlannerProc(HostUi& ui, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       const PlannerButton clicked = releaseDatePlanner(ui.app.planner, layoutClientRect(w), layoutPoint(w, lp));
       ReleaseCapture();
       InvalidateRect(w, nullptr, FALSE);
-      if (clicked == PlannerButton::Cancel) hideDatePlanner(ui);
-      if (clicked == PlannerButton::Apply) apply(ui);
+      pressButton(ui, clicked);
       return 0;
     }
+    case kPressPlannerButton:
+      pressButton(ui, PlannerButton(wp));
+      return 0;
+    case WM_GETOBJECT:
+      return answerReader(ui.plannerReader.get(), w, wp, lp);
+    case WM_DESTROY:
+      ui.plannerReader->gone();
+      return 0;
     default:
       return DefWindowProcW(w, msg, wp, lp);
   }

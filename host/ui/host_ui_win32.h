@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "common/error.h"
+#include "draw/accessible_win32.h"
 #include "host/bridge/core_bridge.h"
 #include "host/ui/app.h"
 #include "host/ui/command_queue.h"
@@ -26,6 +27,8 @@ struct HostUi {
   HWND finishVeil = nullptr, finishCard = nullptr, resetHint = nullptr;
   HWND datePlanner = nullptr, datePicker = nullptr, timePicker = nullptr;
   HFONT datePlannerFont = nullptr;
+  // What screen readers are told of the widget and the planner; made with their windows.
+  std::unique_ptr<AccessibleWindow> compactReader, plannerReader;
   App app;
   HostWindows windows;  // what the tick does to these windows, made once
   // The core window's styles as found at start, written back when the host lets it go.
@@ -42,6 +45,10 @@ inline HWND zOrderFor(HWND w, bool topmost) {
   if (topmost) return HWND_TOPMOST;
   return (GetWindowLongPtrW(w, GWL_EXSTYLE) & WS_EX_TOPMOST) ? HWND_NOTOPMOST : HWND_TOP;
 }
+
+// WM_GETOBJECT of a host window: answered by its reader (COM is started on the thread at the
+// first one, so a session without a screen reader never loads it), else as any window answers.
+LRESULT answerReader(AccessibleWindow* reader, HWND w, WPARAM wp, LPARAM lp);
 
 // A failure the user should see, in a warning box of the host over `owner` (none: on its own).
 void showHostWarning(HWND owner, std::string_view message);

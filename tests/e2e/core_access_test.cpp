@@ -12,17 +12,12 @@
 #include <vector>
 
 #include "contract/names.h"
+#include "tests/e2e/access_reading.h"
 #include "tests/e2e/core_geometry.h"
 #include "tests/e2e/harness.h"
 
 namespace qv::e2e {
 namespace {
-
-constexpr long kRoleClient = 0x0A, kRoleStaticText = 0x29, kRolePushButton = 0x2B,
-               kRolePageTab = 0x25, kRoleRadioButton = 0x2D, kRoleText = 0x2A;
-constexpr unsigned long kUnavailable = 0x1, kSelected = 0x2, kFocused = 0x4, kPressed = 0x8, kChecked = 0x10,
-                        kFocusable = 0x100000;
-constexpr long kFocusEvent = 0x8005, kNameChange = 0x800C;
 
 // The seconds a state text such as "剩余 6天 23:59:58" tells after `prefix`; -1 for another text.
 long secondsLeft(const std::string& text, const std::string& prefix) {
@@ -31,80 +26,6 @@ long secondsLeft(const std::string& text, const std::string& prefix) {
       std::sscanf(text.c_str() + prefix.size(), "%d天 %d:%d:%d", &d, &h, &m, &s) != 4)
     return -1;
   return ((d * 24L + h) * 60 + m) * 60 + s;
-}
-
-struct Child {
-  long id = 0, role = 0, hit = 0;
-  unsigned long state = 0;
-  int x = 0, y = 0, w = 0, h = 0;
-  bool window = false;
-  std::string action, name, value;
-};
-
-struct Reading {
-  long count = -1, role = 0, focus = 0;
-  bool parent = false;
-  std::vector<Child> children;
-  std::string pressed;
-
-  const Child* named(const std::string& name) const {
-    const auto at = std::ranges::find(children, name, &Child::name);
-    return at == children.end() ? nullptr : &*at;
-  }
-};
-
-// "key=value" fields of a line, split at `sep`.
-std::map<std::string, std::string> fields(const std::string& line, char sep) {
-  std::map<std::string, std::string> out;
-  std::istringstream in(line);
-  for (std::string f; std::getline(in, f, sep);)
-    if (const size_t eq = f.find('='); eq != std::string::npos) out[f.substr(0, eq)] = f.substr(eq + 1);
-  return out;
-}
-
-long number(const std::map<std::string, std::string>& f, const std::string& key, int base = 10) {
-  const auto at = f.find(key);
-  return at == f.end() ? -99 : std::strtol(at->second.c_str(), nullptr, base);
-}
-
-// The probe's reading of the window's client object; with `press`, the default action of the
-// child of that name done after the reading.
-Reading readTree(const WindowInfo& w, const std::string& press = "") {
-  const CommandResult r =
-      probe("access " + std::to_string(w.hwnd) + (press.empty() ? "" : " " + shellQuote(press)));
-  Reading out;
-  std::istringstream lines(r.out);
-  for (std::string line; std::getline(lines, line);) {
-    // The probe's console ends its lines with CR LF.
-    if (line.ends_with('\r')) line.pop_back();
-    if (line.starts_with("children=")) {
-      const auto f = fields(line, ' ');
-      out.count = number(f, "children"), out.role = number(f, "role"), out.focus = number(f, "focus");
-      out.parent = number(f, "parent") == 1;
-    } else if (line.starts_with("child=")) {
-      auto f = fields(line, '\t');
-      Child c{number(f, "child"), number(f, "role"), number(f, "hit"), static_cast<unsigned long>(number(f, "state", 16)),
-              int(number(f, "x")), int(number(f, "y")), int(number(f, "w")), int(number(f, "h")), number(f, "window") == 1,
-              f["action"], f["name"], f["value"]};
-      out.children.push_back(c);
-    } else if (line.starts_with("pressed=")) {
-      out.pressed = line.substr(8);
-    }
-  }
-  EXPECT_EQ(r.exitCode, 0) << r.out;
-  return out;
-}
-
-// Reads the tree until `ok` holds for it (the core repaints after a press, soon but not at once).
-template <typename Ok>
-Reading readUntil(const WindowInfo& w, Ok ok) {
-  Reading t;
-  for (int i = 0; i < 20; ++i) {
-    t = readTree(w);
-    if (ok(t)) break;
-    sleepMs(150);
-  }
-  return t;
 }
 
 class CoreAccess : public ::testing::Test {

@@ -21,6 +21,7 @@
 #include "host/ui/compact_widget.h"
 #include "host/ui/draw_helpers.h"
 #include "host/names.h"
+#include "tests/e2e/access_reading.h"
 #include "tests/e2e/core_geometry.h"
 #include "tests/e2e/harness.h"
 #include "tests/e2e/host_fixture.h"
@@ -317,6 +318,46 @@ TEST_F(HostCompact, TheKeyboardAloneStartsPausesAndLeaves) {
   EXPECT_TRUE(waitHidden(kWidgetClass, host->pid())) << "Escape did not leave compact mode";
   refreshCore();
   EXPECT_NE(core.left, kParkedAt) << "the core window was not given back";
+  closeCoreAndHost();
+}
+
+// A screen reader hears the widget's buttons and the time left, and its press runs the countdown.
+TEST_F(HostCompact, AScreenReaderReadsTheWidgetAndPressesItsButtons) {
+  seed(dayChosen());
+  start();
+  openWidget();
+  const Reading ready = readTree(widget);
+  ASSERT_EQ(ready.count, 5) << "children of the widget";
+  ASSERT_EQ(ready.children.size(), 5u);
+  const std::string names[] = {"开始", "暂停", "重置", "退出紧凑模式"};
+  for (size_t i = 0; i < 4; ++i) {
+    const Child& c = ready.children[i];
+    SCOPED_TRACE(names[i]);
+    EXPECT_EQ(c.name, names[i]);
+    EXPECT_EQ(c.role, kRolePushButton);
+    EXPECT_EQ(c.hit, c.id) << "its place on the screen is not where it is found";
+    EXPECT_TRUE(c.x >= widget.originX && c.y >= widget.originY && c.x + c.w <= widget.originX + widget.clientW &&
+                c.y + c.h <= widget.originY + widget.clientH)
+        << "not on the widget: " << c.x << "," << c.y << " " << c.w << "x" << c.h;
+  }
+  EXPECT_EQ(ready.children[0].state & kUnavailable, 0u) << "start is drawn enabled";
+  EXPECT_NE(ready.children[1].state & kUnavailable, 0u) << "pause is drawn disabled before a start";
+  EXPECT_EQ(ready.children[4].role, kRoleStaticText);
+  EXPECT_EQ(ready.children[4].name, "1天 00:00:00");
+
+  EXPECT_EQ(readTree(widget, "开始").pressed, "00000000");
+  EXPECT_TRUE(waitConfig([](const json& j) { return j["started"] == true && j["running"] == true; }))
+      << "the reader's press on start did not start the core";
+  const Reading running = readUntil(widget, [](const Reading& t) {
+    return t.children.size() == 5 && t.children[4].name.starts_with("剩余 ");
+  });
+  ASSERT_EQ(running.children.size(), 5u);
+  EXPECT_TRUE(running.children[4].name.starts_with("剩余 ")) << running.children[4].name;
+  EXPECT_NE(running.children[0].state & kUnavailable, 0u) << "start is spent";
+  EXPECT_NE(readTree(widget, "开始").pressed, "00000000") << "a button drawn disabled took a press";
+
+  EXPECT_EQ(readTree(widget, "退出紧凑模式").pressed, "00000000");
+  EXPECT_TRUE(waitHidden(kWidgetClass, host->pid())) << "the reader's press did not leave compact mode";
   closeCoreAndHost();
 }
 

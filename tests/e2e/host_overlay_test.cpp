@@ -23,6 +23,7 @@
 #include "host/ui/date_planner.h"
 #include "host/ui/draw_helpers.h"
 #include "host/names.h"
+#include "tests/e2e/access_reading.h"
 #include "tests/e2e/core_geometry.h"
 #include "tests/e2e/harness.h"
 #include "tests/e2e/host_fixture.h"
@@ -288,6 +289,34 @@ TEST_F(HostOverlay, PlannerClosesOnEscapeAndAppliesWithTabAndEnter) {
   const auto applied = waitConfig(startedDeadline);
   ASSERT_TRUE(applied) << "the core runs no precise deadline";
   EXPECT_TRUE((*applied)["precise_target"] == offered[0] || (*applied)["precise_target"] == offered[1]);
+  closeCoreAndHost();
+}
+
+// A screen reader reads the pickers by their labels and the buttons as drawn; its press on cancel
+// closes the planner.
+TEST_F(HostOverlay, AScreenReaderReadsThePlannerAndPressesCancel) {
+  start();
+  sleepMs(1500);
+  ASSERT_NO_FATAL_FAILURE(openPlanner());
+  const Reading t = readTree(planner);
+  ASSERT_EQ(t.children.size(), 4u) << "children of the planner";
+  const struct {
+    const char* name;
+    bool window;
+  } want[] = {{"结束日期", true}, {"结束时间", true}, {"取消", false}, {"应用并开始倒数", false}};
+  for (size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(want[i].name);
+    EXPECT_EQ(t.children[i].window, want[i].window);
+    // A picker's own window names itself; the drawn buttons are named as drawn.
+    if (!want[i].window) {
+      EXPECT_EQ(t.children[i].name, want[i].name);
+      EXPECT_EQ(t.children[i].role, kRolePushButton);
+    }
+  }
+  const auto configBefore = readFile(configPath());
+  EXPECT_EQ(readTree(planner, "取消").pressed, "00000000");
+  EXPECT_TRUE(waitHidden(kPlannerClass, host.pid())) << "the reader's press on cancel left the planner open";
+  EXPECT_EQ(readFile(configPath()), configBefore) << "cancel changed the core";
   closeCoreAndHost();
 }
 

@@ -610,6 +610,7 @@ TEST(CompactAccess, ButtonsAsDrawnOnTheirHitRectanglesAndTheTimeInTheTooltipsWor
       // A click in the middle of the node's pixels lands on the button it names.
       const Point centre = unscalePoint({(n.r.Left + n.r.Right) / 2, (n.r.Top + n.r.Bottom) / 2}, kDpi);
       EXPECT_EQ(compactButtonAt(centre), kCompactTabOrder[i]);
+      EXPECT_EQ(compactButtonOfKey(n.key), kCompactTabOrder[i]) << "a reader's press finds the button";
       EXPECT_EQ(n.r, scaleRect(compactButtonRect(compactLayout(kCompactClient), kCompactTabOrder[i]), kDpi));
       if (i < 3) {
         ASSERT_TRUE(w.text(n.name)) << "named as drawn";
@@ -617,6 +618,7 @@ TEST(CompactAccess, ButtonsAsDrawnOnTheirHitRectanglesAndTheTimeInTheTooltipsWor
       }
     }
     EXPECT_EQ(t.nodes[4].role, AccessRole::StaticText);
+    EXPECT_EQ(compactButtonOfKey(t.nodes[4].key), B::None);
     EXPECT_EQ(t.nodes[4].name, c.time);
     EXPECT_EQ(t.nodes[4].r, scaleRect(compactTimeArea(kCompactClient), kDpi));
   }

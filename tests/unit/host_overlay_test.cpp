@@ -395,10 +395,11 @@ TEST(DatePlanner, ScreenReadersReadThePickersByTheirLabelsAndTheButtonsAsDrawn) 
     const char* name;
     Rect r;
     uintptr_t window;
-  } want[] = {{"结束日期", l.datePicker, kDateWindow},
-              {"结束时间", l.timePicker, kTimeWindow},
-              {"取消", l.cancel, 0},
-              {"应用并开始倒数", l.apply, 0}};
+    PlannerButton pressed;  // by a reader's press on the node
+  } want[] = {{"结束日期", l.datePicker, kDateWindow, PlannerButton::None},
+              {"结束时间", l.timePicker, kTimeWindow, PlannerButton::None},
+              {"取消", l.cancel, 0, PlannerButton::Cancel},
+              {"应用并开始倒数", l.apply, 0, PlannerButton::Apply}};
   RecordingPainter p;
   paintDatePlanner(p, kPlanner, paletteFor(CoreState{}), PlannerButton::None);
   for (size_t i = 0; i < 4; ++i) {
@@ -407,6 +408,7 @@ TEST(DatePlanner, ScreenReadersReadThePickersByTheirLabelsAndTheButtonsAsDrawn) 
     EXPECT_EQ(t.nodes[i].r, scaleRect(want[i].r, kDpi));
     EXPECT_EQ(t.nodes[i].window, want[i].window);
     EXPECT_TRUE(t.nodes[i].enabled);
+    EXPECT_EQ(plannerButtonOfKey(t.nodes[i].key), want[i].pressed);
     const auto drawn = [&](const DrawCall& c) { return c.kind == K::Text && c.text == want[i].name; };
     EXPECT_TRUE(std::ranges::any_of(p.calls, drawn)) << "the name is drawn";
   }
