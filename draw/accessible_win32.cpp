@@ -22,7 +22,6 @@ namespace {
 // Defined by value: in a static link the import library's copies of these read as garbage.
 constexpr IID kIidUnknown{0x00000000, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 constexpr IID kIidDispatch{0x00020400, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
-constexpr IID kIidAccessible{0x618736E0, 0x3C3D, 0x11CF, {0x81, 0x0C, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}};
 
 constexpr wchar_t kPressAction[] = L"按下";
 
@@ -38,13 +37,6 @@ HRESULT textAnswer(std::string_view utf8, BSTR* out) {
   return utf8.empty() ? S_FALSE : S_OK;
 }
 
-VARIANT i4(LONG v) {
-  VARIANT out;
-  VariantInit(&out);
-  out.vt = VT_I4;
-  out.lVal = v;
-  return out;
-}
 
 // The object of a native window (a child standing for a node, or the window's own frame).
 IDispatch* windowObject(HWND w) {
@@ -170,11 +162,11 @@ class DrawnAccessible final : public IAccessible {
     VariantInit(role);
     if (isSelf(child)) {
       if (!alive()) return RPC_E_DISCONNECTED;
-      *role = i4(LONG(kMsaaRoleClient));
+      *role = longVariant(LONG(kMsaaRoleClient));
       return S_OK;
     }
     return withNode(child, [&](const AccessTree& t, size_t i) {
-      *role = i4(LONG(msaaRole(t.nodes[i].role)));
+      *role = longVariant(LONG(msaaRole(t.nodes[i].role)));
       return S_OK;
     });
   }
@@ -187,14 +179,14 @@ class DrawnAccessible final : public IAccessible {
       LONG bits = STATE_SYSTEM_FOCUSABLE;
       if (GetFocus() == link_->hwnd) bits |= STATE_SYSTEM_FOCUSED;
       if (!IsWindowVisible(link_->hwnd)) bits |= STATE_SYSTEM_INVISIBLE;
-      *state = i4(bits);
+      *state = longVariant(bits);
       return S_OK;
     }
     return withNode(child, [&](const AccessTree& t, size_t i) {
       LONG bits = LONG(msaaState(t, i));
       // The keyboard focus is the node's only while the window has the system's.
       if (GetFocus() != link_->hwnd) bits &= ~LONG(STATE_SYSTEM_FOCUSED);
-      *state = i4(bits);
+      *state = longVariant(bits);
       return S_OK;
     });
   }
@@ -206,7 +198,7 @@ class DrawnAccessible final : public IAccessible {
     const HWND has = GetFocus();
     const AccessTree t = link_->tree();
     if (has == link_->hwnd) {
-      *focus = i4(t.focused >= 0 ? LONG(t.focused + 1) : LONG(CHILDID_SELF));
+      *focus = longVariant(t.focused >= 0 ? LONG(t.focused + 1) : LONG(CHILDID_SELF));
       return S_OK;
     }
     for (const AccessNode& n : t.nodes) {
@@ -276,7 +268,7 @@ class DrawnAccessible final : public IAccessible {
       default: return E_INVALIDARG;
     }
     if (to == 0) return S_FALSE;
-    *end = i4(to);
+    *end = longVariant(to);
     return S_OK;
   }
 
@@ -299,10 +291,10 @@ class DrawnAccessible final : public IAccessible {
         hit->pdispVal = windowObject(reinterpret_cast<HWND>(t.nodes[i].window));
         if (hit->pdispVal) return S_OK;
       }
-      *hit = i4(LONG(i + 1));
+      *hit = longVariant(LONG(i + 1));
       return S_OK;
     }
-    *hit = i4(CHILDID_SELF);
+    *hit = longVariant(CHILDID_SELF);
     return S_OK;
   }
 
@@ -385,6 +377,14 @@ void AccessibleWindow::gone() {
   link_ = std::move(next);
   asked_ = false;
   announcer_ = AccessAnnouncer{};
+}
+
+VARIANT longVariant(LONG v) {
+  VARIANT out;
+  VariantInit(&out);
+  out.vt = VT_I4;
+  out.lVal = v;
+  return out;
 }
 
 }  // namespace qv

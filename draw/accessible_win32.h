@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include <oaidl.h>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -14,6 +16,11 @@
 #include "draw/accessible.h"
 
 namespace qv {
+
+// IID_IAccessible by value: in a static link the import library's copy reads as garbage.
+inline constexpr IID kIidAccessible{0x618736E0, 0x3C3D, 0x11CF, {0x81, 0x0C, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}};
+// A VT_I4 variant: a child id, a role or a state.
+VARIANT longVariant(LONG v);
 
 struct AccessLink;
 

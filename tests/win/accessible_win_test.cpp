@@ -13,16 +13,7 @@
 namespace qv {
 namespace {
 
-constexpr IID kIidAccessible{0x618736E0, 0x3C3D, 0x11CF, {0x81, 0x0C, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}};
 constexpr wchar_t kClass[] = L"QuorvellAccessTest";
-
-VARIANT child(LONG id) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_I4;
-  v.lVal = id;
-  return v;
-}
 
 std::wstring text(BSTR s) {
   std::wstring out = s ? std::wstring(s, SysStringLen(s)) : std::wstring();
@@ -100,31 +91,31 @@ TEST_F(AccessibleWin, ChildrenAnswerWithTheirRolesNamesStatesAndScreenPlaces) {
   ASSERT_EQ(object->get_accChildCount(&count), S_OK);
   EXPECT_EQ(count, 3);
   BSTR s = nullptr;
-  ASSERT_EQ(object->get_accName(child(CHILDID_SELF), &s), S_OK);
+  ASSERT_EQ(object->get_accName(longVariant(CHILDID_SELF), &s), S_OK);
   EXPECT_EQ(text(s), L"测试窗口");
-  ASSERT_EQ(object->get_accName(child(2), &s), S_OK);
+  ASSERT_EQ(object->get_accName(longVariant(2), &s), S_OK);
   EXPECT_EQ(text(s), L"开始");
-  ASSERT_EQ(object->get_accValue(child(3), &s), S_OK);
+  ASSERT_EQ(object->get_accValue(longVariant(3), &s), S_OK);
   EXPECT_EQ(text(s), L"3");
-  ASSERT_EQ(object->get_accDefaultAction(child(2), &s), S_OK);
+  ASSERT_EQ(object->get_accDefaultAction(longVariant(2), &s), S_OK);
   EXPECT_EQ(text(s), L"按下");
-  EXPECT_EQ(object->get_accDefaultAction(child(1), &s), S_FALSE) << "a text has no action";
+  EXPECT_EQ(object->get_accDefaultAction(longVariant(1), &s), S_FALSE) << "a text has no action";
 
   VARIANT v;
-  ASSERT_EQ(object->get_accRole(child(1), &v), S_OK);
+  ASSERT_EQ(object->get_accRole(longVariant(1), &v), S_OK);
   EXPECT_EQ(v.lVal, ROLE_SYSTEM_STATICTEXT);
-  ASSERT_EQ(object->get_accRole(child(CHILDID_SELF), &v), S_OK);
+  ASSERT_EQ(object->get_accRole(longVariant(CHILDID_SELF), &v), S_OK);
   EXPECT_EQ(v.lVal, ROLE_SYSTEM_CLIENT);
   // The tree's focus is the node's while the window holds the system's focus.
   SetFocus(window);
-  ASSERT_EQ(object->get_accState(child(2), &v), S_OK);
+  ASSERT_EQ(object->get_accState(longVariant(2), &v), S_OK);
   EXPECT_EQ(v.lVal, STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_FOCUSED);
   ASSERT_EQ(object->get_accFocus(&v), S_OK);
   EXPECT_EQ(v.vt, VT_I4);
   EXPECT_EQ(v.lVal, 2);
 
   LONG x = 0, y = 0, w = 0, h = 0;
-  ASSERT_EQ(object->accLocation(&x, &y, &w, &h, child(2)), S_OK);
+  ASSERT_EQ(object->accLocation(&x, &y, &w, &h, longVariant(2)), S_OK);
   POINT origin{0, 0};
   ClientToScreen(window, &origin);
   EXPECT_EQ(x, origin.x + 10);
@@ -134,7 +125,7 @@ TEST_F(AccessibleWin, ChildrenAnswerWithTheirRolesNamesStatesAndScreenPlaces) {
 
   // Other objects of the window are the system's.
   EXPECT_FALSE(access.answer(window, 0, LPARAM(OBJID_WINDOW)));
-  EXPECT_EQ(object->get_accName(child(4), &s), E_INVALIDARG);
+  EXPECT_EQ(object->get_accName(longVariant(4), &s), E_INVALIDARG);
   VARIANT wrong;
   VariantInit(&wrong);
   EXPECT_EQ(object->get_accName(wrong, &s), E_INVALIDARG);
@@ -154,7 +145,7 @@ TEST_F(AccessibleWin, NavigationHitTestingChildWindowsAndTheDefaultAction) {
   };
   for (const auto& m : moves) {
     VARIANT end;
-    EXPECT_EQ(object->accNavigate(m.direction, child(m.from), &end), m.hr) << m.direction << " from " << m.from;
+    EXPECT_EQ(object->accNavigate(m.direction, longVariant(m.from), &end), m.hr) << m.direction << " from " << m.from;
     if (m.hr == S_OK) EXPECT_EQ(end.lVal, m.to) << m.direction << " from " << m.from;
   }
 
@@ -173,13 +164,13 @@ TEST_F(AccessibleWin, NavigationHitTestingChildWindowsAndTheDefaultAction) {
   EXPECT_TRUE(hit.pdispVal);
   VariantClear(&hit);
   IDispatch* native = nullptr;
-  ASSERT_EQ(object->get_accChild(child(3), &native), S_OK);
+  ASSERT_EQ(object->get_accChild(longVariant(3), &native), S_OK);
   ASSERT_TRUE(native);
   native->Release();
-  EXPECT_EQ(object->get_accChild(child(2), &native), S_FALSE) << "a drawn node is a simple element";
+  EXPECT_EQ(object->get_accChild(longVariant(2), &native), S_FALSE) << "a drawn node is a simple element";
 
-  EXPECT_EQ(object->accDoDefaultAction(child(2)), S_OK);
-  EXPECT_EQ(object->accDoDefaultAction(child(1)), DISP_E_MEMBERNOTFOUND) << "a text is not pressed";
+  EXPECT_EQ(object->accDoDefaultAction(longVariant(2)), S_OK);
+  EXPECT_EQ(object->accDoDefaultAction(longVariant(1)), DISP_E_MEMBERNOTFOUND) << "a text is not pressed";
   EXPECT_EQ(pressed, std::vector<std::string>{"start"});
 }
 
@@ -190,8 +181,8 @@ TEST_F(AccessibleWin, AnObjectHeldPastTheWindowAnswersDisconnected) {
   LONG count = 0;
   EXPECT_EQ(object->get_accChildCount(&count), RPC_E_DISCONNECTED);
   BSTR s = nullptr;
-  EXPECT_EQ(object->get_accName(child(1), &s), RPC_E_DISCONNECTED);
-  EXPECT_EQ(object->accDoDefaultAction(child(2)), RPC_E_DISCONNECTED);
+  EXPECT_EQ(object->get_accName(longVariant(1), &s), RPC_E_DISCONNECTED);
+  EXPECT_EQ(object->accDoDefaultAction(longVariant(2)), RPC_E_DISCONNECTED);
   EXPECT_TRUE(pressed.empty());
 
   // A window made again is served again, while the old object stays disconnected.
