@@ -135,10 +135,18 @@ TEST_F(CoreFile, TwoSessionsSavingIntoOneFolderAlwaysLeaveAWholeFile) {
   ASSERT_TRUE(w1) << "no core window";
   WineApp other(winBuildDir() + "/core/Quorvell_core.exe", app, session);
   ASSERT_TRUE(other.launch());
-  const auto w2 = other.findWindow(kClass, 30000);
+  auto w2 = other.findWindow(kClass, 30000);
   ASSERT_TRUE(w2) << "no core window in the other session";
-  // Each names its temporary file by its process id, which two Wine servers may both hand out;
-  // two sessions of one Windows never do.
+  // Each core names its temporary file by its process id. Two sessions of one Windows never share
+  // one, but two Wine servers may both hand out the same: the other core is then started again,
+  // and a Wine server gives a new process an id it has not given before.
+  if (other.pid() == app.pid()) {
+    ASSERT_TRUE(other.postClose(w2->hwnd));
+    ASSERT_TRUE(other.waitExit(10000));
+    ASSERT_TRUE(other.launch());
+    w2 = other.findWindow(kClass, 30000);
+    ASSERT_TRUE(w2) << "no core window in the other session";
+  }
   ASSERT_NE(app.pid(), other.pid()) << "both cores got the same process id from their Wine servers";
   std::thread c1 = clickDays(*w1, kClickingMs, ""), c2 = clickDays(*w2, kClickingMs, session);
   const auto [torn, reads] = tornReads(statePath(), kClickingMs);
