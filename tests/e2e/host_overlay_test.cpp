@@ -109,6 +109,22 @@ class HostOverlay : public ::testing::Test {
     ASSERT_TRUE(w) << "the core's date-planner button opened nothing";
     planner = *w;
     offered[1] = host::defaultDeadline(nowMs());
+    ASSERT_TRUE(waitApplyShown()) << "the planner's apply button never showed on the screen";
+  }
+
+  // A user clicks what the screen shows: the window system shows a window a moment after it was
+  // made visible, later on a busy machine. True once the apply button is there in the accent.
+  bool waitApplyShown() const {
+    host::CoreState s;
+    s.Theme = readJson(configPath()).value_or(json::object()).value("theme", int64_t(0));
+    const Color accent = host::paletteFor(s).accent;
+    const Rect apply = host::datePlannerApplyRect({0, 0, host::kDatePlannerW, host::kDatePlannerH});
+    const Point at{planner.originX + apply.Left + 6, planner.originY + centre(apply).Y};
+    for (const int64_t end = nowMs() + kWaitMs; nowMs() < end; sleepMs(200)) {
+      const auto shot = screenshot("host_date_planner_opening");
+      if (shot && pixelAt(*shot, at.X, at.Y) == screenRgb(accent)) return true;
+    }
+    return false;
   }
 
   // Presses the planner's apply button and waits for the planner to go.
