@@ -27,6 +27,12 @@ LibraryLoading& libraryLoading() {
   return loading;
 }
 
+bool systemLibrariesLoad(std::initializer_list<const char*> names) {
+  for (const char* name : names)
+    if (!libraryLoading().load(name)) return false;
+  return true;
+}
+
 void tellLibraryRefused(const char* name) {
   // The window library is in the system's known set, so it comes from the system folder too.
   using MessageBoxFn = int(WINAPI*)(HWND, LPCWSTR, LPCWSTR, UINT);

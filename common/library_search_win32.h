@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <initializer_list>
+
 namespace qv {
 
 // Limits the library search of this process to the system folder (where Windows supports it)
@@ -32,5 +34,11 @@ struct LibraryLoading {
 };
 // Replaceable by a test, before the first delay-loaded call.
 LibraryLoading& libraryLoading();
+
+// Loads the libraries as the delay-load hook does, but neither tells nor ends: false when one of
+// them cannot be loaded from the system folder. What loads stays for the process's life, so the
+// helper then finds it. Asked before work a program may decline (a screen reader's request),
+// which would otherwise end the program from inside a message, without its shutdown.
+bool systemLibrariesLoad(std::initializer_list<const char*> names);
 
 }  // namespace qv

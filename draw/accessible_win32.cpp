@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/library_search_win32.h"
 #include "common/wide_win32.h"
 
 namespace qv {
@@ -347,6 +348,7 @@ AccessibleWindow::~AccessibleWindow() { *link_ = AccessLink{}; }
 
 std::optional<LRESULT> AccessibleWindow::answer(HWND w, WPARAM wp, LPARAM lp) {
   if (LONG(lp) != OBJID_CLIENT || !link_->tree) return std::nullopt;
+  if (!librariesLoaded_ && !(librariesLoaded_ = systemLibrariesLoad({"oleacc.dll", "oleaut32.dll"}))) return 0;
   link_->hwnd = w;
   if (!asked_) {
     asked_ = true;

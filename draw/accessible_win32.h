@@ -38,7 +38,8 @@ class AccessibleWindow {
 
   // The answer to WM_GETOBJECT for the client area of `w`: an IAccessible whose children are the
   // tree's nodes (child ids from 1 in the tree's order). Nothing for any other object, which
-  // DefWindowProc answers.
+  // DefWindowProc answers. 0 (no object) while the accessibility libraries cannot be loaded from
+  // the system folder: the reader is refused and the program goes on.
   std::optional<LRESULT> answer(HWND w, WPARAM wp, LPARAM lp);
   // Raises the WinEvents for what changed since the client was last told (AccessAnnouncer).
   void announce();
@@ -49,6 +50,7 @@ class AccessibleWindow {
  private:
   std::shared_ptr<AccessLink> link_;
   bool asked_ = false;
+  bool librariesLoaded_ = false;
   AccessAnnouncer announcer_;
 };
 

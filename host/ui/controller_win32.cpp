@@ -3,6 +3,7 @@
 #include <objbase.h>
 
 #include "common/clock.h"
+#include "common/library_search_win32.h"
 #include "draw/canvas_win32.h"
 #include "host/bridge/core_bridge_win32.h"
 #include "host/config/addon_config.h"
@@ -169,7 +170,9 @@ bool recaptureOrLose(HWND w, LPARAM gainer) {
 }
 
 LRESULT answerReader(AccessibleWindow* reader, HWND w, WPARAM wp, LPARAM lp) {
-  static const bool com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+  // COM's library is loaded for a reader only; one the system folder cannot give refuses readers.
+  static const bool com =
+      systemLibrariesLoad({"ole32.dll"}) && SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
   if (reader && com)
     if (const std::optional<LRESULT> answered = reader->answer(w, wp, lp)) return *answered;
   return DefWindowProcW(w, WM_GETOBJECT, wp, lp);

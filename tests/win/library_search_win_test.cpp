@@ -148,5 +148,25 @@ TEST(LibrarySearch, ALibraryMissingFromTheSystemFolderIsRefusedNotSearchedFor) {
   fs::remove_all(folder, ec);
 }
 
+// A screen reader's request is work a program may decline: when the system folder cannot give the
+// accessibility library, the reader is refused and the program goes on, rather than ending
+// inside the message without its shutdown.
+TEST(LibrarySearch, AReaderIsRefusedWhenItsLibraryCannotBeLoaded) {
+  std::wstring command = L"\"" + (moduleFile(nullptr).parent_path() / "reader_refusal_child.exe").wstring() + L"\"";
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+  CloseHandle(pi.hThread);
+  const bool ended = WaitForSingleObject(pi.hProcess, 30000) == WAIT_OBJECT_0;
+  if (!ended) TerminateProcess(pi.hProcess, 0);
+  DWORD code = 0;
+  GetExitCodeProcess(pi.hProcess, &code);
+  CloseHandle(pi.hProcess);
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(code, 0u) << (code == kLibraryRefusedExit ? "the program ended inside the reader's request"
+                                                       : "the reader was given an object");
+}
+
 }  // namespace
 }  // namespace qv
