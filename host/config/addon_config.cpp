@@ -200,12 +200,16 @@ Status saveAddonConfig(const AddonConfig& cfg) {
   };
   std::error_code ec;
   fs::create_directories(path.parent_path(), ec);
-  const std::optional<std::string> text = fs::is_regular_file(path, ec) ? readFile(path) : std::nullopt;
+  const bool present = fs::is_regular_file(path, ec);
+  const std::optional<std::string> text = present ? readFile(path) : std::nullopt;
   const Stored stored = text ? read(*text) : Stored{};
   // What could not be read whole is kept beside the file, as the core keeps its own, before the
-  // save replaces it; while it cannot be kept, nothing is replaced.
+  // save replaces it; a file that could not be read at all is moved there as it is. While it
+  // cannot be kept, nothing is replaced.
   if (text && stored.inPart) {
     if (Status kept = writeFile(unreadableCopyPath(path, nowMs()), *text); !kept) return failed(kept.error());
+  } else if (present && !text) {
+    if (Status kept = replaceFile(path, unreadableCopyPath(path, nowMs())); !kept) return failed(kept.error());
   }
   const fs::path tmp = withSuffix(path, kAddonTempSuffix);
   Status saved = writeFile(tmp, encode(cfg, stored.unknown));

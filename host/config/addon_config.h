@@ -46,8 +46,9 @@ AddonConfig loadAddonConfig();
 // Writes a side file and renames it over the real one; a failure removes the side file, leaves
 // the old file and says what could not be saved where and why. Members of the stored file that
 // this version does not know are written again after its own. A stored file that could not be
-// read whole is first kept beside it as addon1400.json.unreadable-YYYYMMDD-HHMMSS (local time);
-// while that copy cannot be written, the file is not replaced.
+// read whole is first kept beside it as addon1400.json.unreadable-YYYYMMDD-HHMMSS (local time),
+// and one that could not be read at all is moved to that name; while it cannot be kept, the file
+// is not replaced.
 Status saveAddonConfig(const AddonConfig& cfg);
 
 }  // namespace qv::host

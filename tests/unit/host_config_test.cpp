@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/fsuid.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -279,6 +280,39 @@ TEST_F(AddonConfigTest, InvalidTextKeepsTheKnownSettingsAndTheFileAside) {
     ASSERT_TRUE(saveAddonConfig(cfg));
     EXPECT_EQ(keptCopies(folder).size(), 1u);
   }
+}
+
+// File access of an ordinary user on this thread: the superuser reads files whatever their
+// permissions say, so it takes another user's file-system id (and with it, loses that power).
+class OrdinaryFileAccess {
+ public:
+  OrdinaryFileAccess() : was_(setfsuid(geteuid() == 0 ? kNobody : geteuid())) {}
+  ~OrdinaryFileAccess() { setfsuid(was_); }
+  OrdinaryFileAccess(const OrdinaryFileAccess&) = delete;
+  OrdinaryFileAccess& operator=(const OrdinaryFileAccess&) = delete;
+
+ private:
+  static constexpr uid_t kNobody = 65534;
+  uid_t was_;
+};
+
+// A settings file that is there but cannot be read (here: no permission to read it) is moved
+// aside as it is before a save replaces it.
+TEST_F(AddonConfigTest, AFileThatCannotBeReadIsKeptAsideBeforeASaveReplacesIt) {
+  const std::string text = "{\"compact_x\": 5, \"note\": 1}";
+  fs::create_directories(folder);
+  writeFile(folder / "addon1400.json", text);
+  fs::permissions(folder / "addon1400.json", fs::perms::none);
+  fs::permissions(folder, fs::perms::all);
+  {
+    OrdinaryFileAccess ordinary;
+    ASSERT_FALSE(std::ifstream(folder / "addon1400.json").is_open()) << "the file can still be read";
+    ASSERT_TRUE(saveAddonConfig({1, 2, true, 0}));
+  }
+  const std::vector<fs::path> copies = keptCopies(folder);
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(readFile(copies[0]), text);
+  EXPECT_EQ(loadAddonConfig(), (AddonConfig{1, 2, true, 0}));
 }
 
 TEST_F(AddonConfigTest, ASaveThatFailsSaysWhereAndWhyAndLeavesNoSideFile) {
