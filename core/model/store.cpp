@@ -45,6 +45,8 @@ void SaveQueue::reopen() {
   closed_ = false;
 }
 
-void saveState() { saveQueue.offer(st); }
+void saveState() {
+  if (!configHeld) saveQueue.offer(st);
+}
 
 }  // namespace qv

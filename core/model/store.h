@@ -2,6 +2,7 @@
 // queue.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -33,7 +34,11 @@ class SaveQueue {
 
 inline SaveQueue saveQueue;
 
-// Offers a by-value copy of st to saveQueue.
+// True while another program held countdown.json past the wait at start: st then holds defaults
+// that stand for nothing on disk, so nothing is offered or written until the file has been read.
+inline std::atomic<bool> configHeld{false};
+
+// Offers a by-value copy of st to saveQueue, unless countdown.json is held.
 void saveState();
 
 }  // namespace qv

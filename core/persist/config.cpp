@@ -47,22 +47,16 @@ Status keepUnloadedFile() {
   return writeFile(unreadableCopyPath(pathOf(configPath), nowMs()), *bytes);
 }
 
-}  // namespace
-
-void initConfig() {
-  const std::filesystem::path folder = coreDataFolder(pathOf(envVar("APPDATA")), ".");
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  configPath = utf8Of(folder / pathOf(kCoreConfigFile));
-}
-
-void loadState() {
+// st and the model variables from a read of countdown.json: the defaults, replaced by what
+// decodes. A file that was there but did not decode is kept before it is replaced; a held one
+// is not replaced at all (configHeld).
+void takeFile(const std::expected<std::string, ReadFailure>& bytes) {
   st = defaultState();
-  const auto bytes = readPatiently(pathOf(configPath));
   auto decoded = bytes ? decodeState(*bytes) : fail("countdown.json not readable");
   {
     std::lock_guard lock(writeMutex);
-    keepBeforeReplacing = !decoded && (bytes || bytes.error() != ReadFailure::Missing);
+    keepBeforeReplacing =
+        !decoded && (bytes || (bytes.error() != ReadFailure::Missing && bytes.error() != ReadFailure::Busy));
   }
   if (decoded) {
     st = decoded->st;
@@ -87,6 +81,37 @@ void loadState() {
   }
 }
 
+// A temporary file a failed write left (a full disk leaves it empty or cut short). Only a file:
+// whatever else stands under its name is not this process's.
+void removeTemporary(const std::filesystem::path& temp) {
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(temp, ec)) std::filesystem::remove(temp, ec);
+}
+
+}  // namespace
+
+void initConfig() {
+  const std::filesystem::path folder = coreDataFolder(pathOf(envVar("APPDATA")), ".");
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  configPath = utf8Of(folder / pathOf(kCoreConfigFile));
+}
+
+void loadState() {
+  const auto bytes = readPatiently(pathOf(configPath));
+  configHeld = !bytes && bytes.error() == ReadFailure::Busy;
+  takeFile(bytes);
+}
+
+bool rereadHeldConfig() {
+  if (!configHeld) return false;
+  const auto bytes = readFileShared(pathOf(configPath));
+  if (!bytes && bytes.error() == ReadFailure::Busy) return false;
+  takeFile(bytes);
+  configHeld = false;
+  return true;
+}
+
 std::string tempConfigPath() { return configPath + "." + std::to_string(processId()) + ".tmp"; }
 
 Status writeConfig(const State& s) {
@@ -94,12 +119,15 @@ Status writeConfig(const State& s) {
   const std::filesystem::path target = pathOf(configPath);
   const std::filesystem::path temp = pathOf(tempConfigPath());
   std::lock_guard lock(writeMutex);
+  if (configHeld) return fail(strf("%s is held by another program and was not read; it is not replaced", configPath.c_str()));
   if (keepBeforeReplacing) {
     if (auto kept = keepUnloadedFile(); !kept) return kept;
     keepBeforeReplacing = false;
   }
-  if (auto written = writeFile(temp, bytes); !written) return written;
-  return replaceFile(temp, target);
+  Status written = writeFile(temp, bytes);
+  if (written) written = replaceFile(temp, target);
+  if (!written) removeTemporary(temp);
+  return written;
 }
 
 void saveWorker(const SnapshotWriter& write) {
@@ -136,7 +164,7 @@ void stopSaveWorker() {
 }
 
 // Every change also went to the worker, which keeps trying what fails.
-void saveStateSync() { (void)writeConfig(st); }
+Status saveStateSync() { return writeConfig(st); }
 
 std::string_view appVersion() {
   const std::string_view v = trimSpace(textView(st.VersionOverride));

@@ -158,12 +158,25 @@ void quit() {
   PostQuitMessage(0);
 }
 
+// The record is written once more before the window goes for good. One that cannot be written
+// (a full disk) is not dropped without a word: the user may free space and try again, or give
+// the changes up. A held countdown.json is not written at all, as the user was told.
+void saveBeforeQuitting() {
+  while (!configHeld && !saveStateSync()) {
+    const std::wstring text = u16("无法把倒计时保存到 " + configPath +
+                                  "（磁盘可能已满，或没有写入权限）。\n\n“重试”再次保存；“取消”放弃未保存的更改并退出。");
+    if (MessageBoxW(hwnd, text.c_str(), kTitle, MB_RETRYCANCEL | MB_ICONWARNING) != IDRETRY) return;
+  }
+}
+
 void closeWindow() {
   finishEditor(true);
-  saveStateSync();
   if (st.CloseToTray) {
+    // The save worker keeps trying what fails here while the window is hidden.
+    (void)saveStateSync();
     ShowWindow(hwnd, SW_HIDE);
   } else {
+    saveBeforeQuitting();
     quit();
   }
 }
@@ -297,7 +310,7 @@ std::optional<LRESULT> shellMessage(HWND w, UINT msg, WPARAM, LPARAM) {
 
 void onDestroy(HWND w) {
   access.gone();
-  saveStateSync();
+  (void)saveStateSync();
   KillTimer(w, kTimerId);
   back.release();
   if (editBrush) DeleteObject(editBrush);
@@ -386,7 +399,7 @@ std::optional<LRESULT> trayMessage(HWND w, UINT msg, WPARAM, LPARAM lp) {
     case TrayAction::Show: restoreFromTray(); break;
     case TrayAction::Quit:
       finishEditor(true);
-      saveStateSync();
+      saveBeforeQuitting();
       quit();
       break;
     case TrayAction::None: break;

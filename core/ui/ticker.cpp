@@ -21,6 +21,8 @@ constexpr std::string_view kEndTitle = "倒计时结束";
 constexpr std::string_view kSaveFailedTitle = "无法保存";
 constexpr std::string_view kSaveRecoveredTitle = "已恢复保存";
 constexpr std::string_view kAutoStartFailedTitle = "设置未生效";
+constexpr std::string_view kFileHeldTitle = "暂时无法读取倒计时";
+constexpr std::string_view kFileReadTitle = "已读取倒计时";
 
 // The early reminder's threshold of a level, 0 for levels without one.
 int64_t reminderThreshold(int64_t level) {
@@ -41,6 +43,24 @@ void reportWorkers() {
   }
   if (revertFailedAutoStart())
     seam().trayBalloon(kAutoStartFailedTitle, "开机自动启动的更改没有生效，已恢复原来的设置");
+}
+
+// A countdown.json held by another program at start: said once, and read as soon as it is let
+// go, replacing the defaults shown meanwhile.
+void takeHeldFile() {
+  if (!configHeld) return;
+  if (!heldFileShown) {
+    heldFileShown = true;
+    seam().trayBalloon(kFileHeldTitle, configPath +
+                                           " 正被其他程序占用。读取到它之前显示的是默认设置，所做的更改不会保存；"
+                                           "一旦可以读取，会自动换成其中的倒计时");
+  }
+  if (!rereadHeldConfig()) return;
+  seam().recolorWindow();
+  seam().applyTopMost();
+  applyKeepAwake();
+  seam().repaint();
+  seam().trayBalloon(kFileReadTitle, "已从 " + configPath + " 读取倒计时");
 }
 
 // Keeps the clock and the displayed seconds, sends the reminder and finishes a run that is up.
@@ -82,6 +102,7 @@ void advance() {
 }  // namespace
 
 void timerTick() {
+  takeHeldFile();
   reportWorkers();
   advance();
   // Every tick, so a start, pause or reset shows outside the window within one tick too.

@@ -13,6 +13,7 @@
 #include "common/clock.h"
 #include "contract/names.h"
 #include "core/persist/codec.h"
+#include "tests/e2e/access_reading.h"
 #include "tests/e2e/core_geometry.h"
 #include "tests/e2e/harness.h"
 
@@ -50,21 +51,37 @@ class CoreFile : public ::testing::Test {
   WineApp app{winBuildDir() + "/core/Quorvell_core.exe"};
 };
 
+// Held by another program while the core starts, as backup, sync and scanning tools do at sign-in:
+// briefly, and past the core's wait at start. The core shows the file's countdown once it is let
+// go, and never writes defaults over it or keeps it aside as unreadable.
 TEST_F(CoreFile, AFileHeldOpenWhileTheCoreStartsKeepsItsCountdown) {
-  fs::create_directories(fs::path(statePath()).parent_path());
-  std::ofstream(statePath(), std::ios::binary) << R"({"mode":"day","days":3,"total_ms":259200000,"theme":4,)"
-                                                  R"("settings_version":2})";
-  // Held for well under the time the core keeps trying, but past its first read.
-  ASSERT_TRUE(app.launchHolding(statePath(), 1500));
-  const auto w = app.findWindow(kClass);
-  ASSERT_TRUE(w) << "no core window appeared";
-  quit(*w);
-  // The close stores what the core holds: the countdown from the file, not the defaults.
-  const json j = stored();
-  ASSERT_TRUE(j.is_object());
-  EXPECT_EQ(j["mode"], "day");
-  EXPECT_EQ(j["days"], 3);
-  EXPECT_EQ(j["theme"], 4);
+  const std::string original = R"({"mode":"day","days":3,"total_ms":259200000,"theme":4,"settings_version":2})";
+  for (const int heldMs : {1500, 5000, 8000}) {
+    SCOPED_TRACE(heldMs);
+    fs::remove_all(fs::path(statePath()).parent_path());
+    fs::create_directories(fs::path(statePath()).parent_path());
+    std::ofstream(statePath(), std::ios::binary) << original;
+    // Returns once the file is let go.
+    ASSERT_TRUE(app.launchHolding(statePath(), heldMs));
+    const auto w = app.findWindow(kClass);
+    ASSERT_TRUE(w) << "no core window appeared";
+    const Reading t = readUntil(*w, [](const Reading& r) {
+      const Child* days = r.named("自定义天数");
+      return days && days->value == "3";
+    });
+    ASSERT_TRUE(t.named("自定义天数"));
+    EXPECT_EQ(t.named("自定义天数")->value, "3") << "the core does not show the file's countdown";
+    quit(*w);
+    std::ifstream in(statePath(), std::ios::binary);
+    const std::string after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const json j = json::parse(after, nullptr, false);
+    ASSERT_TRUE(j.is_object()) << after;
+    EXPECT_EQ(j["mode"], "day");
+    EXPECT_EQ(j["days"], 3);
+    EXPECT_EQ(j["theme"], 4);
+    for (const auto& e : fs::directory_iterator(fs::path(statePath()).parent_path()))
+      EXPECT_EQ(e.path().filename().string().find(".unreadable-"), std::string::npos) << e.path();
+  }
 }
 
 TEST_F(CoreFile, AChangeTheFolderRefusedIsSavedOnceItTakesWritesAgain) {
@@ -88,6 +105,28 @@ TEST_F(CoreFile, AChangeTheFolderRefusedIsSavedOnceItTakesWritesAgain) {
   EXPECT_EQ(j["days"], 7);
   EXPECT_EQ(j["mode"], "day");
   quit(*w);
+}
+
+// A change that cannot be written when the window closes for good is not dropped without a word:
+// the user is asked, and a retry once the folder takes writes again saves the change.
+TEST_F(CoreFile, AChangeThatCannotBeSavedAtCloseIsNotDroppedSilently) {
+  ASSERT_TRUE(app.launch());
+  const auto w = app.findWindow(kClass);
+  ASSERT_TRUE(w) << "no core window appeared";
+  const fs::path blocker = statePath() + "." + std::to_string(app.pid()) + ".tmp";
+  fs::create_directories(blocker);
+  const Point p = centre(logicalToClient(regionOf("day_7"), w->clientW, w->clientH, logicalSize(false)));
+  ASSERT_EQ(probe("click " + std::to_string(w->hwnd) + " " + std::to_string(p.X) + " " + std::to_string(p.Y)).exitCode,
+            0);
+  ASSERT_TRUE(app.postClose(w->hwnd));
+  ASSERT_TRUE(findWindowOf("#32770", app.pid(), 15000, true)) << "the core closed without a word about the change";
+  fs::remove(blocker);
+  // Retry (IDRETRY) once the folder takes writes again.
+  const CommandResult box = probe("msgbox " + std::to_string(app.pid()) + " 15000 4", 40);
+  ASSERT_EQ(box.exitCode, 0) << box.out;
+  EXPECT_NE(box.out.find("无法把倒计时保存到"), std::string::npos) << box.out;
+  ASSERT_TRUE(app.waitExit(10000)) << "the core did not end after the save went through";
+  EXPECT_EQ(storedDays(), 7);
 }
 
 // The core switches between 7 and 30 days as fast as it takes clicks, so it saves all along.

@@ -27,8 +27,9 @@
 //   probe move HWND X Y                         -> moves the window's top-left corner to screen X,Y
 //   probe broadcast MSG WPARAM                  -> sends the message to every top-level window
 //   probe ping HWND TIMEOUT_MS                  -> exit 0 once the window's thread has handled a message
-//   probe msgbox PID TIMEOUT_MS                 -> caption=... then text=... of the process's message
+//   probe msgbox PID TIMEOUT_MS [BUTTON]        -> caption=... then text=... of the process's message
 //                                                  box (PID 0: any), which is then closed with OK
+//                                                  or the button of that id (4: Retry)
 //   probe answer HELD APPDATA LOCALAPPDATA EXE [ARG...] -> runs EXE with the arguments as `launch`
 //                                                  does (printing started pid=N), answers its
 //                                                  message box as `msgbox` does,
@@ -249,7 +250,7 @@ int count(const wchar_t* cls) {
 }
 
 // Prints a message box's caption and text, then closes it with OK.
-void answerBox(HWND box) {
+void answerBox(HWND box, WPARAM button = IDOK) {
   wchar_t caption[512] = L"", text[4096] = L"";
   GetWindowTextW(box, caption, 512);
   // The box's text is its one static control with text; the icon is a static control too.
@@ -257,17 +258,17 @@ void answerBox(HWND box) {
     if (GetWindowTextW(child, text, 4096) > 0) break;
   }
   std::printf("caption=%s\ntext=%s", utf8(caption).c_str(), utf8(text).c_str());
-  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  PostMessageW(box, WM_COMMAND, button, 0);
 }
 
-int messageBox(DWORD pid, DWORD timeoutMs) {
+int messageBox(DWORD pid, DWORD timeoutMs, WPARAM button) {
   const DWORD start = GetTickCount();
   FindArgs a{L"#32770", pid, true, nullptr};
   while (EnumWindows(findWindow, reinterpret_cast<LPARAM>(&a)), !a.found) {
     if (GetTickCount() - start > timeoutMs) return 3;
     Sleep(50);
   }
-  answerBox(a.found);
+  answerBox(a.found, button);
   return 0;
 }
 
@@ -549,7 +550,9 @@ int wmain(int argc, wchar_t** argv) {
   if (cmd == L"access" && (argc == 3 || argc == 4)) return accessible(toHwnd(argv[2]), argc == 4 ? argv[3] : nullptr);
   if (cmd == L"events" && argc == 5)
     return winEvents(toHwnd(argv[2]), std::wcstoul(argv[3], nullptr, 10), std::wcstoul(argv[4], nullptr, 10));
-  if (cmd == L"msgbox" && argc == 4) return messageBox(std::wcstoul(argv[2], nullptr, 10), std::wcstoul(argv[3], nullptr, 10));
+  if (cmd == L"msgbox" && (argc == 4 || argc == 5))
+    return messageBox(std::wcstoul(argv[2], nullptr, 10), std::wcstoul(argv[3], nullptr, 10),
+                      argc == 5 ? std::wcstoul(argv[4], nullptr, 10) : IDOK);
   std::fprintf(stderr, "unknown command\n");
   return 2;
 }

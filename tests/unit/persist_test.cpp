@@ -1,4 +1,5 @@
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -349,6 +350,45 @@ TEST_F(ConfigTest, FailedWriteKeepsTheOldFile) {
   EXPECT_FALSE(writeConfig(st));
   saveStateSync();
   EXPECT_EQ(readFile(configPath), kFreshFile);
+}
+
+// A write cut short, as on a full disk, and a rename refused: the old file stays and the
+// temporary file of this process is gone.
+TEST_F(ConfigTest, AFailedWriteLeavesNoTemporaryFile) {
+  struct Case {
+    const char* what;
+    bool fullDisk;     // the file-size limit stands in for a disk that fills during the write
+    bool folderInWay;  // a folder with something in it stands where the file is renamed to
+  } cases[] = {{"full disk", true, false}, {"rename refused", false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir / kCoreDataFolder);
+    initConfig();
+    loadState();  // no file: nothing to keep, nothing held
+    if (c.folderInWay) {
+      fs::create_directories(fs::path(configPath) / "inside");
+    } else {
+      writeFile(configPath, kFreshFile);
+    }
+    st = defaultState();
+    st.Days = 5;
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    if (c.fullDisk) {
+      rlimit small = before;
+      small.rlim_cur = 64;
+      ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    }
+    const Status written = writeConfig(st);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &before), 0);
+    signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(fs::exists(tempConfigPath()));
+    if (c.fullDisk) {
+      EXPECT_EQ(readFile(configPath), kFreshFile);
+    }
+  }
 }
 
 TEST_F(ConfigTest, AFileThatWasNotLoadedIsKeptOnceBeforeTheFirstSave) {

@@ -1,4 +1,8 @@
+#include <unistd.h>
+
 #include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 #include <utility>
 
@@ -237,6 +241,31 @@ TEST_F(TickerTest, OneNoticeWhenSavingFailsAndOneWhenItWorksAgain) {
   EXPECT_EQ(win.balloons[1].first, "已恢复保存");
   EXPECT_EQ(win.balloons[1].second, "更改已保存到 " + configPath);
   stopSaveWorker();
+  configPath = path;
+}
+
+// A countdown.json that was held at start: the user is told once, and the first tick that reads it
+// takes its countdown, shows it and says so; later ticks say nothing more.
+TEST_F(TickerTest, AHeldFileIsToldOnceAndItsCountdownTakenWhenItReads) {
+  const std::string path = configPath;
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("qv_held_" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  configPath = (folder / "countdown.json").string();
+  std::ofstream(configPath) << R"({"mode":"day","days":3,"theme":4,"settings_version":2})";
+  configHeld = true;
+  const int before = win.topMostApplied;
+  for (int i = 0; i < 3; ++i) tickAt(now + kTickMs);
+  EXPECT_FALSE(configHeld);
+  EXPECT_EQ(st.Days, 3);
+  EXPECT_EQ(st.Theme, 4);
+  EXPECT_EQ(dayDraft, 3);
+  EXPECT_EQ(win.topMostApplied, before + 1);
+  ASSERT_EQ(win.balloons.size(), 2u);
+  EXPECT_EQ(win.balloons[0].first, "暂时无法读取倒计时");
+  EXPECT_EQ(win.balloons[0].second.rfind(configPath + " 正被其他程序占用。", 0), 0u) << win.balloons[0].second;
+  EXPECT_EQ(win.balloons[1].first, "已读取倒计时");
+  EXPECT_EQ(win.balloons[1].second, "已从 " + configPath + " 读取倒计时");
+  std::filesystem::remove_all(folder);
   configPath = path;
 }
 

@@ -53,7 +53,8 @@ class UiTest : public ModelTest {
     pickerHue = pickerSat = pickerVal = 0;
     currentClock.clear();
     lastClockSec = lastVisibleSec = lastAutoThemeCheck = -1;
-    saveFailureShown = false;
+    saveFailureShown = heldFileShown = false;
+    configHeld = false;
     glanceShown = {};
     qvCoreShared.ext.compactRequest = qvCoreShared.ext.datePlannerRequest = 0;
     pickerCalls.clear();

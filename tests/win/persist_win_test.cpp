@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "core/model/shared.h"
+#include "core/model/store.h"
 #include "core/persist/codec.h"
 #include "core/persist/config.h"
 #include "common/files.h"
@@ -100,24 +101,33 @@ TEST_F(PersistWin, AFileHeldOpenForAMomentAtStartIsStillLoaded) {
   EXPECT_EQ(st.Theme, 4);
 }
 
-TEST_F(PersistWin, AFileHeldOpenPastStartIsReplacedOnlyOnceItsBytesAreKept) {
+// Held past the wait at start: not damaged. Nothing is saved over it while it is held, nothing is
+// kept aside, and once it is let go the next read takes its countdown.
+TEST_F(PersistWin, AFileHeldPastStartIsNeverReplacedAndIsTakenOnceLetGo) {
   const std::string original = R"({"mode":"day","days":3,"theme":4})";
   ASSERT_TRUE(writeFile(pathOf(configPath), original));
   Holder holder(configPath);
   ASSERT_TRUE(holder.held());
   loadState();
-  EXPECT_EQ(st.Days, 0);  // the defaults, after trying for a while
+  EXPECT_TRUE(configHeld);
+  EXPECT_EQ(st.Days, 0);  // the defaults, in memory only
   st.Days = 8;
+  saveState();
+  EXPECT_FALSE(saveQueue.takeWithin(std::chrono::milliseconds(0))) << "a record offered for saving while held";
   EXPECT_FALSE(writeConfig(st));
+  EXPECT_FALSE(rereadHeldConfig());
   holder.release();
-  Sleep(100);
+  bool read = false;
+  for (int i = 0; i < 250 && !(read = rereadHeldConfig()); ++i) Sleep(20);
+  ASSERT_TRUE(read) << "the file was not read after it was let go";
+  EXPECT_FALSE(configHeld);
+  EXPECT_EQ(st.Days, 3);
+  EXPECT_EQ(st.Theme, 4);
+  EXPECT_EQ(dayDraft, 3);
   EXPECT_EQ(fileText(pathOf(configPath)), original);
+  ASSERT_TRUE(writeConfig(st));  // read now: saves go through again
   EXPECT_TRUE(keptFiles().empty());
-  ASSERT_TRUE(writeConfig(st));
-  const auto kept = keptFiles();
-  ASSERT_EQ(kept.size(), 1u);
-  EXPECT_EQ(fileText(kept[0]), original);
-  EXPECT_EQ(decodeState(fileText(pathOf(configPath)))->st.Days, 8);
+  EXPECT_EQ(decodeState(fileText(pathOf(configPath)))->st.Days, 3);
 }
 
 TEST_F(PersistWin, ABomFileLoadsAndAWrongTypedFileIsKeptBeforeItIsReplaced) {
