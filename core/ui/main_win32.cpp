@@ -5,6 +5,7 @@
 #include <objbase.h>
 
 #include <algorithm>
+#include <deque>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -48,6 +49,8 @@ constexpr DWORD kEditorStyle = WS_CHILD | WS_TABSTOP | ES_CENTER;
 constexpr LONG_PTR kFullscreenStyle = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN;
 constexpr UINT kFullscreenPlacement = SWP_NOACTIVATE | SWP_FRAMECHANGED | SWP_NOSENDCHANGING | SWP_DEFERERASE;
 constexpr UINT_PTR kTimerId = 1;
+// Carries nothing: the presses wait in readerPresses.
+constexpr UINT kReaderPressMessage = WM_APP + 2;
 constexpr UINT kTickMs = 200;
 // The editor sits inside the drawn box, never smaller than a usable field (pixels at 96 DPI).
 constexpr int kEditorInsetX = 8, kEditorInsetY = 7, kEditorMinW = 30, kEditorMinH = 24;
@@ -197,14 +200,31 @@ void drawScreen(Painter& dc, const Palette& p) {
   drawFrame(c);
 }
 
-// Screen readers read the last published frame; a press is the keyboard's.
+// A reader's presses wait here for the window's own turn: the reader's call returns first, so a
+// press that opens a folder or an input box never holds the screen reader inside its call.
+std::deque<std::string> readerPresses;
+
+// Screen readers read the last published frame; a press is the keyboard's, posted as a click is.
 AccessibleWindow access(
     [] {
       RECT rc{};
       GetClientRect(hwnd, &rc);
       return coreAccessTree(hits, hitLabels, rc.right, rc.bottom, reinterpret_cast<uintptr_t>(editor));
     },
-    [](const AccessNode& node) { return pressRegion(node.key); });
+    [](const AccessNode& node) {
+      if (!PostMessageW(hwnd, kReaderPressMessage, 0, 0)) return false;
+      readerPresses.push_back(node.key);
+      return true;
+    });
+
+// The presses readers asked for, in their order; a region gone meanwhile is not pressed.
+void pressForReaders() {
+  while (!readerPresses.empty()) {
+    const std::string key = std::move(readerPresses.front());
+    readerPresses.pop_front();
+    pressRegion(key);
+  }
+}
 
 LRESULT CALLBACK editorProc(HWND w, UINT msg, WPARAM wp, LPARAM lp);
 
@@ -351,6 +371,7 @@ std::optional<LRESULT> windowMessage(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       access.announce();
       return 0;
     case WM_GETOBJECT: return access.answer(w, wp, lp);
+    case kReaderPressMessage: pressForReaders(); return 0;
     default: return std::nullopt;
   }
 }
