@@ -82,6 +82,9 @@ bool spawn(const wchar_t* appData, const wchar_t* localAppData, const wchar_t* e
            PROCESS_INFORMATION& pi) {
   SetEnvironmentVariableW(L"APPDATA", appData);
   SetEnvironmentVariableW(L"LOCALAPPDATA", localAppData);
+  // The programs take the zone from the system, which Wine sets from the tests' TZ. The C library
+  // would read a TZ variable itself, as a name and an offset only: no rule for summer time.
+  SetEnvironmentVariableW(L"TZ", nullptr);
   std::wstring dir(exe);
   dir.resize(dir.find_last_of(L"\\/") == std::wstring::npos ? 0 : dir.find_last_of(L"\\/"));
   std::wstring cmd = L"\"" + std::wstring(exe) + L"\"" + args;
