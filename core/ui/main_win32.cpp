@@ -495,10 +495,15 @@ bool takeInstanceMarker() {
       bringForward(running);
       return false;
     }
-    if (ownAgeMs() >= kWaitingCoreGivesUpAtMs) return false;
-    if (GetTickCount64() >= nextLook) {
+    // Also one that gives up before its first look (it was slow to start) looks once.
+    const bool givingUp = ownAgeMs() >= kWaitingCoreGivesUpAtMs;
+    if (givingUp || GetTickCount64() >= nextLook) {
       endStuckCores(self, rule);
       nextLook = GetTickCount64() + kStuckCoreLookMs;
+    }
+    if (givingUp) {
+      const DWORD last = WaitForSingleObject(marker, kOtherCorePollMs);
+      return last == WAIT_OBJECT_0 || last == WAIT_ABANDONED;
     }
   }
 }
