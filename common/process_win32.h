@@ -1,5 +1,5 @@
 // Other processes of the session: which program file each runs, whether a window of theirs
-// answers, and ending them.
+// answers, and ending them; and whether two paths name one file.
 #pragma once
 
 #include <windows.h>
@@ -7,7 +7,10 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
+
+#include "common/process_check.h"
 
 namespace qv {
 
@@ -15,11 +18,22 @@ namespace qv {
 struct OwnedHandle {
   HANDLE h = nullptr;
   explicit OwnedHandle(HANDLE handle) : h(handle) {}
-  ~OwnedHandle() {
-    if (h && h != INVALID_HANDLE_VALUE) CloseHandle(h);
+  ~OwnedHandle() { close(); }
+  OwnedHandle(OwnedHandle&& other) noexcept : h(std::exchange(other.h, nullptr)) {}
+  OwnedHandle& operator=(OwnedHandle&& other) noexcept {
+    if (this != &other) {
+      close();
+      h = std::exchange(other.h, nullptr);
+    }
+    return *this;
   }
   OwnedHandle(const OwnedHandle&) = delete;
   OwnedHandle& operator=(const OwnedHandle&) = delete;
+
+ private:
+  void close() {
+    if (h && h != INVALID_HANDLE_VALUE) CloseHandle(h);
+  }
 };
 
 // The program file of process `pid`, or nothing when it cannot be read.
@@ -28,22 +42,45 @@ std::optional<std::filesystem::path> processImage(DWORD pid);
 // The program file of the process that owns `w`.
 std::optional<std::filesystem::path> windowImage(HWND w);
 
-// Whether two paths name the same file, compared as Windows compares file names.
-bool samePath(const std::filesystem::path& a, const std::filesystem::path& b);
+// Whether two file names (without their folders) are equal as Windows compares names.
+bool sameName(const std::filesystem::path& a, const std::filesystem::path& b);
 
-struct RunningProgram {
-  DWORD pid;
-  std::filesystem::path image;
+// The identity of the file at `p`, or its resolved path when it cannot be opened.
+FileFacts fileFacts(const std::filesystem::path& p);
+
+// Whether two paths name the same file, by the file's identity rather than the path's spelling
+// (an 8.3 short folder names the same file as its long form); see sameFile.
+bool sameFilePath(const std::filesystem::path& a, const std::filesystem::path& b);
+
+// A process opened once with the rights to read it, end it and wait for it. What is checked of it
+// is read on this handle, and this handle is what ends it: while it is open the process id cannot
+// be given to another process.
+struct OpenedProcess {
+  DWORD pid = 0;
+  OwnedHandle handle{nullptr};
+  ProcessFacts facts;
+  std::filesystem::path image;  // empty when it cannot be read
 };
 
-// Every process but this one whose program file's name (without its folder) passes `match`.
-std::vector<RunningProgram> processesWhere(const std::function<bool(const std::filesystem::path& fileName)>& match);
+// Process `pid`, when it can be opened with those rights.
+std::optional<OpenedProcess> openProcess(DWORD pid);
+
+// Every process but this one whose program file's name (without its folder) passes `match` and
+// that can be opened with those rights, of any session.
+std::vector<OpenedProcess> openProcessesNamed(const std::function<bool(const std::filesystem::path& fileName)>& match);
+
+// The logon session of this process.
+uint32_t currentSession();
+
+// How long this process has run.
+int64_t ownAgeMs();
 
 // Whether the window's thread handles a message within `limitMs`; a window the system already
 // counts as hung (no message handled for five seconds) fails at once.
 bool windowAnswers(HWND w, DWORD limitMs);
 
-// Ends process `pid` and waits for it to be gone. True once it has ended.
-bool endProcess(DWORD pid);
+// Ends the process on its handle (which needs terminate and synchronize rights) and waits for it
+// to be gone. True once it has ended.
+bool endProcess(HANDLE process);
 
 }  // namespace qv

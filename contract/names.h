@@ -28,6 +28,10 @@ inline constexpr char kCoreInstanceMarker[] = "Local\\QuorvellCore_CountdownWind
 inline constexpr std::array kCoreInstanceMarkerWide = widenAscii(kCoreInstanceMarker);
 inline constexpr const wchar_t* kCoreInstanceMarkerW = kCoreInstanceMarkerWide.data();
 inline constexpr uint32_t kCoreAlreadyRunningExit = 183;
+// A core that holds the marker and has run this long without an answering window is stuck: only
+// then may another start end it. A copy started with it waits a shorter while and then gives up,
+// so copies started together never end each other.
+inline constexpr int64_t kStuckCoreAfterMs = 15'000;
 
 // A host that launches the core makes this event and waits on it: the core sets it once its
 // window is shown.

@@ -8,6 +8,7 @@
 #include <deque>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -57,9 +58,14 @@ constexpr int kEditorInsetX = 8, kEditorInsetY = 7, kEditorMinW = 30, kEditorMin
 constexpr int kEditorTextUnits = 256;
 static_assert(kMainStyle == 0x02CF0000 && kEditorStyle == 0x40010001 && kFullscreenStyle == 0x92000000);
 static_assert(kFullscreenPlacement == 0x2430);
-// How long a second core waits for the running core's window, how often it looks, and how long
-// that window may take to answer.
+// How long a second core waits for the running core's window before it looks for a stuck core to
+// end, how often it looks for the window, and how long that window may take to answer.
 constexpr DWORD kOtherCoreWaitMs = 5000, kOtherCorePollMs = 20, kOtherCoreAnswerMs = 1000;
+// How often a waiting core looks for a stuck one, and the age at which it gives up: well below the
+// age at which a core counts as stuck, so a waiting copy is never ended by another.
+constexpr ULONGLONG kStuckCoreLookMs = 500;
+constexpr int64_t kWaitingCoreGivesUpAtMs = 10'000;
+static_assert(kWaitingCoreGivesUpAtMs + kStuckCoreLookMs + kOtherCoreAnswerMs < kStuckCoreAfterMs);
 
 HWND hwnd = nullptr;
 HINSTANCE hInst = nullptr;
@@ -483,13 +489,23 @@ void wireSeam() {
   s.requestAutoStart = requestAutoStart;
 }
 
+// Ends the cores of this program file in this session that have run past the stuck bound: with
+// the marker taken and no answering window, one of them holds it stuck. Each is checked and ended
+// on one handle.
+void endStuckCores(const std::filesystem::path& self, const StuckCoreRule& rule) {
+  const auto named = [&](const std::filesystem::path& name) { return sameName(name, self.filename()); };
+  for (const OpenedProcess& other : openProcessesNamed(named))
+    if (stuckCoreVerdict(other.facts, rule) == EndVerdict::End) endProcess(other.handle.h);
+}
+
 // One core per logon session, so that two never save over each other's countdown. True when
 // this process is the core. A core that finds another brings that one's window forward (waiting
 // for it while that core is still starting) and is not needed; when the other ends meanwhile,
 // this one takes its place. A core of an earlier release holds no marker: its window alone says
-// that it runs. A core of this very program that holds the marker and shows no answering window
-// by the end of the wait is stuck; it is ended and this one takes its place (saves are atomic,
-// so its file is whole).
+// that it runs. A core of this very program file that holds the marker and has shown no answering
+// window for the stuck bound is ended and this one takes its place (saves are atomic, so its file
+// is whole). A waiting core gives up before it is that old itself, so copies started together
+// leave the one that took the marker and never end each other.
 bool takeInstanceMarker() {
   // Held, and owned, for the process's life: a waiting second core learns of its end.
   HANDLE marker = CreateMutexW(nullptr, TRUE, kCoreInstanceMarkerW);
@@ -501,21 +517,29 @@ bool takeInstanceMarker() {
     if (windowAnswers(earlier, kOtherCoreAnswerMs)) bringForward(earlier);
     return false;
   }
-  const ULONGLONG deadline = GetTickCount64() + kOtherCoreWaitMs;
-  do {
+  const std::filesystem::path self = programPath();
+  const std::optional<FileId> own = fileFacts(self).id;
+  const std::span<const FileId> programs = own ? std::span<const FileId>(&*own, 1) : std::span<const FileId>();
+  const StuckCoreRule rule{currentSession(), programs, kStuckCoreAfterMs};
+  ULONGLONG nextLook = GetTickCount64() + kOtherCoreWaitMs;
+  for (;;) {
     const DWORD waited = WaitForSingleObject(marker, kOtherCorePollMs);
     if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) return true;
     if (HWND running = FindWindowW(kCoreWindowClassW, nullptr); running && windowAnswers(running, kOtherCoreAnswerMs)) {
       bringForward(running);
       return false;
     }
-  } while (GetTickCount64() < deadline);
-  const std::filesystem::path self = programPath();
-  const auto sameName = [&](const std::filesystem::path& name) { return samePath(name, self.filename()); };
-  for (const RunningProgram& other : processesWhere(sameName))
-    if (samePath(other.image, self)) endProcess(other.pid);
-  const DWORD waited = WaitForSingleObject(marker, kOtherCorePollMs);
-  return waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
+    // Also one that gives up before its first look (it was slow to start) looks once.
+    const bool givingUp = ownAgeMs() >= kWaitingCoreGivesUpAtMs;
+    if (givingUp || GetTickCount64() >= nextLook) {
+      endStuckCores(self, rule);
+      nextLook = GetTickCount64() + kStuckCoreLookMs;
+    }
+    if (givingUp) {
+      const DWORD last = WaitForSingleObject(marker, kOtherCorePollMs);
+      return last == WAIT_OBJECT_0 || last == WAIT_ABANDONED;
+    }
+  }
 }
 
 // Tells a host that launched this core that its window is shown, so the host waits on that

@@ -324,6 +324,15 @@ Status CoreBridge::SetPreciseDraftAt(int64_t instantMs) const {
   return writeInt64(shared(offsetof(CoreShared, ssDraft)), t.second);
 }
 
+Status CoreBridge::SetPreciseTarget(int64_t instantMs, int64_t remainingMs) const {
+  using Record = qv::State;
+  const size_t st = offsetof(CoreShared, st);
+  // The deadline last: the start counts from it, the other two are what the page shows until then.
+  for (const size_t field : {offsetof(Record, TotalMs), offsetof(Record, PreviewRemaining)})
+    if (auto s = writeInt64(shared(st + field), remainingMs); !s) return s;
+  return writeInt64(shared(st + offsetof(Record, PreciseTarget)), instantMs);
+}
+
 bool CoreBridge::ConsumeCompactRequest() const {
   return consumeFlag(offsetof(CoreShared, ext) + offsetof(ExtensionBlock, compactRequest));
 }

@@ -91,6 +91,7 @@ class CoreBridge final : public CoreControl {
   // `instantMs` is taken in local time: its date becomes the core's date draft (YYYY-MM-DD)
   // and its hour, minute and second the time drafts.
   Status SetPreciseDraftAt(int64_t instantMs) const override;
+  Status SetPreciseTarget(int64_t instantMs, int64_t remainingMs) const override;
   bool ConsumeCompactRequest() const override;
   bool ConsumeDatePlannerRequest() const override;
   void Repaint() const override;

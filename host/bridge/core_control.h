@@ -43,6 +43,11 @@ class CoreControl {
   // The core's selected tab becomes its mode, with the timing fields and drafts cleared.
   virtual Status ClearTimingSelections(std::string_view tab) const = 0;
   virtual Status SetPreciseDraftAt(int64_t instantMs) const = 0;
+  // Makes `instantMs` the applied deadline of a core that is not started, with `remainingMs` as
+  // the total and the frozen preview, as its apply does but to the instant itself: the drafts hold
+  // a local time, which names two instants in the hour the clocks pass twice, and the core takes
+  // the earlier.
+  virtual Status SetPreciseTarget(int64_t instantMs, int64_t remainingMs) const = 0;
   // True once per request the core raised.
   virtual bool ConsumeCompactRequest() const = 0;
   virtual bool ConsumeDatePlannerRequest() const = 0;

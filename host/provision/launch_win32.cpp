@@ -61,14 +61,15 @@ HWND findCoreWindowForPID(DWORD pid) {
 Status closeCoreWindow(HWND core) {
   DWORD pid = 0;
   GetWindowThreadProcessId(core, &pid);
-  const OwnedHandle process{OpenProcess(SYNCHRONIZE, FALSE, pid)};
+  // Opened once, before the close: the handle that waits for the end is the one that may force it.
+  const OwnedHandle process{OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, pid)};
   if (!process.h) return fail(strf("无法关闭正在运行的倒计时：%s", systemErrorText(GetLastError()).c_str()));
   DWORD_PTR answer = 0;
   if (!SendMessageTimeoutW(core, WM_CLOSE, 0, 0, SMTO_ABORTIFHUNG, kCloseAnswerMs, &answer))
     return fail("正在运行的倒计时没有响应，无法关闭");
   if (WaitForSingleObject(process.h, kCoreExitMs) == WAIT_OBJECT_0) return {};
   // It only hid, having saved.
-  if (!endProcess(pid)) return fail(strf("无法关闭正在运行的倒计时：%s", systemErrorText(GetLastError()).c_str()));
+  if (!endProcess(process.h)) return fail(strf("无法关闭正在运行的倒计时：%s", systemErrorText(GetLastError()).c_str()));
   return {};
 }
 

@@ -19,20 +19,26 @@ struct Meeting {
 // A running core of this build is used as it is. One of another build would take this build's
 // writes at the wrong places, so it is closed and the carried core started in its place. A core
 // that holds the marker and shows no window, or whose window does not answer, would block every
-// later start: the installed core's is ended (its saves are atomic, so its file is whole).
+// later start: the installed core's is ended (its saves are atomic, so its file is whole), once
+// it has had the stuck bound; one younger may still be starting and is met again when it has.
 Result<Meeting> meetRunningCore(const StartCalls& calls, void* window) {
-  if (window && calls.answers(window)) {
-    if (calls.runsThisBuild(window)) {
-      calls.bringForward(window);
-      return Meeting{Meeting::Next::Attach, window};
+  for (int round = 0;; ++round) {
+    if (window && calls.answers(window)) {
+      if (calls.runsThisBuild(window)) {
+        calls.bringForward(window);
+        return Meeting{Meeting::Next::Attach, window};
+      }
+      if (const Status closed = calls.closeCore(window); !closed) return std::unexpected(closed.error());
+      return Meeting{Meeting::Next::StartCarried};
     }
-    if (const Status closed = calls.closeCore(window); !closed) return std::unexpected(closed.error());
-    return Meeting{Meeting::Next::StartCarried};
+    const Result<StuckCoreOutcome> outcome = calls.endStuckCore(window, {installedCorePath(), previousCorePath()});
+    if (!outcome) return std::unexpected(outcome.error());
+    if (outcome->kind == StuckCoreOutcome::Kind::Ended) calls.log(kStuckCoreEndedMessage);
+    if (outcome->kind != StuckCoreOutcome::Kind::Starting || round == kStartingCoreRounds)
+      return Meeting{Meeting::Next::StartCarried};
+    calls.pause(outcome->wait);
+    window = calls.waitForCore();
   }
-  const Result<bool> ended = calls.endStuckCore(window, {installedCorePath(), previousCorePath()});
-  if (!ended) return std::unexpected(ended.error());
-  if (*ended) calls.log(kStuckCoreEndedMessage);
-  return Meeting{Meeting::Next::StartCarried};
 }
 
 // The failure to report after remedies were tried: the first launch's names the cause, unless a

@@ -35,6 +35,16 @@ struct LaunchError : Error {
 // The launch error of a core process that ended with `exitStatus` before showing its window.
 LaunchError endedBeforeWindow(uint32_t exitStatus);
 
+// What the remedy for a core that holds the instance marker without an answering window did.
+struct StuckCoreOutcome {
+  enum class Kind {
+    Ended,     // a stuck core was ended
+    NoneLeft,  // no core holds the marker any more
+    Starting,  // a core too young to count as stuck was left to start; `wait` gives it the bound
+  } kind = Kind::NoneLeft;
+  std::chrono::milliseconds wait{0};
+};
+
 // Window handles are the platform's, passed through as they are.
 struct StartCalls {
   // Whether a core holds the instance marker. Only then is a core window looked for before the
@@ -54,9 +64,11 @@ struct StartCalls {
   // the notification area) has saved and is ended. An error says why it still runs.
   std::function<Status(void* window)> closeCore;
   // Ends a core that holds the instance marker and shows no answering window (`window`, or
-  // null when it shows none), when it runs one of the installed core's program files: true
-  // when one was ended. Names the program that holds the marker otherwise, and ends nothing.
-  std::function<Result<bool>(void* window, const std::vector<std::filesystem::path>& installedCores)> endStuckCore;
+  // null when it shows none), when it runs one of the installed core's program files in this
+  // session and has had the stuck bound; a younger one is left to start. Names the program that
+  // holds the marker otherwise, and ends nothing.
+  std::function<Result<StuckCoreOutcome>(void* window, const std::vector<std::filesystem::path>& installedCores)>
+      endStuckCore;
   // Shows the window, brings it into a work area when no monitor shows it, and forward.
   std::function<void(void* window)> bringForward;
   // Starts the core at the path and waits for that process's window.
@@ -70,6 +82,10 @@ struct StartCalls {
 
 // The log line when a core that did not answer was ended.
 inline constexpr std::string_view kStuckCoreEndedMessage = "核心没有响应，已结束它并重新启动";
+
+// How many times a core that may still be starting is given time and met again before the start
+// goes on without it (the launched core then meets it).
+inline constexpr int kStartingCoreRounds = 2;
 
 // How often, and how far apart, a launch refused because another program holds the core's file
 // is tried again.

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "common/files.h"
+#include "common/process_check.h"
 #include "common/process_win32.h"
 #include "common/system_error_win32.h"
 #include "common/work_area_win32.h"
@@ -30,47 +31,76 @@ constexpr auto kCoreAppearPoll = std::chrono::milliseconds(10);
 constexpr DWORD kCoreAnswerMs = 5000;
 // Core programs carry this at the start of their file name, whatever their build.
 constexpr std::wstring_view kCoreProgramPrefix = L"quorvell_core";
+// Past the moment a young core reaches the stuck bound, so it is not met a moment too early.
+constexpr auto kStuckBoundMargin = std::chrono::milliseconds(200);
 
-bool anyOf(const std::vector<std::filesystem::path>& paths, const std::filesystem::path& p) {
-  return std::ranges::any_of(paths, [&](const auto& q) { return samePath(p, q); });
+bool isCoreProgramName(const std::filesystem::path& name) {
+  const std::wstring& n = name.native();
+  const int prefix = int(kCoreProgramPrefix.size());
+  return n.size() >= kCoreProgramPrefix.size() &&
+         CompareStringOrdinal(n.c_str(), prefix, kCoreProgramPrefix.data(), prefix, TRUE) == CSTR_EQUAL;
 }
 
-// The processes that may hold the core's instance marker: the window's owner, or without a
-// window every process of an installed core's program file, else of any core program.
-std::vector<RunningProgram> stuckCoreCandidates(HWND window, const std::vector<std::filesystem::path>& installed) {
+// The processes that may hold the core's instance marker, each with its verdict: the window's
+// owner, or without a window every process of this session named as an installed core, else
+// named as any core program. Processes of other sessions hold their own session's marker.
+struct Candidate {
+  OpenedProcess process;
+  EndVerdict verdict;
+};
+
+std::vector<Candidate> stuckCoreCandidates(HWND window, const std::vector<std::filesystem::path>& installed,
+                                           const StuckCoreRule& rule) {
+  std::vector<Candidate> found;
+  const auto judge = [&](std::vector<OpenedProcess> processes) {
+    for (OpenedProcess& p : processes) {
+      const EndVerdict verdict = stuckCoreVerdict(p.facts, rule);
+      if (verdict != EndVerdict::OtherSession) found.push_back({std::move(p), verdict});
+    }
+  };
   if (window) {
     DWORD pid = 0;
     GetWindowThreadProcessId(window, &pid);
-    const auto image = processImage(pid);
-    return {{pid, image.value_or(std::filesystem::path())}};
+    std::vector<OpenedProcess> owner;
+    // One that cannot be opened to be checked is named, as a program of another file is.
+    if (auto p = openProcess(pid)) owner.push_back(std::move(*p));
+    else owner.push_back(OpenedProcess{pid, OwnedHandle{nullptr}, {.session = rule.session}});
+    judge(std::move(owner));
+    return found;
   }
-  std::vector<std::filesystem::path> names;
-  for (const auto& p : installed) names.push_back(p.filename());
-  auto cores = processesWhere([&](const std::filesystem::path& name) { return anyOf(names, name); });
-  std::erase_if(cores, [&](const RunningProgram& c) { return !anyOf(installed, c.image); });
-  if (!cores.empty()) return cores;
-  return processesWhere([](const std::filesystem::path& name) {
-    const std::wstring& n = name.native();
-    const int prefix = int(kCoreProgramPrefix.size());
-    return n.size() >= kCoreProgramPrefix.size() &&
-           CompareStringOrdinal(n.c_str(), prefix, kCoreProgramPrefix.data(), prefix, TRUE) == CSTR_EQUAL;
-  });
+  judge(openProcessesNamed([&](const std::filesystem::path& name) {
+    return std::ranges::any_of(installed, [&](const auto& p) { return sameName(name, p.filename()); });
+  }));
+  std::erase_if(found, [](const Candidate& c) { return c.verdict == EndVerdict::OtherProgram; });
+  if (found.empty()) judge(openProcessesNamed(isCoreProgramName));
+  return found;
 }
 
-Result<bool> endStuckCore(HWND window, const std::vector<std::filesystem::path>& installed) {
-  const auto candidates = stuckCoreCandidates(window, installed);
+Result<StuckCoreOutcome> endStuckCore(HWND window, const std::vector<std::filesystem::path>& installed) {
+  std::vector<FileId> programs;
+  for (const auto& p : installed)
+    if (const auto id = fileFacts(p).id) programs.push_back(*id);
+  const StuckCoreRule rule{currentSession(), programs, kStuckCoreAfterMs};
+  const auto candidates = stuckCoreCandidates(window, installed, rule);
   if (candidates.empty()) {
-    if (!coreRunning()) return false;  // it ended meanwhile
+    if (!coreRunning()) return StuckCoreOutcome{};  // it ended meanwhile
     return fail("另一个程序占用了 Quorvell 核心的单实例标记且没有显示窗口，请关闭它后再启动");
   }
-  for (const RunningProgram& c : candidates)
-    if (!anyOf(installed, c.image))
+  for (const Candidate& c : candidates)
+    if (c.verdict == EndVerdict::OtherProgram)
       return fail(strf("Quorvell 核心没有响应，它由另一个程序运行，请关闭它后再启动：%s",
-                       c.image.empty() ? "（无法读取程序路径）" : utf8Of(c.image).c_str()));
-  for (const RunningProgram& c : candidates)
-    if (!endProcess(c.pid))
+                       c.process.image.empty() ? "（无法读取程序路径）" : utf8Of(c.process.image).c_str()));
+  int64_t youngest = kStuckCoreAfterMs;
+  for (const Candidate& c : candidates)
+    if (c.verdict == EndVerdict::TooYoung) youngest = std::min(youngest, c.process.facts.ageMs);
+  if (youngest < kStuckCoreAfterMs) {
+    const auto untilStuck = std::chrono::milliseconds(kStuckCoreAfterMs - std::max<int64_t>(youngest, 0));
+    return StuckCoreOutcome{StuckCoreOutcome::Kind::Starting, untilStuck + kStuckBoundMargin};
+  }
+  for (const Candidate& c : candidates)
+    if (!endProcess(c.process.handle.h))
       return fail(strf("无法结束没有响应的 Quorvell 核心：%s", systemErrorText(GetLastError()).c_str()));
-  return true;
+  return StuckCoreOutcome{StuckCoreOutcome::Kind::Ended};
 }
 
 }  // namespace
@@ -144,7 +174,7 @@ StartCalls win32StartCalls(std::string_view coreDigest, FileHasher sha256) {
   };
   calls.repointAutostart = [](const std::filesystem::path& from, const std::filesystem::path& to) {
     const auto program = autostartProgram();
-    if (!program || !*program || !samePath(**program, from)) return;
+    if (!program || !*program || !sameFilePath(**program, from)) return;
     if (const Status set = setAutostartProgram(to); !set)
       writeErrorLog("无法更新开机自启动项：" + set.error().message());
   };

@@ -49,7 +49,7 @@ bool waitForHostsToEnd() { return pollUntil([] { return !hostRunning(); }, kHost
 Result<bool> removeCoreAutostart(const fs::path& core) {
   const auto program = autostartProgram();
   if (!program) return std::unexpected(program.error());
-  if (!*program || !samePath(**program, core)) return false;
+  if (!*program || !sameFilePath(**program, core)) return false;
   if (const Status deleted = deleteAutostart(); !deleted) return std::unexpected(deleted.error());
   return true;
 }

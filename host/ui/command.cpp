@@ -11,6 +11,7 @@ constexpr char kDeadlineTooClose[] = "结束时间离现在太近，来不及开
 constexpr char kNoPreciseTab[] = "无法切换到精确时间模块";
 constexpr char kResetRefused[] = "无法重置倒计时";
 constexpr char kStartRefused[] = "无法开始倒计时";
+constexpr char kApplyRefused[] = "无法应用精确截止时间";
 
 // Presses one of the core's buttons and checks that the core got where the press leads.
 Status press(const CoreControl& core, std::string_view id, const std::function<bool(const CoreState&)>& reached,
@@ -19,6 +20,17 @@ Status press(const CoreControl& core, std::string_view id, const std::function<b
   const Result<CoreState> after = core.State();
   if (!after) return std::unexpected(after.error());
   return reached(*after) ? Status{} : fail(refused);
+}
+
+// The core's applied deadline is `deadline`, set directly when the drafts gave it another.
+Status setExactTarget(const CoreControl& core, int64_t deadline) {
+  const Result<CoreState> applied = core.State();
+  if (!applied) return std::unexpected(applied.error());
+  if (applied->PreciseTarget == deadline) return {};
+  if (Status set = core.SetPreciseTarget(deadline, deadline - nowMs()); !set) return set;
+  const Result<CoreState> corrected = core.State();
+  if (!corrected) return std::unexpected(corrected.error());
+  return corrected->PreciseTarget == deadline ? Status{} : fail(kApplyRefused);
 }
 
 bool running(const CoreState& s) { return s.Started && s.Running; }
@@ -53,13 +65,16 @@ Status startDeadline(App& app, int64_t target, const std::function<void(const Ad
   if (Status drafted = core.SetPreciseDraftAt(deadline); !drafted) return drafted;
   // The core shows the drafts before its apply button takes them.
   core.Repaint();
-  if (!core.ClickHitForced("precise_apply")) return fail("无法应用精确截止时间");
+  if (!core.ClickHitForced("precise_apply")) return fail(kApplyRefused);
+  // A deadline in the hour the clocks pass twice when they are put back reads as the earlier of
+  // its two instants from the drafts: the core is given the instant itself then.
+  if (Status exact = setExactTarget(core, deadline); !exact) return exact;
   // The core enables its start button once it shows the new deadline; the click waits for that.
   if (!core.ClickHit("start")) return fail(kStartRefused);
   const Result<CoreState> after = core.State();
   if (!after) return std::unexpected(after.error());
-  if (!running(*after)) return fail(kStartRefused);
-  app.cfg.LastDeadline = deadline;
+  if (!running(*after) || after->EndAt != deadline) return fail(kStartRefused);
+  app.cfg.LastDeadline = after->EndAt;
   saveConfig(app.cfg);
   return {};
 }

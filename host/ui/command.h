@@ -24,7 +24,8 @@ inline constexpr int64_t kStartLeadMs = 2000;
 
 // Makes `target` the core's running precise deadline, as the planner's apply and the core's start
 // button do: resets a countdown under way, switches the core to its precise tab, clears the old
-// countdown, writes the drafts, applies and starts; then remembers the deadline. Everything that
+// countdown, writes the drafts, applies (giving the core the instant itself when the drafts read
+// as another) and starts; then remembers the deadline the core counts to. Everything that
 // can be checked is checked before the first press (the deadline far enough ahead, the core
 // readable and on the page with its tabs), so a refusal then leaves the countdown as it was. The
 // first failure is returned. The deadline is taken in whole seconds, as the drafts hold it, and

@@ -18,6 +18,15 @@ inline std::string autostartQuery() {
       .out;
 }
 
+// Whether the registry tool answered that there is no such value. A query that failed otherwise
+// (Wine not starting, the key unreadable, no answer in time) is no such answer.
+inline bool autostartValueAbsent() {
+  const CommandResult r = run("wine reg query " + shellQuote(std::string(kRunKey)) + " /v " +
+                                  shellQuote(std::string(kRunValueName)),
+                              kRegistryToolSeconds);
+  return r.exitCode == 1 && r.out.find("Unable to find the specified registry value") != std::string::npos;
+}
+
 // Sets the value to start `windowsProgram`, quoted as the core writes it.
 inline bool setAutostartValue(const std::string& windowsProgram) {
   return run("wine reg add " + shellQuote(std::string(kRunKey)) + " /v " + shellQuote(std::string(kRunValueName)) +

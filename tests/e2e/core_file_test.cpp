@@ -5,10 +5,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "common/clock.h"
 #include "contract/names.h"
@@ -161,6 +163,45 @@ TEST_F(CoreFile, ASecondCoreInTheSameSessionEnds) {
   EXPECT_TRUE(second.waitExit(10000)) << "a second core kept running";
   EXPECT_FALSE(second.findWindow(kClass, 0, /*visibleOnly=*/false)) << "a second core opened a window";
   quit(*w);
+}
+
+// Copies started together (a double click repeated, autostart meeting the user): one stays, and
+// every other ends by itself with the already-running status, none ended by another copy; also
+// when the machine stalls while they wait, so that the one that took the marker shows its window
+// only after the others have waited their first while.
+TEST_F(CoreFile, CopiesStartedTogetherLeaveOneThatNoneOfThemEnded) {
+  constexpr int kCopies = 5;
+  const std::string alreadyRunning = std::to_string(kCoreAlreadyRunningExit);
+  const struct {
+    const char* name;
+    int stallMs;
+  } cases[] = {{"at once", 0}, {"stalled as they wait", 6000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto r = probe("copies " + std::to_string(kCopies) + " " + std::to_string(c.stallMs) + " " +
+                             shellQuote(kCoreInstanceMarker) + " " + shellQuote(windowsPath(app.appData())) + " " +
+                             shellQuote(windowsPath(app.localAppData())) + " " +
+                             shellQuote(windowsPath(winBuildDir() + "/core/Quorvell_core.exe")),
+                         90);
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    const size_t at = r.out.rfind("exit=");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    std::vector<std::string> codes;
+    for (std::string rest = r.out.substr(at + 5, r.out.find_first_of("\r\n", at) - at - 5);;) {
+      const size_t comma = rest.find(',');
+      codes.push_back(rest.substr(0, comma));
+      if (comma == std::string::npos) break;
+      rest.erase(0, comma + 1);
+    }
+    ASSERT_EQ(codes.size(), size_t(kCopies)) << r.out;
+    EXPECT_EQ(std::ranges::count(codes, "-1"), 1) << r.out;
+    EXPECT_EQ(std::ranges::count(codes, alreadyRunning), kCopies - 1) << "a copy was ended by another: " << r.out;
+    const auto w = findWindowOf(kClass, 0, 30000);
+    ASSERT_TRUE(w) << "no core window";
+    EXPECT_TRUE(probe("count " + kClass).out.starts_with("n=1\r")) << "more than one core window";
+    ASSERT_EQ(probe("close " + std::to_string(w->hwnd)).exitCode, 0);
+    ASSERT_EQ(probe("wait " + std::to_string(w->pid) + " 10000").exitCode, 0) << "the core that stayed did not end";
+  }
 }
 
 // The same user signed in twice shares the roaming folder: two cores, one per session, saving

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -153,6 +154,43 @@ TEST_F(HostCommand, ARunningHostCarriesOutForUntilAndPauseAndRefusesWhatCannotBe
   EXPECT_EQ(readFile(configPath()).value_or(""), stored);
   endOwnersOf(kCoreWindowClass);
   EXPECT_TRUE(host.waitExit(15000));
+}
+
+// A zone whose clocks go back an hour `inMs` from now (from UTC+4 to UTC+3), so the hour before
+// the change is passed twice; in POSIX form, which Wine turns into the system's zone rules. False
+// on the year's first day, when summer time since its start would not hold yet.
+bool useZoneFallingBackIn(int64_t inMs) {
+  const std::time_t summerWall = std::time_t((nowMs() + inMs) / 1000 + 4 * 3600);
+  std::tm t{};
+  gmtime_r(&summerWall, &t);
+  if (t.tm_yday == 0) return false;
+  char zone[64];
+  std::snprintf(zone, sizeof zone, "QST-3QDT-4,0/0,%d/%02d:%02d:%02d", t.tm_yday, t.tm_hour, t.tm_min, t.tm_sec);
+  setenv("TZ", zone, 1);
+  tzset();
+  return true;
+}
+
+// A length sent shortly before the clocks go back ends in the repeated hour, where the core's
+// drafts read as the earlier of two instants: the countdown still runs the whole length, and the
+// host remembers the deadline the core counts to.
+TEST_F(HostCommand, ForAcrossTheRepeatedHourCountsTheWholeLength) {
+  constexpr int64_t kLength = 75 * 60'000;
+  if (!useZoneFallingBackIn(24 * 60'000)) GTEST_SKIP() << "no summer time to end on the year's first day";
+  ASSERT_NO_FATAL_FAILURE(start());
+  const int64_t before = nowMs();
+  ASSERT_EQ(handOver({"--for", "1h15m"}), 0);
+  const int64_t after = nowMs();
+  const json stored = runningDeadline(before + kLength);
+  const int64_t endAt = stored.value("end_at", int64_t(0));
+  ASSERT_NE(endAt, 0) << "the core counts to: " << readFile(configPath()).value_or("");
+  EXPECT_LE(endAt, (after + kLength + 999) / 1000 * 1000);
+  EXPECT_EQ(stored.value("precise_target", int64_t(0)), endAt);
+  EXPECT_EQ(stored.value("total_ms", int64_t(0)), endAt - stored.value("start_at", int64_t(0)));
+  const auto addon = waitJson(addonPath(), [](const json& j) { return j.contains("last_deadline"); });
+  ASSERT_TRUE(addon) << "the deadline was not remembered";
+  EXPECT_EQ(addon->value("last_deadline", int64_t(0)), endAt);
+  closeCoreAndHost();
 }
 
 TEST_F(HostCommand, ASettingsFileWithAMemberNestedDeepSurvivesTheSaveOfACommand) {

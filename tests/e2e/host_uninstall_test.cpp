@@ -106,7 +106,7 @@ TEST_F(HostUninstall, ClosesTheRunningCoreAndRemovesTheInstallationAndItsAutosta
   EXPECT_FALSE(findWindowOf(kCoreWindowClass, 0, 0, false)) << "a core still runs";
   EXPECT_FALSE(fs::exists(folder(host))) << "the installation folder is still there";
   EXPECT_TRUE(fs::exists(fs::path(host.appData()) / kCoreDataFolder / kCoreConfigFile)) << "the core did not save";
-  EXPECT_EQ(autostartQuery().find("REG_SZ"), std::string::npos) << "the autostart value is still there";
+  EXPECT_TRUE(autostartValueAbsent()) << "the registry tool did not say the value is gone: " << autostartQuery();
 }
 
 TEST_F(HostUninstall, KeepsTheCountdownDataByteForByteAndAnotherProgramsAutostart) {

@@ -39,6 +39,12 @@
 //                                                  the TAIL as its command line after the program's
 //                                                  name, and prints exit=N,N,... in TAIL order once
 //                                                  all have ended (-1 for one still running after 120 s)
+//   probe copies COUNT STALL_MS MARKER APPDATA LOCALAPPDATA EXE -> starts COUNT copies of EXE at once;
+//                                                  with STALL_MS, once the mutex MARKER exists, stops
+//                                                  every copy's threads for STALL_MS ms as a stalled
+//                                                  machine would; then waits until at most one runs
+//                                                  (60 s at most) and prints exit=N,N,... in start
+//                                                  order (-1 for one still running)
 //   probe access HWND [NAME]                   -> reads the window's client object from this process as a
 //                                                  screen reader does: a line "children=N role=R
 //                                                  focus=F parent=0|1", then one line per child,
@@ -77,6 +83,9 @@ bool spawn(const wchar_t* appData, const wchar_t* localAppData, const wchar_t* e
            PROCESS_INFORMATION& pi) {
   SetEnvironmentVariableW(L"APPDATA", appData);
   SetEnvironmentVariableW(L"LOCALAPPDATA", localAppData);
+  // The programs take the zone from the system, which Wine sets from the tests' TZ. The C library
+  // would read a TZ variable itself, as a name and an offset only: no rule for summer time.
+  SetEnvironmentVariableW(L"TZ", nullptr);
   std::wstring dir(exe);
   dir.resize(dir.find_last_of(L"\\/") == std::wstring::npos ? 0 : dir.find_last_of(L"\\/"));
   std::wstring cmd = L"\"" + std::wstring(exe) + L"\"" + args;
@@ -338,6 +347,64 @@ int burst(const wchar_t* appData, const wchar_t* localAppData, const wchar_t* ex
   return 0;
 }
 
+// Suspends or resumes every thread of the process; whether any was.
+bool setSuspended(DWORD pid, bool suspended) {
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return false;
+  THREADENTRY32 entry{};
+  entry.dwSize = sizeof entry;
+  int changed = 0;
+  for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+    if (entry.th32OwnerProcessID != pid) continue;
+    if (HANDLE thread = OpenThread(THREAD_SUSPEND_RESUME, FALSE, entry.th32ThreadID)) {
+      if ((suspended ? SuspendThread(thread) : ResumeThread(thread)) != DWORD(-1)) ++changed;
+      CloseHandle(thread);
+    }
+  }
+  CloseHandle(snapshot);
+  return changed > 0;
+}
+
+int copies(int count, DWORD stallMs, const wchar_t* marker, const wchar_t* appData, const wchar_t* localAppData,
+           const wchar_t* exe) {
+  constexpr DWORD kLimitMs = 60000;
+  std::vector<HANDLE> started;
+  std::vector<DWORD> pids;
+  for (int i = 0; i < count; ++i) {
+    PROCESS_INFORMATION pi{};
+    if (!spawn(appData, localAppData, exe, L"", pi)) return 2;
+    CloseHandle(pi.hThread);
+    started.push_back(pi.hProcess);
+    pids.push_back(pi.dwProcessId);
+  }
+  if (stallMs > 0) {
+    HANDLE held = nullptr;
+    for (const DWORD begin = GetTickCount(); !(held = OpenMutexW(SYNCHRONIZE, FALSE, marker));) {
+      if (GetTickCount() - begin > kLimitMs) return 3;
+      Sleep(1);
+    }
+    CloseHandle(held);
+    for (const DWORD pid : pids) setSuspended(pid, true);
+    Sleep(stallMs);
+    for (const DWORD pid : pids) setSuspended(pid, false);
+  }
+  const auto runningCount = [&] {
+    int n = 0;
+    for (HANDLE h : started) n += WaitForSingleObject(h, 0) != WAIT_OBJECT_0;
+    return n;
+  };
+  for (const DWORD begin = GetTickCount(); runningCount() > 1 && GetTickCount() - begin < kLimitMs;) Sleep(50);
+  std::string codes;
+  for (HANDLE h : started) {
+    DWORD code = DWORD(-1);
+    if (WaitForSingleObject(h, 0) == WAIT_OBJECT_0) GetExitCodeProcess(h, &code);
+    CloseHandle(h);
+    codes += (codes.empty() ? "" : ",") + std::to_string(int(code));
+  }
+  std::printf("exit=%s\n", codes.c_str());
+  return 0;
+}
+
 // Defined by value: in a static link the import library's copy reads as garbage.
 constexpr IID kIidAccessible{0x618736E0, 0x3C3D, 0x11CF, {0x81, 0x0C, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}};
 
@@ -468,22 +535,6 @@ int winEvents(HWND w, DWORD beforeMs, DWORD afterMs) {
 
 }  // namespace
 
-int suspend(DWORD pid) {
-  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-  if (snapshot == INVALID_HANDLE_VALUE) return 1;
-  THREADENTRY32 entry{};
-  entry.dwSize = sizeof entry;
-  int suspended = 0;
-  for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
-    if (entry.th32OwnerProcessID != pid) continue;
-    if (HANDLE thread = OpenThread(THREAD_SUSPEND_RESUME, FALSE, entry.th32ThreadID)) {
-      if (SuspendThread(thread) != DWORD(-1)) ++suspended;
-      CloseHandle(thread);
-    }
-  }
-  CloseHandle(snapshot);
-  return suspended > 0 ? 0 : 1;
-}
 
 int wmain(int argc, wchar_t** argv) {
   if (argc < 2) return 2;
@@ -524,7 +575,7 @@ int wmain(int argc, wchar_t** argv) {
     std::printf("alpha=%u\n", unsigned(alpha));
     return 0;
   }
-  if (cmd == L"suspend" && argc == 3) return suspend(std::wcstoul(argv[2], nullptr, 10));
+  if (cmd == L"suspend" && argc == 3) return setSuspended(std::wcstoul(argv[2], nullptr, 10), true) ? 0 : 1;
   if (cmd == L"stats" && argc == 3) return stats(std::wcstoul(argv[2], nullptr, 10));
   if (cmd == L"count" && argc == 3) return count(argv[2]);
   if (cmd == L"startup" && argc == 6) return startup(argv[2], argv[3], argv[4], argv[5]);
@@ -547,6 +598,8 @@ int wmain(int argc, wchar_t** argv) {
   }
   if (cmd == L"answer" && argc >= 6) return answer(argv[2], argv[3], argv[4], argv[5], argc - 6, argv + 6);
   if (cmd == L"burst" && argc >= 6) return burst(argv[2], argv[3], argv[4], argc - 5, argv + 5);
+  if (cmd == L"copies" && argc == 8)
+    return copies(_wtoi(argv[2]), std::wcstoul(argv[3], nullptr, 10), argv[4], argv[5], argv[6], argv[7]);
   if (cmd == L"access" && (argc == 3 || argc == 4)) return accessible(toHwnd(argv[2]), argc == 4 ? argv[3] : nullptr);
   if (cmd == L"events" && argc == 5)
     return winEvents(toHwnd(argv[2]), std::wcstoul(argv[3], nullptr, 10), std::wcstoul(argv[4], nullptr, 10));

@@ -9,6 +9,7 @@
 #include "common/countdown_text.h"
 #include "common/error.h"
 #include "common/local_time.h"
+#include "common/process_check.h"
 #include "common/utf.h"
 
 namespace qv {
@@ -142,6 +143,57 @@ TEST(CountdownText, StatusInTheTooltipsWords) {
       {RunState::Idle, 30, ""},
   };
   for (const auto& c : cases) EXPECT_EQ(countdownStatus(c.state, c.seconds), c.want) << c.want;
+}
+
+// The installed core as the file system knows it, and another file on the same volume.
+constexpr FileId kInstalled{0x5A3C'9E01, 0x0001'0000'0000'2F4A}, kElsewhere{0x5A3C'9E01, 0x0001'0000'0000'2F4B};
+
+TEST(FileIdentity, PathsNameOneFileByItsIdentityNotTheirSpelling) {
+  const std::wstring longForm = LR"(\\?\C:\USERS\A LONG ACCOUNT NAME\APPDATA\LOCAL\QUORVELL\QUORVELL_CORE_1.4.00_DEADLINE.EXE)";
+  const std::wstring shortForm = LR"(C:\USERS\ALONGA~1\APPDATA\LOCAL\QUORVELL\QUORVE~1.EXE)";
+  const struct {
+    const char* name;
+    FileFacts a, b;
+    bool same;
+  } cases[] = {
+      {"one file under a short and a long folder name", {kInstalled, shortForm}, {kInstalled, longForm}, true},
+      {"two files, whatever their paths say", {kInstalled, longForm}, {kElsewhere, longForm}, false},
+      {"the same index on another volume", {kInstalled, L""}, {FileId{0x0BAD'F00D, kInstalled.index}, L""}, false},
+      {"a file and a missing one", {kInstalled, longForm}, {std::nullopt, longForm}, false},
+      {"two missing files at one resolved path", {std::nullopt, longForm}, {std::nullopt, longForm}, true},
+      {"two missing files at two paths", {std::nullopt, longForm}, {std::nullopt, shortForm}, false},
+      {"nothing known of either", {std::nullopt, L""}, {std::nullopt, L""}, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(sameFile(c.a, c.b), c.same) << c.name;
+    EXPECT_EQ(sameFile(c.b, c.a), c.same) << c.name << ", the other way round";
+  }
+}
+
+TEST(StuckCore, OnlyAnInstalledCoreOfThisSessionPastTheBoundIsEnded) {
+  constexpr FileId kPrevious{0x5A3C'9E01, 0x0001'0000'0000'3000};
+  const FileId installed[] = {kInstalled, kPrevious};
+  const StuckCoreRule rule{.session = 2, .programs = installed, .stuckAfterMs = 15'000};
+  const struct {
+    const char* name;
+    ProcessFacts process;
+    EndVerdict verdict;
+  } cases[] = {
+      {"stuck for a minute", {2, kInstalled, 60'000}, EndVerdict::End},
+      {"just at the bound", {2, kInstalled, 15'000}, EndVerdict::End},
+      {"the previous build's file", {2, kPrevious, 60'000}, EndVerdict::End},
+      {"still starting", {2, kInstalled, 14'999}, EndVerdict::TooYoung},
+      {"started after this look", {2, kInstalled, -40}, EndVerdict::TooYoung},
+      {"the same user's core in another session", {1, kInstalled, 60'000}, EndVerdict::OtherSession},
+      {"another session and another program", {3, kElsewhere, 60'000}, EndVerdict::OtherSession},
+      {"another program", {2, kElsewhere, 60'000}, EndVerdict::OtherProgram},
+      {"a program that cannot be read", {2, std::nullopt, 60'000}, EndVerdict::OtherProgram},
+      {"another program, still starting", {2, kElsewhere, 100}, EndVerdict::OtherProgram},
+  };
+  for (const auto& c : cases) EXPECT_EQ(stuckCoreVerdict(c.process, rule), c.verdict) << c.name;
+  EXPECT_EQ(stuckCoreVerdict({2, kInstalled, 60'000}, {.session = 2, .programs = {}, .stuckAfterMs = 15'000}),
+            EndVerdict::OtherProgram)
+      << "no installed file to be: nothing is ended";
 }
 
 TEST(Clock, OverrideIsScoped) {

@@ -154,6 +154,7 @@ class FooterCore final : public CoreControl {
   }
   Status ClearTimingSelections(std::string_view) const override { return {}; }
   Status SetPreciseDraftAt(int64_t) const override { return {}; }
+  Status SetPreciseTarget(int64_t, int64_t) const override { return {}; }
   bool ConsumeCompactRequest() const override { return false; }
   bool ConsumeDatePlannerRequest() const override { return false; }
   void Repaint() const override {}

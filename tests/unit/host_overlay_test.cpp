@@ -523,6 +523,11 @@ class LoggingCore final : public CoreControl {
   bool hasApply = true, hasReset = true, hasStart = true;
   bool resetTakes = true;  // the core resets when its reset button is clicked
   Status clearResult{}, draftResult{};
+  // How the core's apply reads the drafted instant: as it is, or as the other instant of a local
+  // time the clocks pass twice; and whether a deadline set directly takes.
+  int64_t draftReadsOffBy = 0;
+  bool targetTakes = true;
+  mutable int64_t drafted = 0;
   std::optional<Error> stateError;
 
   Result<CoreState> State() const override {
@@ -537,6 +542,7 @@ class LoggingCore final : public CoreControl {
     log.push_back("click " + std::string(id));
     if (id == "start" && hasStart && !state.Started) {
       state.Started = state.Running = true;
+      state.EndAt = state.PreciseTarget;
       return true;
     }
     // As the core's own tabs: shut while a countdown is started.
@@ -560,7 +566,9 @@ class LoggingCore final : public CoreControl {
       state.Running = true;
       return true;
     }
-    return id == "precise_apply" && hasApply;
+    if (id != "precise_apply" || !hasApply) return false;
+    state.PreciseTarget = drafted + draftReadsOffBy;
+    return true;
   }
   Status ClearTimingSelections(std::string_view tab) const override {
     log.push_back("clear " + std::string(tab));
@@ -568,7 +576,13 @@ class LoggingCore final : public CoreControl {
   }
   Status SetPreciseDraftAt(int64_t instantMs) const override {
     log.push_back("draft " + std::to_string(instantMs));
+    drafted = instantMs;
     return draftResult;
+  }
+  Status SetPreciseTarget(int64_t instantMs, int64_t remainingMs) const override {
+    log.push_back("target " + std::to_string(instantMs) + " " + std::to_string(remainingMs));
+    if (targetTakes) state.PreciseTarget = instantMs;
+    return {};
   }
   bool ConsumeCompactRequest() const override { return false; }
   bool ConsumeDatePlannerRequest() const override { return false; }
@@ -741,6 +755,39 @@ TEST_F(Command, ADeadlineIsStartedAsThePlannerStartsIt) {
   EXPECT_EQ(run({CommandKind::For, 60'000}), "无法开始倒计时");
   EXPECT_EQ(run({.kind = CommandKind::Until, .deadline = kNow}), "结束时间必须晚于当前时间");
   EXPECT_EQ(run({CommandKind::For, 1000}), "结束时间离现在太近，来不及开始倒计时");
+}
+
+// The drafts hold a local time, which in the hour the clocks pass twice the core reads as the
+// earlier instant: the command's own instant is then set directly, and the deadline remembered is
+// the one the core counts to.
+TEST_F(Command, ADeadlineTheDraftsReadAsAnotherInstantIsSetAsComputed) {
+  constexpr int64_t kLength = 75 * 60'000;
+  const int64_t target = kNow + kLength;
+  const std::string set = "target " + std::to_string(target) + " " + std::to_string(kLength);
+  struct Case {
+    const char* name;
+    bool takes;
+    std::string error;
+    std::vector<std::string> last;  // the log's end
+    int64_t remembered;
+  };
+  const Case cases[] = {
+      {"set directly", true, "", {"force precise_apply", set, "click start"}, target},
+      {"the core keeps the other instant", false, "无法应用精确截止时间", {"force precise_apply", set}, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    core = LoggingCore{};
+    app.cfg.LastDeadline = 5;
+    core.draftReadsOffBy = -kHourMs;
+    core.targetTakes = c.takes;
+    EXPECT_EQ(run({CommandKind::For, kLength}), c.error);
+    ASSERT_GE(core.log.size(), c.last.size());
+    EXPECT_EQ(std::vector<std::string>(core.log.end() - std::ptrdiff_t(c.last.size()), core.log.end()), c.last);
+    EXPECT_EQ(app.cfg.LastDeadline, c.remembered);
+    EXPECT_EQ(core.state.Started, c.takes);
+    if (c.takes) EXPECT_EQ(core.state.EndAt, target);
+  }
 }
 
 TEST_F(Command, PauseResumeAndResetHoldWhereTheCoreAlreadyIs) {

@@ -288,11 +288,16 @@ class Start : public Installation {
       if (!closeError_.empty()) return fail(closeError_);
       return {};
     };
-    c.endStuckCore = [this](void* w, const std::vector<fs::path>& installed) -> Result<bool> {
+    c.endStuckCore = [this](void* w, const std::vector<fs::path>& installed) -> Result<StuckCoreOutcome> {
       log_.push_back("end " + name(w));
       EXPECT_EQ(installed, (std::vector<fs::path>{corePath_, dir_ / kPreviousCoreFileName}));
       if (!stuckError_.empty()) return fail(stuckError_);
-      return true;
+      if (stuckOutcomes_.empty()) return StuckCoreOutcome{StuckCoreOutcome::Kind::Ended};
+      const StuckCoreOutcome next = stuckOutcomes_.front();
+      stuckOutcomes_.erase(stuckOutcomes_.begin());
+      // Given its time, the starting core shows its window.
+      if (next.kind == StuckCoreOutcome::Kind::Starting) running_ = startedWindow_;
+      return next;
     };
     c.bringForward = [this](void* w) { log_.push_back("forward " + name(w)); };
     c.launch = [this](const fs::path& p) -> Launched {
@@ -307,8 +312,8 @@ class Start : public Installation {
       ++repoints_;
     };
     c.pause = [this](std::chrono::milliseconds d) {
-      EXPECT_EQ(d, kBusyLaunchPause);
-      ++pauses_;
+      if (d != kBusyLaunchPause) log_.push_back("pause " + std::to_string(d.count()));
+      else ++pauses_;
     };
     c.log = [this](std::string_view line) { logged_.emplace_back(line); };
     return c;
@@ -332,6 +337,8 @@ class Start : public Installation {
   void* hung_ = nullptr;
   bool runningIsThisBuild_ = true, winnerIsThisBuild_ = true;
   std::string closeError_, stuckError_;
+  std::vector<StuckCoreOutcome> stuckOutcomes_;  // in turn; then a stuck core is ended
+  void* startedWindow_ = nullptr;                 // what a starting core shows once given its time
   std::vector<Launched> launches_{Launched(kLaunched)};
   void* winner_ = nullptr;
   size_t launchCount_ = 0;
@@ -415,6 +422,43 @@ TEST_F(Start, AStuckCoreOfAnotherProgramIsNamedAndNothingIsEnded) {
   EXPECT_EQ(log_, (std::vector<std::string>{"wait", "end none"}));
   EXPECT_TRUE(logged_.empty());
   EXPECT_FALSE(fs::exists(dir_));
+}
+
+// A core that may still be starting (younger than the stuck bound) is not ended: it is given the
+// bound and met again, and what it shows by then decides.
+TEST_F(Start, ACoreThatMayStillBeStartingIsGivenTheBoundAndMetAgain) {
+  using Kind = StuckCoreOutcome::Kind;
+  const StuckCoreOutcome starting{Kind::Starting, std::chrono::milliseconds(9200)};
+  struct Case {
+    const char* name;
+    std::vector<StuckCoreOutcome> outcomes;
+    void* shown;  // its window once given the time
+    void* result;
+    std::vector<std::string> log;
+    size_t ended;  // log lines of an ended stuck core
+  };
+  const Case cases[] = {
+      {"it shows its window", {starting}, kRunning, kRunning,
+       {"wait", "end none", "pause 9200", "wait", "ask running", "check running", "forward running"}, 0},
+      {"it stays stuck", {starting}, nullptr, kLaunched, {"wait", "end none", "pause 9200", "wait", "end none", "launch"}, 1},
+      {"ever another starting", {starting, starting, starting}, nullptr, kLaunched,
+       {"wait", "end none", "pause 9200", "wait", "end none", "pause 9200", "wait", "end none", "launch"}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    log_.clear();
+    logged_.clear();
+    launchCount_ = 0;
+    markerHeld_ = true;
+    running_ = nullptr;
+    stuckOutcomes_ = c.outcomes;
+    startedWindow_ = c.shown;
+    const auto r = start();
+    ASSERT_TRUE(r) << r.error().message();
+    EXPECT_EQ(*r, c.result);
+    EXPECT_EQ(log_, c.log);
+    EXPECT_EQ(logged_.size(), c.ended);
+  }
 }
 
 // A core of an earlier release holds no marker, so nothing is looked for before the launch; the

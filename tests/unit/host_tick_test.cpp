@@ -41,6 +41,7 @@ class FakeCore final : public CoreControl {
     return {};
   }
   Status SetPreciseDraftAt(int64_t) const override { return {}; }
+  Status SetPreciseTarget(int64_t, int64_t) const override { return {}; }
   bool ConsumeCompactRequest() const override { return compactRequests > 0 && (compactRequests = 0, true); }
   bool ConsumeDatePlannerRequest() const override { return plannerRequests > 0 && (plannerRequests = 0, true); }
   void Repaint() const override {}

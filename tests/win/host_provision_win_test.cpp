@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common/files.h"
+#include "common/process_win32.h"
 #include "contract/names.h"
 #include "host/provision/embedded_win32.h"
 #include "host/provision/install.h"
@@ -115,6 +116,53 @@ TEST_F(Launch, TheWindowOfTheStartedProcessIsFoundNotAnotherCore) {
   EXPECT_EQ(WaitForSingleObject(other.hProcess, 10000), DWORD(WAIT_OBJECT_0));
   CloseHandle(other.hProcess);
   CloseHandle(other.hThread);
+}
+
+// ---- Which file, which process ----
+
+// A folder's 8.3 short form names the same files as its long form, as LOCALAPPDATA may be given.
+TEST(Identity, AShortFolderNameNamesTheSameFile) {
+  const fs::path folder = testFolder() / L"identity folder with a long name";
+  fs::create_directories(folder);
+  const fs::path core = folder / L"Quorvell_core_1.4.00_deadline.exe", other = folder / L"other.exe";
+  for (const fs::path& p : {core, other}) ASSERT_TRUE(writeFile(p, "MZ"));
+  wchar_t shortFolder[MAX_PATH];
+  const DWORD n = GetShortPathNameW(folder.c_str(), shortFolder, MAX_PATH);
+  ASSERT_TRUE(n > 0 && n < MAX_PATH);
+  const fs::path shortCore = fs::path(shortFolder) / core.filename();
+  ASSERT_NE(shortCore.wstring(), core.wstring()) << "no short form to compare";
+  const struct {
+    const char* name;
+    fs::path a, b;
+    bool same;
+  } cases[] = {
+      {"a file by its short and long folder", shortCore, core, true},
+      {"two files", shortCore, other, false},
+      {"a file and a missing one", core, folder / L"gone.exe", false},
+      {"a missing file by its short and long folder", fs::path(shortFolder) / L"gone.exe", folder / L"gone.exe", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(sameFilePath(c.a, c.b), c.same) << c.name;
+  fs::remove_all(folder);
+}
+
+// What may decide that a process is ended is read on the handle that would end it.
+TEST_F(Launch, AProcessIsReadOnTheHandleThatWouldEndIt) {
+  const fs::path pidFile = fs::temp_directory_path() / L"qv_stub_pid.txt";
+  fs::remove(pidFile);
+  SetEnvironmentVariableW(L"QV_STUB_PIDFILE", pidFile.c_str());
+  mode(L"hang");
+  ASSERT_FALSE(launchCore(stub_));  // no window: left running
+  const DWORD pid = DWORD(std::stoul(readFile(pidFile).value_or("0")));
+  auto p = openProcess(pid);
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->facts.session, currentSession());
+  ASSERT_TRUE(p->facts.program);
+  EXPECT_EQ(*p->facts.program, fileFacts(stub_).id);
+  EXPECT_TRUE(sameFilePath(p->image, stub_));
+  EXPECT_GE(p->facts.ageMs, 4000) << "the launch waited five seconds for its window";
+  EXPECT_LT(p->facts.ageMs, 60000);
+  EXPECT_TRUE(endProcess(p->handle.h));
+  EXPECT_EQ(WaitForSingleObject(p->handle.h, 0), DWORD(WAIT_OBJECT_0));
 }
 
 // ---- The real embedded core ----
