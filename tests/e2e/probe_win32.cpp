@@ -19,6 +19,7 @@
 //                                                  is not layered or has none)
 //   probe suspend PID                           -> suspends every thread of the process: its windows
 //                                                  stop answering, as a hung program's do
+//   probe resume PID                            -> resumes them: the program carries on
 //   probe stats PID                             -> working_set_kb=N peak_working_set_kb=N
 //   probe startup APPDATA LOCALAPPDATA EXE CLASS -> ms=N hwnd=N: launches EXE as `launch` does and
 //                                                  times until a visible window of CLASS exists
@@ -467,21 +468,22 @@ int winEvents(HWND w, DWORD beforeMs, DWORD afterMs) {
 
 }  // namespace
 
-int suspend(DWORD pid) {
+// Suspends (or resumes) every thread of the process; 0 when at least one was reached.
+int eachThread(DWORD pid, DWORD(WINAPI* action)(HANDLE)) {
   HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
   if (snapshot == INVALID_HANDLE_VALUE) return 1;
   THREADENTRY32 entry{};
   entry.dwSize = sizeof entry;
-  int suspended = 0;
+  int reached = 0;
   for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
     if (entry.th32OwnerProcessID != pid) continue;
     if (HANDLE thread = OpenThread(THREAD_SUSPEND_RESUME, FALSE, entry.th32ThreadID)) {
-      if (SuspendThread(thread) != DWORD(-1)) ++suspended;
+      if (action(thread) != DWORD(-1)) ++reached;
       CloseHandle(thread);
     }
   }
   CloseHandle(snapshot);
-  return suspended > 0 ? 0 : 1;
+  return reached > 0 ? 0 : 1;
 }
 
 int wmain(int argc, wchar_t** argv) {
@@ -523,7 +525,8 @@ int wmain(int argc, wchar_t** argv) {
     std::printf("alpha=%u\n", unsigned(alpha));
     return 0;
   }
-  if (cmd == L"suspend" && argc == 3) return suspend(std::wcstoul(argv[2], nullptr, 10));
+  if (cmd == L"suspend" && argc == 3) return eachThread(std::wcstoul(argv[2], nullptr, 10), SuspendThread);
+  if (cmd == L"resume" && argc == 3) return eachThread(std::wcstoul(argv[2], nullptr, 10), ResumeThread);
   if (cmd == L"stats" && argc == 3) return stats(std::wcstoul(argv[2], nullptr, 10));
   if (cmd == L"count" && argc == 3) return count(argv[2]);
   if (cmd == L"startup" && argc == 6) return startup(argv[2], argv[3], argv[4], argv[5]);
