@@ -79,6 +79,7 @@ namespace {
 constexpr UINT_PTR kTickTimer = 1;
 // A sender answers whether it still waits at once, unless it has given up and stopped listening.
 constexpr UINT kSenderAnswerMs = 2000;
+
 // The messages of the command handshake, registered by name.
 UINT commandBegins() {
   static const UINT m = registeredMessage(kCommandBeginsName);
@@ -141,32 +142,6 @@ CommandIo commandIo(HostUi& ui) {
   return io;
 }
 
-// Queues a countdown command. `sender`, when there is one, is asked whether it still waits right
-// before the command runs and told afterwards how it ended, or that the host's interface ended
-// before its turn; the host shows why it refused one. Without a sender (the host's own command
-// line) the host also says that the core did not answer.
-void queueCommand(HostUi& ui, const CountdownCommand& command, HWND sender) {
-  CommandQueue::Work work;
-  if (sender) {
-    work.wanted = [sender] {
-      DWORD_PTR waits = 0;
-      return SendMessageTimeoutW(sender, commandBegins(), 0, 0, SMTO_ABORTIFHUNG, kSenderAnswerMs, &waits) &&
-             waits == 1;
-    };
-    work.abandoned = [&ui, sender] {
-      const CommandOutcome why = ui.coreStuck ? CommandOutcome::CoreSilent : CommandOutcome::CoreClosed;
-      PostMessageW(sender, commandDone(), WPARAM(why), 0);
-    };
-  }
-  work.run = [&ui, command, sender] {
-    const CommandEnd end = carryOutCommand(ui.app, command, commandIo(ui), nowMs());
-    if (sender) PostMessageW(sender, commandDone(), WPARAM(end.outcome), 0);
-    if (end.outcome == CommandOutcome::Refused || (!sender && end.outcome == CommandOutcome::CoreSilent))
-      warn(ui, nullptr, end.why);
-  };
-  enqueue(ui, std::move(work));
-}
-
 // The program file of a process is this host's program: the same file, or one of the same bytes
 // (a copy of Quorvell.exe kept elsewhere).
 bool runsThisProgram(DWORD pid) {
@@ -186,6 +161,34 @@ bool isCommandSender(HWND sender) {
          std::wcscmp(cls.data(), kCommandSenderClassWide.data()) == 0 && GetWindowThreadProcessId(sender, &pid) &&
          ProcessIdToSessionId(pid, &senderSession) && ProcessIdToSessionId(GetCurrentProcessId(), &ownSession) &&
          senderSession == ownSession && runsThisProgram(pid);
+}
+
+// Queues a countdown command. `sender`, when there is one, is asked whether it still waits right
+// before the command runs and told afterwards how it ended, or that the host's interface ended
+// before its turn; the host shows why it refused one. Without a sender (the host's own command
+// line) the host also says that the core did not answer.
+void queueCommand(HostUi& ui, const CountdownCommand& command, HWND sender) {
+  CommandQueue::Work work;
+  // The sender's window may be gone by then and its handle given to another window.
+  const auto tell = [sender](CommandOutcome outcome) {
+    if (isCommandSender(sender)) PostMessageW(sender, commandDone(), WPARAM(outcome), 0);
+  };
+  if (sender) {
+    work.wanted = [sender] {
+      DWORD_PTR waits = 0;
+      return isCommandSender(sender) &&
+             SendMessageTimeoutW(sender, commandBegins(), 0, 0, SMTO_ABORTIFHUNG, kSenderAnswerMs, &waits) &&
+             waits == 1;
+    };
+    work.abandoned = [&ui, tell] { tell(ui.coreStuck ? CommandOutcome::CoreSilent : CommandOutcome::CoreClosed); };
+  }
+  work.run = [&ui, command, sender, tell] {
+    const CommandEnd end = carryOutCommand(ui.app, command, commandIo(ui), nowMs());
+    tell(end.outcome);
+    if (end.outcome == CommandOutcome::Refused || (!sender && end.outcome == CommandOutcome::CoreSilent))
+      warn(ui, nullptr, end.why);
+  };
+  enqueue(ui, std::move(work));
 }
 
 // A command handed over by another start of the host. Anything but a command sender's window of
@@ -248,12 +251,17 @@ LRESULT controllerProc(HostUi& ui, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   }
 }
 
+// Once a process: the interface runs again on a core that replaced a stuck one, and a class
+// stays registered until the process ends.
 Status registerClasses() {
-  const HCURSOR arrow = LoadCursorW(nullptr, IDC_ARROW);
-  for (const char* name : {kControllerClass, kCompactClass, kFinishVeilClass, kFinishCardClass, kResetHintClass,
-                           kDatePlannerClass})
-    if (const Status registered = registerClass(name, appWndProc, arrow); !registered) return registered;
-  return {};
+  static const Status registered = [] {
+    const HCURSOR arrow = LoadCursorW(nullptr, IDC_ARROW);
+    for (const char* name : {kControllerClass, kCompactClass, kFinishVeilClass, kFinishCardClass, kResetHintClass,
+                             kDatePlannerClass})
+      if (Status one = registerClass(name, appWndProc, arrow); !one) return one;
+    return Status{};
+  }();
+  return registered;
 }
 
 }  // namespace

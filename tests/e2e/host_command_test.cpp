@@ -299,10 +299,12 @@ TEST_F(HostCommand, ACommandToACoreThatStoppedIsRefusedNeverRunLaterAndTheNextSt
   EXPECT_NE(fresh->pid, core->pid);
   // The running host works on the fresh core, which took the countdown as it was.
   const Handed resumedBy = handOverWith(host.localAppData(), {"--resume"});
-  EXPECT_EQ(resumedBy.exit, 0) << resumedBy.box << " / " << readFile(configPath()).value_or("") << " / " << hostBox();
+  EXPECT_EQ(resumedBy.exit, 0) << resumedBy.box;
   const auto resumed = waitJson(configPath(), [](const json& j) { return j.value("running", false); });
   ASSERT_TRUE(resumed) << "not resumed";
-  EXPECT_EQ((*resumed)["precise_target"], running["precise_target"]);
+  // Resuming moves the end by the pause; the length stays the three hours.
+  EXPECT_EQ((*resumed)["total_ms"], running["total_ms"]);
+  EXPECT_GT(resumed->value("end_at", int64_t(0)), nowMs() + 2 * kHourMs);
   EXPECT_TRUE(again.waitExit(15000));
   closeCoreAndHost();
 }
@@ -330,6 +332,20 @@ TEST_F(HostCommand, ACommandWhoseStartFailedEndsWithOneAndSaysWhy) {
   EXPECT_EQ(h.exit, 1);
   EXPECT_FALSE(h.box.empty()) << "no box said why";
   EXPECT_FALSE(findWindowOf(kCoreWindowClass, 0, 0)) << "a core started";
+}
+
+// The running host takes a command only from a command sender's window of its own program: a
+// window of another class, or of that class in another program, is refused and answered nothing.
+TEST_F(HostCommand, OnlyACommandSendersWindowOfThisProgramIsTaken) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  ASSERT_TRUE(host.findWindow(host::kControllerClass, kHostWaitMs, false)) << "no controller window";
+  for (const char* windowClass : {"QuorvellProbeWindow", host::kCommandSenderClass}) {
+    SCOPED_TRACE(windowClass);
+    const auto r = probe("handover " + std::string(windowClass) + " " + shellQuote("--for 25m"));
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_NE(r.out.find("taken=0"), std::string::npos) << r.out;
+  }
+  closeCoreAndHost();
 }
 
 }  // namespace
