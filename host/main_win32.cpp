@@ -24,13 +24,24 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR arguments, int) {
   if (!*marker) return command ? handToRunningHost(arguments).value_or(kExitFailed) : 0;
 
   const EmbeddedCore embedded = embeddedCore();
-  const Result<void*> core = startOrAttachCore(win32StartCalls(embedded.digest, sha256File), embedded, sha256File);
-  if (!core) {
-    showStartupError(core.error().message());
-  } else if (const Status ui = runUI(static_cast<HWND>(*core), embedded.sharedRva, command); !ui) {
-    showStartupError(ui.error().message());
+  // A command that was to start Quorvell and could not ends with 1; its box says why.
+  int exitCode = 0;
+  // A core that stops answering while the host runs is met as a start meets one: ended when it is
+  // the installed core, and a fresh one started; the command line's command was carried out once.
+  for (bool again = true; again; command.reset()) {
+    again = false;
+    const Result<void*> core = startOrAttachCore(win32StartCalls(embedded.digest, sha256File), embedded, sha256File);
+    if (!core) {
+      showStartupError(core.error().message());
+      if (command) exitCode = kExitFailed;
+    } else if (const Result<UiEnd> ui = runUI(static_cast<HWND>(*core), embedded.sharedRva, command); !ui) {
+      showStartupError(ui.error().message());
+      if (command) exitCode = kExitFailed;
+    } else {
+      again = *ui == UiEnd::CoreStuck;
+    }
   }
   // Held until here, so a second start meanwhile finds this host still running.
   CloseHandle(*marker);
-  return 0;
+  return exitCode;
 }

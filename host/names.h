@@ -34,14 +34,34 @@ inline constexpr uint32_t kRunCommands = 0x8000 + 3;
 // its longest text (the command line tail, UTF-8).
 inline constexpr uintptr_t kCountdownCommandTag = 0x51564331;  // "QVC1"
 inline constexpr size_t kMaxCommandBytes = 1024;
-// To the sender's window: sent right before the host carries the command out, answered 1 while
-// the sender still waits (it never answers again once it gave up, so the host drops the command);
-// then posted with wParam 1 when the command was carried out, 0 when it was refused.
-inline constexpr uint32_t kCommandBegins = 0x8000 + 4;
-inline constexpr uint32_t kCommandDone = 0x8000 + 5;
+// The sender's window, of this class, is where the host answers: it is sent kCommandBegins right
+// before the host carries the command out, answered 1 while the sender still waits (it never
+// answers again once it gave up, so the host drops the command); then it is posted kCommandDone
+// with the command's CommandOutcome in wParam. Both are registered by name, so no other window
+// takes them for its own; the host answers only a window of this class in a process of its own
+// program and session.
+inline constexpr char kCommandSenderClass[] = "Quorvell1400CommandSender";
+inline constexpr std::array kCommandSenderClassWide = widenAscii(kCommandSenderClass);
+inline constexpr char kCommandBeginsName[] = "Quorvell1400.CommandBegins";
+inline constexpr char kCommandDoneName[] = "Quorvell1400.CommandDone";
+
+// How a handed command ended. The host says why it refused one; the sender says why when the
+// core did not answer or closed, as the host may not be able to.
+enum class CommandOutcome : uint8_t { Refused = 0, Done = 1, CoreSilent = 2, CoreClosed = 3 };
+
+// How long the core's window may take to handle a message before it counts as not answering,
+// and what is said then.
+inline constexpr uint32_t kCoreAnswerMs = 5000;
+inline constexpr char kCoreSilentText[] = "Quorvell 核心没有回应";
+
 // A screen reader pressed a button of the widget (wParam: the button) or of the planner; posted,
 // as the reader's call must not wait on the core.
 inline constexpr uint32_t kPressWidgetButton = 0x8000 + 6;
 inline constexpr uint32_t kPressPlannerButton = 0x8000 + 7;
+// Another start found the core's window silent: the host checks it at once, and replaces a core
+// that does not answer as a start would (the check is the host's own: this only asks for it).
+inline constexpr uint32_t kCheckCore = 0x8000 + 8;
+// The host's own watch found the core stuck (counted only with the watch's word for it).
+inline constexpr uint32_t kCoreStuck = 0x8000 + 9;
 
 }  // namespace qv::host

@@ -7,6 +7,7 @@
 
 #include "common/local_time.h"
 #include "contract/memory.h"
+#include "host/names.h"
 
 namespace qv::host {
 namespace {
@@ -261,22 +262,20 @@ bool CoreBridge::clickHitRect(const Rect& logical) const {
   const auto sum = [](int32_t a, int32_t b) { return int32_t(uint32_t(a) + uint32_t(b)); };
   const Point p = logicalToClient(sum(logical.Left, logical.Right) * 0.5, sum(logical.Top, logical.Bottom) * 0.5);
   const uint64_t lParam = uint64_t(uint32_t(p.Y) & 0xFFFF) << 16 | (uint32_t(p.X) & 0xFFFF);
-  calls_.send(Hwnd, kButtonDown, kLeftButtonHeld, lParam);
-  calls_.send(Hwnd, kButtonUp, 0, lParam);
-  return true;
+  // A button down the core did not take in time may still reach it once it answers again; no
+  // button up follows it, so it never completes a press.
+  return calls_.send(Hwnd, kButtonDown, kLeftButtonHeld, lParam) && calls_.send(Hwnd, kButtonUp, 0, lParam);
 }
 
 bool CoreBridge::ClickHitForced(std::string_view id) const {
-  Repaint();
+  if (!calls_.redraw(Hwnd)) return false;
   const auto found = awaitHit(id, false);
   if (!found) return false;
   if (!found->hit.Enabled) {
     const uint8_t enabled = 1;
     if (!write(found->enabledAt, bytesOf(enabled))) return false;
   }
-  clickHitRect(rectOf(found->hit));
-  Repaint();
-  return true;
+  return clickHitRect(rectOf(found->hit)) && calls_.redraw(Hwnd);
 }
 
 Status CoreBridge::ClearTimingSelections(std::string_view tab) const {
@@ -300,7 +299,7 @@ Status CoreBridge::ClearTimingSelections(std::string_view tab) const {
   for (const size_t draft : {offsetof(CoreShared, dayDraft), offsetof(CoreShared, hourDraft),
                              offsetof(CoreShared, hhDraft), offsetof(CoreShared, mmDraft), offsetof(CoreShared, ssDraft)})
     if (auto s = writeInt64(shared(draft), 0); !s) return s;
-  Repaint();
+  if (!calls_.redraw(Hwnd)) return fail(kCoreSilentText);
   return {};
 }
 
@@ -350,7 +349,13 @@ Status CoreBridge::writeZeros(size_t offset, size_t count) const {
 
 Status CoreBridge::writeInt64(uint64_t address, int64_t value) const { return write(address, bytesOf(value)); }
 
-void CoreBridge::Repaint() const { calls_.redraw(Hwnd); }
+// Whether it painted shows in the frame the next click waits for.
+void CoreBridge::Repaint() const { (void)calls_.redraw(Hwnd); }
+
+bool CoreBridge::Answers() const {
+  constexpr uint32_t kNoMessage = 0;  // handled by every window without an effect
+  return calls_.send(Hwnd, kNoMessage, 0, 0);
+}
 
 bool CoreBridge::consumeFlag(size_t offset) const {
   const auto b = read(shared(offset), 1);

@@ -26,11 +26,12 @@ struct ProcessCalls {
       [](void*, uint64_t, void*, size_t) -> Result<size_t> { return fail("no process access"); };
   std::function<Result<size_t>(void* process, uint64_t address, const void* data, size_t size)> write =
       [](void*, uint64_t, const void*, size_t) -> Result<size_t> { return fail("no process access"); };
-  // Delivered synchronously: returns once the core has handled the message.
-  std::function<void(void* window, uint32_t message, uint64_t wParam, uint64_t lParam)> send =
-      [](void*, uint32_t, uint64_t, uint64_t) {};
-  // Makes the core paint at once, which rebuilds its region list.
-  std::function<void(void* window)> redraw = [](void*) {};
+  // Delivered synchronously, within a bound: true once the core has handled the message, false
+  // when it did not answer in time (a core that hangs never holds the host).
+  std::function<bool(void* window, uint32_t message, uint64_t wParam, uint64_t lParam)> send =
+      [](void*, uint32_t, uint64_t, uint64_t) { return false; };
+  // Makes the core paint at once, which rebuilds its region list; bounded and answered as `send`.
+  std::function<bool(void* window)> redraw = [](void*) { return false; };
   // The window's client rectangle; zero when it cannot be read.
   std::function<Rect(void* window)> clientRect = [](void*) { return Rect{}; };
   // Gives the core time to paint before its region list is read again.
@@ -85,6 +86,7 @@ class CoreBridge final : public CoreControl {
   // and a repaint request does not wait for another process to paint.
   bool Shows(std::string_view id) const override;
   bool ClickHit(std::string_view id) const override;
+  // False when the core did not take the press; a press it did not take down is not let go.
   bool clickHitRect(const Rect& logical) const;
   bool ClickHitForced(std::string_view id) const override;
   Status ClearTimingSelections(std::string_view tab) const override;
@@ -95,6 +97,7 @@ class CoreBridge final : public CoreControl {
   bool ConsumeCompactRequest() const override;
   bool ConsumeDatePlannerRequest() const override;
   void Repaint() const override;
+  bool Answers() const override;
 
  private:
   // Address in the core of the shared record's byte at `offset`.

@@ -3,6 +3,7 @@
 #include <tlhelp32.h>
 
 #include "common/system_error_win32.h"
+#include "host/names.h"
 
 namespace qv::host {
 namespace {
@@ -11,9 +12,14 @@ constexpr DWORD kCoreProcessAccess = PROCESS_VM_OPERATION | PROCESS_VM_READ | PR
 static_assert(kCoreProcessAccess == 0x438);
 constexpr DWORD kModuleSnapshotFlags = TH32CS_SNAPMODULE | TH32CS_SNAPMODULE32;
 static_assert(kModuleSnapshotFlags == 24);
-// Paint at once, so the core's region list is current when the call returns.
-constexpr UINT kRepaintNow = RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW;
-static_assert(kRepaintNow == 0x181);
+// The core paints what is invalid when it is sent WM_PAINT, as an immediate update does; sent
+// here within the bound instead, as an immediate update would wait on a hung core for ever.
+constexpr UINT kInvalidateAll = RDW_INVALIDATE | RDW_ALLCHILDREN;
+
+bool sendBounded(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  DWORD_PTR result = 0;
+  return SendMessageTimeoutW(window, message, wParam, lParam, SMTO_ABORTIFHUNG, host::kCoreAnswerMs, &result) != 0;
+}
 
 Error systemError(DWORD code) { return Error(systemErrorText(code)); }
 
@@ -34,9 +40,12 @@ ProcessCalls win32ProcessCalls() {
     return size_t(n);
   };
   c.send = [](void* window, uint32_t message, uint64_t wParam, uint64_t lParam) {
-    SendMessageW(static_cast<HWND>(window), message, WPARAM(wParam), LPARAM(lParam));
+    return sendBounded(static_cast<HWND>(window), message, WPARAM(wParam), LPARAM(lParam));
   };
-  c.redraw = [](void* window) { RedrawWindow(static_cast<HWND>(window), nullptr, nullptr, kRepaintNow); };
+  c.redraw = [](void* window) {
+    const HWND w = static_cast<HWND>(window);
+    return RedrawWindow(w, nullptr, nullptr, kInvalidateAll) && sendBounded(w, WM_PAINT, 0, 0);
+  };
   c.clientRect = [](void* window) {
     RECT rc{};
     if (!GetClientRect(static_cast<HWND>(window), &rc)) return Rect{};

@@ -53,6 +53,8 @@ class CoreControl {
   virtual bool ConsumeDatePlannerRequest() const = 0;
   // Makes the core paint at once, which also rebuilds its region list.
   virtual void Repaint() const = 0;
+  // The core's window handles a message within the bound every call into it has.
+  virtual bool Answers() const = 0;
 };
 
 }  // namespace qv::host

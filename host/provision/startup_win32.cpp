@@ -27,8 +27,6 @@ constexpr auto kMarkerRetryPause = std::chrono::milliseconds(10);
 constexpr auto kCoreAppearLimit = std::chrono::seconds(5);
 constexpr auto kCoreAppearPoll = std::chrono::milliseconds(10);
 
-// How long a core window may take to answer before it counts as stuck.
-constexpr DWORD kCoreAnswerMs = 5000;
 // Core programs carry this at the start of their file name, whatever their build.
 constexpr std::wstring_view kCoreProgramPrefix = L"quorvell_core";
 // Past the moment a young core reaches the stuck bound, so it is not met a moment too early.
@@ -135,12 +133,19 @@ Result<HANDLE> acquireInstanceMarker() {
         CloseHandle(marker);
         HWND core = findCoreWindow();
         if (!core) return false;
+        taken = nullptr;
+        // A core that does not answer is the running host's to replace, as a start would; it is
+        // asked to check now. Bringing the core forward would wait on it.
+        if (!windowAnswers(core, host::kCoreAnswerMs)) {
+          if (HWND controller = FindWindowW(host::kControllerClassWide.data(), nullptr))
+            PostMessageW(controller, host::kCheckCore, 0, 0);
+          return true;
+        }
         // In compact mode the core window waits off-screen and the widget stands in for it.
         if (HWND widget = FindWindowW(host::kCompactClassWide.data(), nullptr); widget && IsWindowVisible(widget))
           PostMessageW(widget, host::kBringWidgetForward, 0, 0);
         else
           bringForward(core);
-        taken = nullptr;
         return true;
       },
       kDepartingInstanceWait, kMarkerRetryPause);
@@ -155,7 +160,7 @@ StartCalls win32StartCalls(std::string_view coreDigest, FileHasher sha256) {
     pollUntil([&w] { return (w = findCoreWindow()) != nullptr; }, kCoreAppearLimit, kCoreAppearPoll);
     return static_cast<void*>(w);
   };
-  calls.answers = [](void* window) { return windowAnswers(static_cast<HWND>(window), kCoreAnswerMs); };
+  calls.answers = [](void* window) { return windowAnswers(static_cast<HWND>(window), host::kCoreAnswerMs); };
   calls.runsThisBuild = [digest = std::string(coreDigest), sha256](void* window) {
     const auto image = windowImage(static_cast<HWND>(window));
     if (!image) return false;
@@ -182,6 +187,8 @@ StartCalls win32StartCalls(std::string_view coreDigest, FileHasher sha256) {
   calls.log = [](std::string_view line) { writeErrorLog(line); };
   return calls;
 }
+
+UINT registeredMessage(std::string_view name) { return RegisterWindowMessageW(u16(name).c_str()); }
 
 void showHostBox(HWND owner, std::string_view text, UINT style) {
   MessageBoxW(owner, u16(text).c_str(), u16(host::kHostCaption).c_str(), MB_OK | style);

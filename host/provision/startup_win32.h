@@ -33,6 +33,9 @@ Result<HANDLE> acquireInstanceMarker();
 // build that runs unless that was done.
 StartCalls win32StartCalls(std::string_view coreDigest, FileHasher sha256);
 
+// The number of a message registered under `name`, the same in every process of the session.
+UINT registeredMessage(std::string_view name);
+
 // Every message box of the host: its caption, an OK button and `style` (the icon, and whether it
 // comes to the foreground); returns when the user closes it.
 void showHostBox(HWND owner, std::string_view text, UINT style);

@@ -38,8 +38,9 @@ constexpr UINT kCommandTakenMs = 5000;
 // core's frames, about a second at worst per step.
 constexpr auto kCommandTurnWait = std::chrono::seconds(90);
 constexpr auto kCommandRunWait = std::chrono::seconds(30);
-constexpr wchar_t kCommandSenderClass[] = L"Quorvell1400CommandSender";
 constexpr char kHostSilent[] = "正在运行的 Quorvell 没有回应，命令没有执行";
+constexpr char kNotCarriedOut[] = "，命令没有执行";
+constexpr char kCoreClosed[] = "Quorvell 已经关闭，命令没有执行";
 
 // Waits until no host holds the single-instance marker any more.
 bool waitForHostsToEnd() { return pollUntil([] { return !hostRunning(); }, kHostExitMs, kHostPollMs); }
@@ -81,27 +82,33 @@ RemovalReport uninstall() {
 
 // The sender's side of a command handed to the running host, on its message-only window.
 struct CommandWait {
+  UINT begins = 0, done = 0;  // the handshake's registered messages
   bool begun = false;
-  std::optional<bool> done;
+  std::optional<host::CommandOutcome> outcome;
 };
 
 LRESULT CALLBACK commandSenderProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   auto* wait = reinterpret_cast<CommandWait*>(GetWindowLongPtrW(w, GWLP_USERDATA));
-  if (wait && msg == host::kCommandBegins) {
+  if (wait && msg == wait->begins) {
     wait->begun = true;
     return 1;
   }
-  if (wait && msg == host::kCommandDone) {
-    wait->done = wp != 0;
+  if (wait && msg == wait->done) {
+    using host::CommandOutcome;
+    const auto outcome = CommandOutcome(wp);
+    // Anything else is not an answer of the host's.
+    if (outcome == CommandOutcome::Refused || outcome == CommandOutcome::Done ||
+        outcome == CommandOutcome::CoreSilent || outcome == CommandOutcome::CoreClosed)
+      wait->outcome = outcome;
     return 0;
   }
   return DefWindowProcW(w, msg, wp, lp);
 }
 
-// Waits for the host's answer: first for the command's turn, then for its end. Whether it was
-// carried out; none when the host did not answer in time or ended. Giving up returns, and the
-// caller's window goes with it, so the host never begins the command later.
-std::optional<bool> awaitCommand(const CommandWait& wait, HANDLE hostProcess) {
+// Waits for the host's answer: first for the command's turn, then for its end. How it ended;
+// none when the host did not answer in time or ended. Giving up returns, and the caller's window
+// goes with it, so the host never begins the command later.
+std::optional<host::CommandOutcome> awaitCommand(const CommandWait& wait, HANDLE hostProcess) {
   using Clock = std::chrono::steady_clock;
   auto deadline = Clock::now() + kCommandTurnWait;
   bool running = false;
@@ -109,7 +116,7 @@ std::optional<bool> awaitCommand(const CommandWait& wait, HANDLE hostProcess) {
     MSG m;
     // Sent messages are handled inside PeekMessageW; posted ones are dispatched here.
     while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
-    if (wait.done) return *wait.done;
+    if (wait.outcome) return wait.outcome;
     if (wait.begun && !running) {
       running = true;
       deadline = Clock::now() + kCommandRunWait;
@@ -123,36 +130,49 @@ std::optional<bool> awaitCommand(const CommandWait& wait, HANDLE hostProcess) {
 }
 
 // Hands the command line tail to the running host's controller and waits for its answer: the
-// process's exit code.
+// process's exit code, 0 only when the command was carried out. The host explains a refusal;
+// what it cannot explain (itself or its core silent, the core closed) is said here.
 int sendCommand(HWND controller, const std::string& text) {
+  using host::CommandOutcome;
   DWORD hostPid = 0;
   GetWindowThreadProcessId(controller, &hostPid);
   // The host says why when it refuses; its box comes to the front only with our leave.
   AllowSetForegroundWindow(hostPid);
   const OwnedHandle hostProcess{OpenProcess(SYNCHRONIZE, FALSE, hostPid)};
-  // The running host takes commands only from a window of a process in its session, and answers
-  // on it.
+  // The running host takes commands only from a window of this class in a process of its own
+  // program and session, and answers on it.
   WNDCLASSEXW cls{sizeof cls};
   cls.lpfnWndProc = commandSenderProc;
   cls.hInstance = GetModuleHandleW(nullptr);
-  cls.lpszClassName = kCommandSenderClass;
+  cls.lpszClassName = host::kCommandSenderClassWide.data();
   RegisterClassExW(&cls);
-  HWND self = CreateWindowExW(0, kCommandSenderClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, cls.hInstance,
-                              nullptr);
+  HWND self = CreateWindowExW(0, cls.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, cls.hInstance, nullptr);
   if (!self) return kExitFailed;
-  CommandWait wait;
+  CommandWait wait{registeredMessage(host::kCommandBeginsName), registeredMessage(host::kCommandDoneName)};
   SetWindowLongPtrW(self, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&wait));
   COPYDATASTRUCT data{host::kCountdownCommandTag, DWORD(text.size()), const_cast<char*>(text.data())};
   DWORD_PTR taken = 0;
   const bool answered = SendMessageTimeoutW(controller, WM_COPYDATA, reinterpret_cast<WPARAM>(self),
                                             reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, kCommandTakenMs,
                                             &taken) != 0;
-  // A refusal is the host's to explain; silence is ours.
-  const std::optional<bool> done =
-      !answered ? std::nullopt : taken == 1 ? awaitCommand(wait, hostProcess.h) : std::optional<bool>(false);
+  const std::optional<CommandOutcome> outcome =
+      !answered ? std::nullopt : taken == 1 ? awaitCommand(wait, hostProcess.h) : CommandOutcome::Refused;
   DestroyWindow(self);
-  if (!done) showHostBox(nullptr, kHostSilent, MB_ICONWARNING);
-  return done.value_or(false) ? 0 : kExitFailed;
+  if (!outcome) {
+    showHostBox(nullptr, kHostSilent, MB_ICONWARNING);
+    return kExitFailed;
+  }
+  switch (*outcome) {
+    case CommandOutcome::Done: return 0;
+    case CommandOutcome::Refused: return kExitFailed;
+    case CommandOutcome::CoreSilent:
+      showHostBox(nullptr, std::string(host::kCoreSilentText) + kNotCarriedOut, MB_ICONWARNING);
+      return kExitFailed;
+    case CommandOutcome::CoreClosed:
+      showHostBox(nullptr, kCoreClosed, MB_ICONWARNING);
+      return kExitFailed;
+  }
+  return kExitFailed;
 }
 
 }  // namespace

@@ -5,12 +5,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "host/bridge/core_control.h"
 #include "host/config/addon_config.h"
 #include "host/model/core_state.h"
 #include "host/model/finish_detector.h"
+#include "host/names.h"
 
 namespace qv::host {
 
@@ -144,6 +146,29 @@ struct HostWindows {
   std::function<void()> flashCore = [] {};
   std::function<void()> stopFlash = [] {};
   std::function<bool()> coreForeground = [] { return false; };
+};
+
+// While the host runs, the core counts as stuck once it has answered no check for this long:
+// ending it costs the user the window they are working with, so the host waits out a few of
+// the start's checks. A check another start asks for decides at once, as the start itself would.
+inline constexpr int64_t kStuckWhileRunningMs = 4 * int64_t(kCoreAnswerMs);
+
+// The checks of whether the core's window answers, made one after another.
+class SilenceWatch {
+ public:
+  // Takes the result of a check sent at `sentMs` and over at `nowMs`, `asked` when another start
+  // asked for it: true when the core counts as stuck.
+  bool stuck(bool answered, bool asked, int64_t sentMs, int64_t nowMs) {
+    if (answered) {
+      silentSince_.reset();
+      return false;
+    }
+    if (!silentSince_) silentSince_ = sentMs;
+    return asked || nowMs - *silentSince_ >= kStuckWhileRunningMs;
+  }
+
+ private:
+  std::optional<int64_t> silentSince_;  // when the first unanswered check of a row was sent
 };
 
 // One pass of the controller's loop, every 100 ms.

@@ -106,6 +106,16 @@ Status runCountdownCommand(App& app, const CountdownCommand& c, const CommandIo&
   }
 }
 
+CommandEnd carryOutCommand(App& app, const CountdownCommand& c, const CommandIo& io, int64_t nowMs) {
+  const CommandEnd silent{CommandOutcome::CoreSilent, kCoreSilentText};
+  if (!app.core->Answers()) return silent;
+  const Status done = runCountdownCommand(app, c, io, nowMs);
+  if (done) return {CommandOutcome::Done, {}};
+  // A step the core did not answer fails the way a refusal does; asked once more, it tells which.
+  if (!app.core->Answers()) return silent;
+  return {CommandOutcome::Refused, done.error().message()};
+}
+
 Result<CountdownCommand> handedCommand(std::string_view text, int64_t nowMs) {
   if (text.size() > kMaxCommandBytes) return fail(strf("命令过长（最多 %llu 字节）", static_cast<unsigned long long>(kMaxCommandBytes)));
   const Result<HostRequest> request = parseHostArguments(text, nowMs);

@@ -5,9 +5,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "common/error.h"
 #include "host/setup/arguments.h"
+#include "host/names.h"
 #include "host/ui/app.h"
 
 namespace qv::host {
@@ -36,6 +38,18 @@ Status startDeadline(App& app, int64_t target, const std::function<void(const Ad
 // reset press the core's buttons, and hold when the core is already where they would bring it.
 // The first failure is returned.
 Status runCountdownCommand(App& app, const CountdownCommand& c, const CommandIo& io, int64_t nowMs);
+
+// How a command handed over by another start ended; `why` holds a refusal's reason.
+struct CommandEnd {
+  CommandOutcome outcome = CommandOutcome::Refused;
+  std::string why;
+};
+
+// Carries out a command another start handed over, as runCountdownCommand does, and tells how it
+// ended. A core that does not answer is not pressed at all; one that stops answering on the way
+// takes no further press. Either way the command ends as CoreSilent: it may not be carried out
+// later, and its sender may not be told otherwise.
+CommandEnd carryOutCommand(App& app, const CountdownCommand& c, const CommandIo& io, int64_t nowMs);
 
 // The countdown command in the text another start of the host handed over (its command line
 // tail), read at `nowMs`; why it is refused otherwise.

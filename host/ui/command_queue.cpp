@@ -20,4 +20,10 @@ bool CommandQueue::runNext() {
   return !pending_.empty();
 }
 
+void CommandQueue::abandon() {
+  std::deque<Work> left = std::move(pending_);
+  pending_.clear();
+  for (Work& w : left) w.abandoned();
+}
+
 }  // namespace qv::host

@@ -16,6 +16,8 @@ class CommandQueue {
     // Asked right before the work would begin: false drops it (its sender gave up waiting).
     std::function<bool()> wanted = [] { return true; };
     std::function<void()> run;
+    // Told when the queue is given up before the work's turn.
+    std::function<void()> abandoned = [] {};
   };
 
   void add(Work w);
@@ -24,6 +26,8 @@ class CommandQueue {
   // served in between). Called while work runs (from inside it), it runs nothing and gives
   // false: the call that runs comes back.
   bool runNext();
+  // Gives up everything still queued (the host's interface ends): each piece is told, in order.
+  void abandon();
   bool running() const { return running_; }
   size_t size() const { return pending_.size(); }
 

@@ -52,7 +52,7 @@ void showWidgetMenu(HostUi& ui, Point screen) {
   const UINT_PTR chosen = choosePopupMenu(ui.compact, POINT{screen.X, screen.Y}, items);
   if (chosen == 0) return;
   toggleWidgetChoice(ui.app.cfg, WidgetChoice(chosen));
-  storeSettings(ui.app.cfg);
+  storeSettings(ui, ui.app.cfg);
   applyOpacity(ui);
 }
 
@@ -210,7 +210,7 @@ void snapAndSave(HostUi& ui) {
   cfg.CompactX = at.X;
   cfg.CompactY = at.Y;
   cfg.HasPos = true;
-  storeSettings(cfg);
+  storeSettings(ui, cfg);
 }
 
 void repaintCompact(const HostUi& ui, CompactRepaint what) {

@@ -11,9 +11,14 @@
 
 namespace qv {
 
-// Runs the host's interface for the core window `core` until that window is gone. `sharedRva`
-// is the image-relative address of the shared record in the core build the host carries. A
-// command of the host's command line is carried out once the interface is up.
-Status runUI(HWND core, uint64_t sharedRva, const std::optional<CountdownCommand>& command);
+// Why the host's interface ended: the core window is gone, or the core stopped answering and is
+// to be replaced as a start replaces a stuck core.
+enum class UiEnd : uint8_t { CoreGone, CoreStuck };
+
+// Runs the host's interface for the core window `core` until that window is gone or the core
+// stopped answering. `sharedRva` is the image-relative address of the shared record in the core
+// build the host carries. A command of the host's command line is carried out once the interface
+// is up.
+Result<UiEnd> runUI(HWND core, uint64_t sharedRva, const std::optional<CountdownCommand>& command);
 
 }  // namespace qv

@@ -2,12 +2,22 @@
 
 #include <objbase.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cwchar>
+#include <mutex>
+#include <stop_token>
+#include <thread>
+
 #include "common/clock.h"
 #include "common/library_search_win32.h"
+#include "common/process_win32.h"
 #include "draw/canvas_win32.h"
 #include "host/bridge/core_bridge_win32.h"
 #include "host/config/addon_config.h"
 #include "host/provision/startup_log.h"
+#include "host/provision/sha256_win32.h"
 #include "host/provision/startup_win32.h"
 #include "host/ui/command.h"
 #include "host/ui/compact_win32.h"
@@ -19,11 +29,67 @@
 
 namespace qv {
 namespace host {
+
+// How often the core is asked whether it answers, from the watch's own thread.
+constexpr auto kCoreCheckPause = std::chrono::seconds(1);
+
+// Asks from its own thread, one check after another, whether the core's window answers, as the
+// start asks it; once the core counts as stuck it posts kCoreStuck to the controller and stops.
+class CoreWatch {
+ public:
+  CoreWatch(HWND core, HWND controller)
+      : thread_([this, core, controller](std::stop_token stop) { watch(stop, core, controller); }) {}
+
+  // Another start found the core silent: the next check decides at once.
+  void checkNow() {
+    asked_ = true;
+    wake_.notify_all();
+  }
+  // Set before kCoreStuck is posted, so that message counts only when it came from here.
+  bool stuck() const { return stuck_; }
+
+ private:
+  void watch(std::stop_token stop, HWND core, HWND controller) {
+    SilenceWatch silence;
+    while (!stop.stop_requested()) {
+      const bool asked = asked_.exchange(false);
+      const int64_t sent = steadyMs();
+      const bool answered = windowAnswers(core, kCoreAnswerMs);
+      if (silence.stuck(answered, asked, sent, steadyMs())) {
+        stuck_ = true;
+        PostMessageW(controller, kCoreStuck, 0, 0);
+        return;
+      }
+      std::unique_lock lock(mutex_);
+      wake_.wait_for(lock, stop, kCoreCheckPause, [this] { return asked_.load(); });
+    }
+  }
+  static int64_t steadyMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+  }
+
+  std::atomic<bool> asked_{false}, stuck_{false};
+  std::mutex mutex_;
+  std::condition_variable_any wake_;
+  std::jthread thread_;  // last: it starts once the rest is made, and is stopped and joined first
+};
+
 namespace {
 
 constexpr UINT_PTR kTickTimer = 1;
 // A sender answers whether it still waits at once, unless it has given up and stopped listening.
 constexpr UINT kSenderAnswerMs = 2000;
+
+// The messages of the command handshake, registered by name.
+UINT commandBegins() {
+  static const UINT m = registeredMessage(kCommandBeginsName);
+  return m;
+}
+UINT commandDone() {
+  static const UINT m = registeredMessage(kCommandDoneName);
+  return m;
+}
 
 // The one interface of this process; the window procedure of every host class reaches it here.
 HostUi* current = nullptr;
@@ -72,41 +138,68 @@ HostWindows windowsOf(HostUi& ui) {
 
 CommandIo commandIo(HostUi& ui) {
   CommandIo io;
-  io.saveConfig = storeSettings;
+  io.saveConfig = [&ui](const AddonConfig& cfg) { storeSettings(ui, cfg); };
   io.enterCompact = [&ui] { enterCompact(ui); };
   return io;
 }
 
-// Queues a countdown command; why it was refused is shown. `sender`, when there is one, is asked
-// whether it still waits right before the command runs and told afterwards whether it was carried
-// out.
+// The program file of a process is this host's program: the same file, or one of the same bytes
+// (a copy of Quorvell.exe kept elsewhere).
+bool runsThisProgram(DWORD pid) {
+  const auto image = processImage(pid), own = processImage(GetCurrentProcessId());
+  if (!image || !own) return false;
+  if (samePath(*image, *own)) return true;
+  const Result<std::string> theirs = sha256File(*image), ours = sha256File(*own);
+  return theirs && ours && *theirs == *ours;
+}
+
+// The window named as the sender is a command sender's window (its class) of a process of this
+// session running this host's program: the only kind of window the handshake's answers go to.
+bool isCommandSender(HWND sender) {
+  std::array<wchar_t, std::size(kCommandSenderClass) + 1> cls{};
+  DWORD pid = 0, senderSession = 0, ownSession = 0;
+  return IsWindow(sender) && GetClassNameW(sender, cls.data(), int(cls.size())) &&
+         std::wcscmp(cls.data(), kCommandSenderClassWide.data()) == 0 && GetWindowThreadProcessId(sender, &pid) &&
+         ProcessIdToSessionId(pid, &senderSession) && ProcessIdToSessionId(GetCurrentProcessId(), &ownSession) &&
+         senderSession == ownSession && runsThisProgram(pid);
+}
+
+// Queues a countdown command. `sender`, when there is one, is asked whether it still waits right
+// before the command runs and told afterwards how it ended, or that the host's interface ended
+// before its turn; the host shows why it refused one. Without a sender (the host's own command
+// line) the host also says that the core did not answer.
 void queueCommand(HostUi& ui, const CountdownCommand& command, HWND sender) {
   CommandQueue::Work work;
-  if (sender)
+  // The sender's window may be gone by then and its handle given to another window.
+  const auto tell = [sender](CommandOutcome outcome) {
+    if (isCommandSender(sender)) PostMessageW(sender, commandDone(), WPARAM(outcome), 0);
+  };
+  if (sender) {
     work.wanted = [sender] {
       DWORD_PTR waits = 0;
-      return SendMessageTimeoutW(sender, kCommandBegins, 0, 0, SMTO_ABORTIFHUNG, kSenderAnswerMs, &waits) && waits == 1;
+      return isCommandSender(sender) &&
+             SendMessageTimeoutW(sender, commandBegins(), 0, 0, SMTO_ABORTIFHUNG, kSenderAnswerMs, &waits) &&
+             waits == 1;
     };
-  work.run = [&ui, command, sender] {
-    const Status done = runCountdownCommand(ui.app, command, commandIo(ui), nowMs());
-    if (sender) PostMessageW(sender, kCommandDone, done ? 1 : 0, 0);
-    if (!done) warn(ui, nullptr, done.error().message());
+    work.abandoned = [&ui, tell] { tell(ui.coreStuck ? CommandOutcome::CoreSilent : CommandOutcome::CoreClosed); };
+  }
+  work.run = [&ui, command, sender, tell] {
+    const CommandEnd end = carryOutCommand(ui.app, command, commandIo(ui), nowMs());
+    tell(end.outcome);
+    if (end.outcome == CommandOutcome::Refused || (!sender && end.outcome == CommandOutcome::CoreSilent))
+      warn(ui, nullptr, end.why);
   };
   enqueue(ui, std::move(work));
 }
 
-// A command handed over by another start of the host. The session check only turns away a
-// sender of another logon session (anything else is not the user's request and is ignored
-// without a word); what guards the channel is that only windows of this desktop reach ours, and
-// that Windows keeps WM_COPYDATA from a process of lower integrity out (UIPI). It is copied
-// and queued, never run here: this message also arrives while the host waits for the core inside
-// another command. 1 says it was queued, 0 that it was refused, and the host says why.
+// A command handed over by another start of the host. Anything but a command sender's window of
+// this program and session is not the user's request and is ignored without a word (what also
+// guards the channel: only windows of this desktop reach ours, and Windows keeps WM_COPYDATA
+// from a process of lower integrity out). It is copied and queued, never run here: this message
+// also arrives while the host waits for the core inside another command. 1 says it was queued,
+// 0 that it was refused, and the host says why.
 LRESULT takeCommand(HostUi& ui, HWND sender, const COPYDATASTRUCT* data) {
-  DWORD pid = 0, senderSession = 0, ownSession = 0;
-  if (!data || data->dwData != kCountdownCommandTag || !IsWindow(sender) || !GetWindowThreadProcessId(sender, &pid) ||
-      !ProcessIdToSessionId(pid, &senderSession) || !ProcessIdToSessionId(GetCurrentProcessId(), &ownSession) ||
-      senderSession != ownSession)
-    return 0;
+  if (!data || data->dwData != kCountdownCommandTag || !isCommandSender(sender)) return 0;
   const std::string_view text(data->lpData ? static_cast<const char*>(data->lpData) : "", data->lpData ? data->cbData : 0);
   const Result<CountdownCommand> command = handedCommand(text, nowMs());
   if (!command) {
@@ -123,6 +216,16 @@ LRESULT controllerProc(HostUi& ui, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       return takeCommand(ui, reinterpret_cast<HWND>(wp), reinterpret_cast<const COPYDATASTRUCT*>(lp));
     case kRunCommands:
       if (ui.commands.runNext()) PostMessageW(w, kRunCommands, 0, 0);
+      return 0;
+    case kCheckCore:
+      if (ui.watch) ui.watch->checkNow();
+      return 0;
+    case kCoreStuck:
+      // Nothing more is asked of the core; the start's remedy replaces it.
+      if (!ui.watch || !ui.watch->stuck()) return 0;
+      ui.coreStuck = true;
+      shutdown(ui);
+      PostQuitMessage(0);
       return 0;
     case kShowWarnings:
       // The box's own loop may come back here: the next box opens only once this one is closed.
@@ -149,12 +252,17 @@ LRESULT controllerProc(HostUi& ui, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   }
 }
 
+// Once a process: the interface runs again on a core that replaced a stuck one, and a class
+// stays registered until the process ends.
 Status registerClasses() {
-  const HCURSOR arrow = LoadCursorW(nullptr, IDC_ARROW);
-  for (const char* name : {kControllerClass, kCompactClass, kFinishVeilClass, kFinishCardClass, kResetHintClass,
-                           kDatePlannerClass})
-    if (const Status registered = registerClass(name, appWndProc, arrow); !registered) return registered;
-  return {};
+  static const Status registered = [] {
+    const HCURSOR arrow = LoadCursorW(nullptr, IDC_ARROW);
+    for (const char* name : {kControllerClass, kCompactClass, kFinishVeilClass, kFinishCardClass, kResetHintClass,
+                             kDatePlannerClass})
+      if (Status one = registerClass(name, appWndProc, arrow); !one) return one;
+    return Status{};
+  }();
+  return registered;
 }
 
 }  // namespace
@@ -223,7 +331,8 @@ void shutdown(HostUi& ui) {
     if (*w) DestroyWindow(*w);
     *w = nullptr;
   }
-  if (ui.coreHwnd) {
+  // Giving a window back sends it messages, which a core that stopped answering never takes.
+  if (ui.coreHwnd && !ui.coreStuck) {
     CompactState& c = ui.app.compact;
     if (c.parked) {
       SetWindowPos(ui.coreHwnd, HWND_TOP, c.coreRect.Left, c.coreRect.Top, c.coreRect.width(), c.coreRect.height(),
@@ -238,7 +347,7 @@ void shutdown(HostUi& ui) {
 
 }  // namespace host
 
-Status runUI(HWND core, uint64_t sharedRva, const std::optional<CountdownCommand>& command) {
+Result<UiEnd> runUI(HWND core, uint64_t sharedRva, const std::optional<CountdownCommand>& command) {
   using namespace host;
   auto bridge = newCoreBridge(core, sharedRva);
   if (!bridge) return std::unexpected(bridge.error());
@@ -255,7 +364,7 @@ Status runUI(HWND core, uint64_t sharedRva, const std::optional<CountdownCommand
 
   if (const Status registered = registerClasses(); !registered) {
     ui.bridge->Close();
-    return registered;
+    return std::unexpected(registered.error());
   }
   ui.oldCoreStyle = GetWindowLongPtrW(core, GWL_STYLE);
   ui.oldCoreExStyle = GetWindowLongPtrW(core, GWL_EXSTYLE);
@@ -268,6 +377,8 @@ Status runUI(HWND core, uint64_t sharedRva, const std::optional<CountdownCommand
   }
   ui.controller = *controller;
   SetTimer(ui.controller, kTickTimer, UINT(kTickIntervalMs), nullptr);
+  CoreWatch watch(core, ui.controller);
+  ui.watch = &watch;
   if (command) queueCommand(ui, *command, nullptr);
 
   MSG m;
@@ -277,7 +388,10 @@ Status runUI(HWND core, uint64_t sharedRva, const std::optional<CountdownCommand
     DispatchMessageW(&m);
   }
   shutdown(ui);
-  return {};
+  ui.watch = nullptr;
+  // Commands still waiting for their turn will not have it: their senders are told why.
+  ui.commands.abandon();
+  return ui.coreStuck ? UiEnd::CoreStuck : UiEnd::CoreGone;
 }
 
 }  // namespace qv

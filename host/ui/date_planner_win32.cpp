@@ -87,7 +87,7 @@ void apply(HostUi& ui) {
   work.run = [&ui] {
     DatePlannerIo io;
     io.chosen = [&ui] { return datePlannerTarget(ui); };
-    io.saveConfig = storeSettings;
+    io.saveConfig = [&ui](const AddonConfig& cfg) { storeSettings(ui, cfg); };
     io.hide = [&ui] { hideDatePlanner(ui); };
     const Status applied = applyDatePlanner(ui.app, io);
     // The planner stays open, so the choice can be corrected or cancelled.

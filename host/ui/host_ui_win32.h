@@ -18,6 +18,8 @@
 
 namespace qv::host {
 
+class CoreWatch;
+
 struct HostUi {
   HWND coreHwnd = nullptr;
   std::unique_ptr<CoreBridge> bridge;
@@ -37,6 +39,11 @@ struct HostUi {
   // Commands, widget presses and the planner's apply, run one at a time from the controller's loop.
   CommandQueue commands;
   WarningBoxes warnings;
+  bool settingsFailureTold = false;  // the first settings that could not be stored were told
+  // The core stopped answering: the host's interface ends without a call into it, and the start's
+  // remedy replaces it.
+  bool coreStuck = false;
+  CoreWatch* watch = nullptr;  // whether the core answers, asked from another thread
 };
 
 // The insert-after window that makes `w` top-most or not: one that is top-most and should no
@@ -52,9 +59,10 @@ LRESULT answerReader(AccessibleWindow* reader, HWND w, WPARAM wp, LPARAM lp);
 
 // A failure the user should see, in a warning box of the host over `owner` (none: on its own).
 void showHostWarning(HWND owner, std::string_view message);
-// Stores the add-on settings. The first that cannot be stored in a run is shown in a warning box,
-// with the path and the reason; the settings still hold until the host ends.
-void storeSettings(const AddonConfig& cfg);
+// Stores the add-on settings. The first that cannot be stored in a run is told through `warn`,
+// with the path and the reason, after what is under way; the settings still hold until the host
+// ends.
+void storeSettings(HostUi& ui, const AddonConfig& cfg);
 // Queues work on the core; the controller runs it from its own loop, after what was queued before.
 void enqueue(HostUi& ui, CommandQueue::Work work);
 // Why something asked of the host was not done: shown by the controller's loop in a warning box
@@ -76,8 +84,8 @@ void revealMainWindowStartup(HWND core);
 // Moves and shrinks a window to keep it 12 pixels inside the work area of its nearest monitor.
 void fitMainWindowToWorkArea(HWND w);
 
-// Destroys the host's windows, gives the core window back as it was found and closes the core
-// process. Safe to run more than once.
+// Destroys the host's windows, gives the core window back as it was found (unless it stopped
+// answering) and closes the core process. Safe to run more than once.
 void shutdown(HostUi& ui);
 
 }  // namespace qv::host

@@ -3,13 +3,12 @@
 
 namespace qv::host {
 
-void storeSettings(const AddonConfig& cfg) {
+void storeSettings(HostUi& ui, const AddonConfig& cfg) {
   // Every later change would fail the same way: one box a run tells it.
-  static bool told = false;
   const Status saved = saveAddonConfig(cfg);
-  if (saved || told) return;
-  told = true;
-  showHostWarning(nullptr, saved.error().message());
+  if (saved || ui.settingsFailureTold) return;
+  ui.settingsFailureTold = true;
+  warn(ui, nullptr, saved.error().message());
 }
 
 }  // namespace qv::host

@@ -39,15 +39,28 @@ class HostCommand : public ::testing::Test {
 
   fs::path configPath() const { return fs::path(host.appData()) / kCoreDataFolder / kCoreConfigFile; }
 
-  // Runs a second host with the arguments on the same folders and gives its exit code.
-  int handOver(const std::vector<std::string>& args) {
+  // What a second host run with the arguments ended with: its exit code, and the text of the
+  // box it showed (empty when none).
+  struct Handed {
+    int exit = -1;
+    std::string box;
+  };
+  // Runs a second host with the arguments on the data folders, LOCALAPPDATA as given.
+  Handed handOverWith(const std::string& localAppData, const std::vector<std::string>& args) {
     std::string command = "answer - " + shellQuote(windowsPath(host.appData())) + " " +
-                          shellQuote(windowsPath(host.localAppData())) + " " + shellQuote(windowsPath(hostExe()));
+                          shellQuote(windowsPath(localAppData)) + " " + shellQuote(windowsPath(hostExe()));
     for (const std::string& a : args) command += " " + shellQuote(a);
-    const auto r = probe(command, 60);
+    auto r = probe(command, 60);
+    std::erase(r.out, '\r');
+    Handed h;
     const size_t exit = r.out.rfind("exit=");
-    return r.exitCode == 0 && exit != std::string::npos ? std::atoi(r.out.c_str() + exit + 5) : -1;
+    if (r.exitCode == 0 && exit != std::string::npos) h.exit = std::atoi(r.out.c_str() + exit + 5);
+    if (const size_t text = r.out.find("text="); text != std::string::npos)
+      h.box = r.out.substr(text + 5, r.out.find('\n', text) - text - 5);
+    return h;
   }
+  // Runs a second host with the arguments on the same folders and gives its exit code.
+  int handOver(const std::vector<std::string>& args) { return handOverWith(host.localAppData(), args).exit; }
 
   // Starts one second host per command line tail, all at once, and gives their exit codes in
   // that order.
@@ -288,6 +301,88 @@ TEST_F(HostCommand, ANewCountdownClearsTheFinish) {
   runningDeadline(before + kHourMs);
   EXPECT_TRUE(waitHidden(host::kFinishCardClass, host.pid())) << "the card stayed over the new countdown";
   EXPECT_TRUE(waitHidden(host::kFinishVeilClass, host.pid())) << "the veil stayed over the new countdown";
+  closeCoreAndHost();
+}
+
+// A core whose threads stopped (as a hung program's do) while the host runs: a command is refused
+// at once and never carried out once the core answers again, and the next start of Quorvell ends
+// the stopped core and starts a fresh one on the same countdown.
+TEST_F(HostCommand, ACommandToACoreThatStoppedIsRefusedNeverRunLaterAndTheNextStartReplacesTheCore) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  const int64_t before = nowMs();
+  ASSERT_EQ(handOver({"--for", "3h"}), 0);
+  const json running = runningDeadline(before + 3 * kHourMs);
+  const auto core = findWindowOf(kCoreWindowClass, 0, 2000);
+  ASSERT_TRUE(core);
+  const std::string pid = std::to_string(core->pid);
+
+  ASSERT_EQ(probe("suspend " + pid).exitCode, 0);
+  const Handed refused = handOverWith(host.localAppData(), {"--for", "5m"});
+  EXPECT_EQ(refused.exit, 1);
+  EXPECT_NE(refused.box.find("没有回应"), std::string::npos) << refused.box;
+  ASSERT_EQ(probe("resume " + pid).exitCode, 0);
+  // Commands run in the order they came: the refused one would have run before this pause.
+  EXPECT_EQ(handOver({"--pause"}), 0);
+  const auto paused = waitJson(configPath(), [](const json& j) { return !j.value("running", true); });
+  ASSERT_TRUE(paused) << "not paused";
+  EXPECT_EQ((*paused)["precise_target"], running["precise_target"]) << "the refused command was carried out later";
+  EXPECT_GT(paused->value("paused_remaining", int64_t(0)), 2 * kHourMs);
+
+  ASSERT_EQ(probe("suspend " + pid).exitCode, 0);
+  WineApp again(hostExe(), host);
+  ASSERT_TRUE(again.launch());
+  EXPECT_EQ(probe("wait " + pid + " 60000", 70).exitCode, 0) << "the core that stopped answering was not ended";
+  const auto fresh = findWindowOf(kCoreWindowClass, 0, 30000);
+  ASSERT_TRUE(fresh) << "no fresh core started";
+  EXPECT_NE(fresh->pid, core->pid);
+  // The running host works on the fresh core, which took the countdown as it was.
+  const Handed resumedBy = handOverWith(host.localAppData(), {"--resume"});
+  EXPECT_EQ(resumedBy.exit, 0) << resumedBy.box;
+  const auto resumed = waitJson(configPath(), [](const json& j) { return j.value("running", false); });
+  ASSERT_TRUE(resumed) << "not resumed";
+  // Resuming moves the end by the pause; the length stays the three hours.
+  EXPECT_EQ((*resumed)["total_ms"], running["total_ms"]);
+  EXPECT_GT(resumed->value("end_at", int64_t(0)), nowMs() + 2 * kHourMs);
+  EXPECT_TRUE(again.waitExit(15000));
+  closeCoreAndHost();
+}
+
+// Settings that cannot be saved do not fail the command that changed them: it ends with 0, and
+// the host says so in its box afterwards, while later commands are carried out.
+TEST_F(HostCommand, SettingsThatCannotBeSavedAreToldAfterTheCommandWhichStillSucceeds) {
+  fs::create_directories(addonPath());  // a folder where the file belongs: no save can replace it
+  ASSERT_NO_FATAL_FAILURE(start());
+  const int64_t before = nowMs();
+  EXPECT_EQ(handOver({"--for", "25m"}), 0);
+  runningDeadline(before + 25 * 60'000);
+  ASSERT_TRUE(findWindowOf("#32770", host.pid(), 15000)) << "the host did not say the settings were not saved";
+  EXPECT_EQ(handOver({"--pause"}), 0) << "a command waited behind the box";
+  EXPECT_TRUE(hostBox().starts_with("无法保存设置")) << "not the settings' box";
+  closeCoreAndHost();
+}
+
+// A command that must start Quorvell and cannot (its local data folder is a file) ends with 1, and
+// its box says why.
+TEST_F(HostCommand, ACommandWhoseStartFailedEndsWithOneAndSaysWhy) {
+  const fs::path notAFolder = fs::path(host.localAppData()) / "file";
+  ASSERT_TRUE(writeFile(notAFolder, "not a folder"));
+  const Handed h = handOverWith(notAFolder.string(), {"--for", "25m"});
+  EXPECT_EQ(h.exit, 1);
+  EXPECT_FALSE(h.box.empty()) << "no box said why";
+  EXPECT_FALSE(findWindowOf(kCoreWindowClass, 0, 0)) << "a core started";
+}
+
+// The running host takes a command only from a command sender's window of its own program: a
+// window of another class, or of that class in another program, is refused and answered nothing.
+TEST_F(HostCommand, OnlyACommandSendersWindowOfThisProgramIsTaken) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  ASSERT_TRUE(host.findWindow(host::kControllerClass, kHostWaitMs, false)) << "no controller window";
+  for (const char* windowClass : {"QuorvellProbeWindow", host::kCommandSenderClass}) {
+    SCOPED_TRACE(windowClass);
+    const auto r = probe("handover " + std::string(windowClass) + " " + shellQuote("--for 25m"));
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_NE(r.out.find("taken=0"), std::string::npos) << r.out;
+  }
   closeCoreAndHost();
 }
 

@@ -19,6 +19,10 @@
 //                                                  is not layered or has none)
 //   probe suspend PID                           -> suspends every thread of the process: its windows
 //                                                  stop answering, as a hung program's do
+//   probe resume PID                            -> resumes them: the program carries on
+//   probe handover CLASS TEXT                   -> hands TEXT to the running host as a command, from a
+//                                                  window of CLASS in this program: taken=N, the
+//                                                  host's answer
 //   probe stats PID                             -> working_set_kb=N peak_working_set_kb=N
 //   probe startup APPDATA LOCALAPPDATA EXE CLASS -> ms=N hwnd=N: launches EXE as `launch` does and
 //                                                  times until a visible window of CLASS exists
@@ -535,6 +539,26 @@ int winEvents(HWND w, DWORD beforeMs, DWORD afterMs) {
 
 }  // namespace
 
+int handOver(const wchar_t* windowClass, const wchar_t* text) {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = windowClass;
+  RegisterClassExW(&wc);
+  const HWND self = CreateWindowExW(0, windowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+  const HWND controller = FindWindowW(L"Quorvell1400ControllerClean", nullptr);
+  if (!self || !controller) return 2;
+  std::string bytes = utf8(text);
+  constexpr ULONG_PTR kCommandTag = 0x51564331;
+  COPYDATASTRUCT data{kCommandTag, DWORD(bytes.size()), bytes.data()};
+  DWORD_PTR taken = 0;
+  if (!SendMessageTimeoutW(controller, WM_COPYDATA, reinterpret_cast<WPARAM>(self), reinterpret_cast<LPARAM>(&data),
+                           SMTO_ABORTIFHUNG, 5000, &taken))
+    return 3;
+  std::printf("taken=%llu\n", static_cast<unsigned long long>(taken));
+  return 0;
+}
 
 int wmain(int argc, wchar_t** argv) {
   if (argc < 2) return 2;
@@ -576,6 +600,8 @@ int wmain(int argc, wchar_t** argv) {
     return 0;
   }
   if (cmd == L"suspend" && argc == 3) return setSuspended(std::wcstoul(argv[2], nullptr, 10), true) ? 0 : 1;
+  if (cmd == L"handover" && argc == 4) return handOver(argv[2], argv[3]);
+  if (cmd == L"resume" && argc == 3) return setSuspended(std::wcstoul(argv[2], nullptr, 10), false) ? 0 : 1;
   if (cmd == L"stats" && argc == 3) return stats(std::wcstoul(argv[2], nullptr, 10));
   if (cmd == L"count" && argc == 3) return count(argv[2]);
   if (cmd == L"startup" && argc == 6) return startup(argv[2], argv[3], argv[4], argv[5]);

@@ -76,9 +76,16 @@ class FakeCore {
       return size;
     };
     c.send = [this](void* window, uint32_t message, uint64_t wParam, uint64_t lParam) {
-      if (window == kHwnd) messages.push_back({message, wParam, lParam});
+      if (window != kHwnd) return false;
+      sent.push_back({message, wParam, lParam});
+      if (!answer()) return false;
+      messages.push_back({message, wParam, lParam});
+      return true;
     };
-    c.redraw = [this](void* window) { redraws += window == kHwnd; };
+    c.redraw = [this](void* window) {
+      redraws += window == kHwnd;
+      return window == kHwnd && answer();
+    };
     c.clientRect = [this](void* window) {
       ++clientReads;
       return window == kHwnd ? client : Rect{};
@@ -105,7 +112,10 @@ class FakeCore {
   bool dead = false;
   std::optional<uint64_t> failWriteAt;
   std::vector<uint64_t> writes;
-  std::vector<Message> messages;
+  std::vector<Message> messages;  // handled
+  std::vector<Message> sent;      // handled or not answered in time
+  // How many more sends and redraws the core answers; then it hangs.
+  int answersLeft = INT_MAX;
   Rect client{0, 0, 1160, 900};
 
  private:
@@ -115,6 +125,12 @@ class FakeCore {
 
   bool inside(void* process, uint64_t address, size_t size) const {
     return process == kProcess && !dead && address >= kBase && address - kBase + size <= kImageSize;
+  }
+
+  bool answer() {
+    if (answersLeft <= 0) return false;
+    --answersLeft;
+    return true;
   }
 
   std::unique_ptr<Image> image_;
@@ -432,6 +448,47 @@ TEST_F(BridgeTest, ClicksWaitBoundedForAFrameThatHoldsTheRegion) {
       EXPECT_EQ(fake.messages, c.clicked ? click : std::vector<Message>{});
     }
   }
+}
+
+// A core that stops answering gets no press it did not take down, and no click counts as made.
+TEST_F(BridgeTest, APressTheCoreDidNotAnswerIsNeitherCountedNorLetGo) {
+  const uint64_t lp = lParamOf(200, 300);
+  const Message down{kDown, 1, lp}, up{kUp, 0, lp};
+  const struct {
+    const char* name;
+    bool forced;
+    int answers;  // sends and redraws the core answers before it hangs
+    std::vector<Message> sent;
+    int redraws;
+  } cases[] = {
+      {"plain, hung before the press", false, 0, {down}, 0},
+      {"plain, hung after the button down", false, 1, {down, up}, 0},
+      {"forced, hung before its first paint", true, 0, {}, 1},
+      {"forced, hung before the press", true, 1, {down}, 1},
+      {"forced, hung after the button down", true, 2, {down, up}, 1},
+      {"forced, hung before the paint after the press", true, 3, {down, up}, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake.setHits({fake.region("reset", 100, 200, 300, 400, true)});
+    fake.sent.clear();
+    fake.redraws = 0;
+    fake.answersLeft = c.answers;
+    EXPECT_FALSE(c.forced ? bridge.ClickHitForced("reset") : bridge.ClickHit("reset"));
+    EXPECT_EQ(fake.sent, c.sent);
+    EXPECT_EQ(fake.redraws, c.redraws);
+  }
+}
+
+TEST_F(BridgeTest, AnswersAndClearingTellACoreThatDoesNotAnswer) {
+  fake.core().uiTab = fake.text("precise");
+  EXPECT_TRUE(bridge.Answers());
+  EXPECT_EQ(fake.messages, (std::vector<Message>{{0, 0, 0}}));
+  fake.answersLeft = 0;
+  EXPECT_FALSE(bridge.Answers());
+  const Status cleared = bridge.ClearTimingSelections("precise");
+  ASSERT_FALSE(cleared);
+  EXPECT_EQ(cleared.error().message(), "Quorvell 核心没有回应");
 }
 
 TEST_F(BridgeTest, ClearTimingSelectionsTakesTheCoresTab) {

@@ -82,6 +82,25 @@ TEST(CommandQueue, WorkWhoseSenderGaveUpWhileItWaitedIsDropped) {
   EXPECT_EQ(ran, (std::vector<std::string>{"first", "third"}));
 }
 
+TEST(CommandQueue, WorkGivenUpBeforeItsTurnIsToldAndNeverRuns) {
+  CommandQueue q;
+  std::vector<std::string> log;
+  const auto work = [&](std::string name) {
+    CommandQueue::Work w;
+    w.run = [&log, name] { log.push_back(name + " ran"); };
+    w.abandoned = [&log, name] { log.push_back(name + " told"); };
+    return w;
+  };
+  q.add(work("first"));
+  q.add(work("second"));
+  q.add(work("third"));
+  EXPECT_TRUE(q.runNext());
+  q.abandon();
+  EXPECT_EQ(q.size(), 0u);
+  runQueued(q);
+  EXPECT_EQ(log, (std::vector<std::string>{"first ran", "second told", "third told"}));
+}
+
 // [SECTION] Warning boxes
 
 TEST(WarningBoxes, OneBoxAtATimeAndTheNextTellsTheLatestReason) {

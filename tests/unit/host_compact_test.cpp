@@ -158,6 +158,7 @@ class FooterCore final : public CoreControl {
   bool ConsumeCompactRequest() const override { return false; }
   bool ConsumeDatePlannerRequest() const override { return false; }
   void Repaint() const override {}
+  bool Answers() const override { return true; }
 };
 
 TEST(CompactCommands, AQuickStartThenPauseActsOnTheCoresStateOfTheMoment) {

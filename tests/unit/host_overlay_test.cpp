@@ -529,6 +529,9 @@ class LoggingCore final : public CoreControl {
   bool targetTakes = true;
   mutable int64_t drafted = 0;
   std::optional<Error> stateError;
+  // The core stops answering at the press of this region, and stays so.
+  std::string hangsAt;
+  mutable bool hung = false;
 
   Result<CoreState> State() const override {
     if (stateError) return std::unexpected(*stateError);
@@ -540,6 +543,7 @@ class LoggingCore final : public CoreControl {
   bool Shows(std::string_view id) const override { return mainPage && (id != "reset" || hasReset); }
   bool ClickHit(std::string_view id) const override {
     log.push_back("click " + std::string(id));
+    if (hangs(id)) return false;
     if (id == "start" && hasStart && !state.Started) {
       state.Started = state.Running = true;
       state.EndAt = state.PreciseTarget;
@@ -550,6 +554,7 @@ class LoggingCore final : public CoreControl {
   }
   bool ClickHitForced(std::string_view id) const override {
     log.push_back("force " + std::string(id));
+    if (hangs(id)) return false;
     if (id == "reset" && hasReset) {
       if (resetTakes) {
         state.Started = state.Running = false;
@@ -587,6 +592,13 @@ class LoggingCore final : public CoreControl {
   bool ConsumeCompactRequest() const override { return false; }
   bool ConsumeDatePlannerRequest() const override { return false; }
   void Repaint() const override { log.push_back("repaint"); }
+  bool Answers() const override { return !hung; }
+
+ private:
+  bool hangs(std::string_view id) const {
+    hung = hung || id == hangsAt;
+    return hung;
+  }
 };
 
 // What the planner's apply and a deadline command send the core, from a countdown under way or not.
@@ -826,6 +838,49 @@ TEST_F(Command, PauseResumeAndResetHoldWhereTheCoreAlreadyIs) {
   EXPECT_EQ(run({CommandKind::Reset, 0}), "无法重置倒计时");
   EXPECT_EQ(run({CommandKind::Compact, 0}), "");
   EXPECT_EQ(compacts, 1);
+}
+
+// A handed command ends as its sender is told: carried out, refused with the reason, or not
+// carried out because the core does not answer, and then no press reaches the core after it.
+TEST_F(Command, AHandedCommandEndsAsDoneRefusedOrCoreSilentAndAHungCoreIsNotPressed) {
+  const int64_t target = kNow + 25 * 60'000;
+  const CountdownCommand quarter{CommandKind::For, 25 * 60'000};
+  std::vector<std::string> untilApply = applyAndStart(target, false);
+  untilApply.pop_back();
+  const struct {
+    const char* name;
+    CountdownCommand command;
+    bool hung;            // before the command
+    std::string hangsAt;  // the press the core stops answering at
+    CommandOutcome outcome;
+    std::string why;
+    std::vector<std::string> log;
+    int compacts;
+  } cases[] = {
+      {"carried out", quarter, false, "", CommandOutcome::Done, "", applyAndStart(target, false), 0},
+      {"refused", {CommandKind::Resume, 0}, false, "", CommandOutcome::Refused, "没有已暂停的倒计时", {}, 0},
+      {"a hung core", quarter, true, "", CommandOutcome::CoreSilent, "Quorvell 核心没有回应", {}, 0},
+      {"compact on a hung core", {CommandKind::Compact, 0}, true, "", CommandOutcome::CoreSilent,
+       "Quorvell 核心没有回应", {}, 0},
+      {"hangs at the apply", quarter, false, "precise_apply", CommandOutcome::CoreSilent, "Quorvell 核心没有回应",
+       untilApply, 0},
+      {"compact", {CommandKind::Compact, 0}, false, "", CommandOutcome::Done, "", {}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    core = LoggingCore{};
+    core.hung = c.hung;
+    core.hangsAt = c.hangsAt;
+    compacts = 0;
+    CommandIo commandIo;
+    commandIo.saveConfig = io.saveConfig;
+    commandIo.enterCompact = [this] { ++compacts; };
+    const CommandEnd end = carryOutCommand(app, c.command, commandIo, kNow);
+    EXPECT_EQ(end.outcome, c.outcome);
+    EXPECT_EQ(end.why, c.why);
+    EXPECT_EQ(core.log, c.log);
+    EXPECT_EQ(compacts, c.compacts);
+  }
 }
 
 }  // namespace

@@ -45,6 +45,7 @@ class FakeCore final : public CoreControl {
   bool ConsumeCompactRequest() const override { return compactRequests > 0 && (compactRequests = 0, true); }
   bool ConsumeDatePlannerRequest() const override { return plannerRequests > 0 && (plannerRequests = 0, true); }
   void Repaint() const override {}
+  bool Answers() const override { return true; }
 };
 
 class Tick : public ::testing::Test {
@@ -352,6 +353,38 @@ TEST_F(Tick, CoreGoneShutsDown) {
   at(0);
   EXPECT_EQ(calls["shutdown"], 1);
   EXPECT_EQ(calls["compact"], 0);
+}
+
+// Checks of 5 s that fail in a row end at 20 s of silence; an answer starts the count again; a
+// check another start asked for decides at once.
+TEST(SilenceWatch, AStuckCoreIsOneSilentForTwentySecondsOrAtTheCheckAnotherStartAsked) {
+  struct Check {
+    bool answered, asked;
+    int64_t sentMs, overMs;
+    bool stuck;
+  };
+  const struct {
+    const char* name;
+    std::vector<Check> checks;
+  } cases[] = {
+      {"answering", {{true, false, 0, 10, false}, {true, true, 1000, 1010, false}}},
+      {"silent for 20 s", {{false, false, 0, 5000, false}, {false, false, 6000, 11000, false},
+                           {false, false, 12000, 17000, false}, {false, false, 18000, 19999, false},
+                           {false, false, 20000, 20000, true}}},
+      {"an answer between", {{false, false, 0, 5000, false}, {false, false, 6000, 11000, false},
+                             {true, false, 12000, 12010, false}, {false, false, 13000, 18000, false},
+                             {false, false, 19000, 24000, false}, {false, false, 25000, 33000, true}}},
+      {"asked by another start", {{false, true, 0, 5000, true}}},
+      {"asked, but answering", {{true, true, 0, 10, false}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SilenceWatch watch;
+    for (size_t i = 0; i < c.checks.size(); ++i) {
+      const Check& k = c.checks[i];
+      EXPECT_EQ(watch.stuck(k.answered, k.asked, k.sentMs, k.overMs), k.stuck) << "check " << i;
+    }
+  }
 }
 
 TEST(WorkArea, WindowIsKeptTwelvePixelsInsideAndShrunkToFit) {
