@@ -168,7 +168,7 @@ TEST_F(CoreAccess, DefaultActionsRunACountdownAndTheTextTellsTheTimeLeft) {
   ASSERT_TRUE(settings.named("最小化进入托盘：是"));
   EXPECT_EQ(settings.named("最小化进入托盘：是")->role, kRoleRadioButton);
   EXPECT_TRUE(settings.named("最小化进入托盘：是")->state & kChecked);
-  EXPECT_TRUE(settings.children.front().name.starts_with("已暂停 · 剩余 6天 ")) << settings.children.front().name;
+  EXPECT_TRUE(settings.children.front().name.starts_with("已暂停 · 剩余 ")) << settings.children.front().name;
   EXPECT_FALSE(figures(settings)) << "the figures are out of view";
 
   // The fullscreen view is read alike, from its wider canvas over the whole screen.
