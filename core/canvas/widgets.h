@@ -42,7 +42,6 @@ struct ReadText {
   std::string_view key;
   std::string name;
   Rect r;
-  friend bool operator==(const ReadText&, const ReadText&) = default;
 };
 
 // Everything a screen draws with during one frame.

@@ -148,7 +148,6 @@ std::vector<ReadText> countdownReadTexts(bool hero) {
   const Rect r = countdownPanelRect(hero);
   const CountdownPanelLayout l = countdownPanelLayout(r, hero);
   std::vector<ReadText> out;
-  if (hero) out.push_back({"goal", "当前目标：" + displayGoalTitle(), l.title});
   // One text over the four boxes, so a reader finds it on any of the figures.
   out.push_back({"time_left", spokenRemaining(remainingSeconds()),
                  {l.boxes[0].Left, l.boxes[0].Top, l.boxes[3].Right, l.boxes[3].Bottom}});

@@ -128,11 +128,10 @@ std::string_view displayModeName() {
 
 std::vector<ReadText> mainReadTexts(bool wide) {
   if (settingsOpen) return {};
-  std::vector<ReadText> out;
-  if (!wide) {
-    out.push_back({"goal", "当前目标：" + displayGoalTitle(), kGoalTitle});
-    out.push_back({"mode", "当前模式：" + std::string(displayModeName()), kModePill});
-  }
+  // The fullscreen view shows the goal as its panel's title, and no mode.
+  const Rect goal = wide ? countdownPanelLayout(countdownPanelRect(true), true).title : kGoalTitle;
+  std::vector<ReadText> out{{"goal", "当前目标：" + displayGoalTitle(), goal}};
+  if (!wide) out.push_back({"mode", "当前模式：" + std::string(displayModeName()), kModePill});
   const std::vector<ReadText> panel = countdownReadTexts(wide);
   out.insert(out.end(), panel.begin(), panel.end());
   return out;

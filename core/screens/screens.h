@@ -32,7 +32,7 @@ void drawNormalMain(Canvas& c);
 // while the settings page covers it.
 std::vector<ReadText> mainReadTexts(bool wide);
 // The countdown panel's texts: the time left in the four boxes (spokenRemaining, over the four
-// boxes), the progress and the three info cards with their values. The hero panel's title first.
+// boxes), the progress and the three info cards with their values.
 std::vector<ReadText> countdownReadTexts(bool hero);
 // The mode name of the goal card's pill.
 std::string_view displayModeName();
