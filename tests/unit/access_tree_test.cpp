@@ -177,8 +177,13 @@ TEST_F(AccessTreeTest, TheFiguresTextsAndCardsLieWhereTheyAreDrawn) {
     const CanvasSize canvas = logicalSize(c.wide);
     EXPECT_EQ(node(tree(canvas.w, canvas.h), c.key).r, c.r) << c.key << " wide " << c.wide;
   }
+  // The fullscreen view: the panel's texts between the header and the dock, and no mode pill.
   fullscreen = true;
-  EXPECT_FALSE(has(tree(), "mode")) << "the fullscreen view draws no mode pill";
+  const std::vector<std::string> wide = keys(tree());
+  const auto from = std::ranges::find(wide, "settings"), to = std::ranges::find(wide, "tab_day");
+  ASSERT_TRUE(from != wide.end() && to != wide.end() && from < to);
+  EXPECT_EQ(std::vector<std::string>(from + 1, to),
+            (std::vector<std::string>{"goal", "time_left", "progress", "card_plan", "card_start", "card_end"}));
 }
 
 TEST_F(AccessTreeTest, ButtonsDrawnAsSymbolsAreNamedForWhatTheyDo) {
