@@ -354,9 +354,16 @@ TEST_F(HostOverlay, AScreenReaderReadsThePlannerAndPressesCancel) {
     EXPECT_FALSE(c.window) << "the planner answers for its pickers";
     EXPECT_EQ(c.hit, c.id) << "its place on the screen is not where it is found";
   }
-  // The keyboard starts in the date picker, which the planner tells.
+  // The keyboard starts in the date picker, which the planner tells, and Tab takes it to the time
+  // picker, the planner's second child.
   EXPECT_EQ(t.focus, 1);
   EXPECT_TRUE(t.children[0].state & kFocused);
+  keys({"Tab"});
+  const Reading moved = readUntil(planner, [](const Reading& r) { return r.focus == 2; });
+  EXPECT_EQ(moved.focus, 2);
+  ASSERT_EQ(moved.children.size(), 4u);
+  EXPECT_TRUE(moved.children[1].state & kFocused);
+  EXPECT_FALSE(moved.children[0].state & kFocused);
   const auto configBefore = readFile(configPath());
   EXPECT_EQ(readTree(planner, "取消").pressed, "00000000");
   EXPECT_TRUE(waitHidden(kPlannerClass, host.pid())) << "the reader's press on cancel left the planner open";
