@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace qv {
 
@@ -14,5 +15,13 @@ std::string remainingText(int64_t seconds);
 
 // "剩余 2天 18:59:56", "已暂停 · 剩余 18:59:56" or "已结束"; empty for a countdown not started.
 std::string countdownStatus(RunState state, int64_t secondsLeft);
+
+// The time left as a screen reader speaks it well, every unit named and no leading zeros:
+// "6天 23小时 59分 58秒"; the larger units while they are all zero are left out ("2小时 0分 5秒",
+// "58秒"); negative counts as 0.
+std::string spokenRemaining(int64_t seconds);
+
+// The state alone, in the status pill's words: "尚未开始", "进行中", "已暂停" or "已结束".
+std::string_view runStateWord(RunState state);
 
 }  // namespace qv

@@ -6,9 +6,10 @@ namespace qv {
 namespace {
 
 constexpr uint32_t kRolePageTab = 0x25, kRoleStaticText = 0x29, kRoleText = 0x2A, kRolePushButton = 0x2B;
-constexpr uint32_t kRoleCheckButton = 0x2C, kRoleRadioButton = 0x2D, kRoleSlider = 0x33;
+constexpr uint32_t kRoleCheckButton = 0x2C, kRoleRadioButton = 0x2D, kRoleDropList = 0x2F, kRoleSlider = 0x33,
+                   kRoleSpinButton = 0x34;
 constexpr uint32_t kStateUnavailable = 0x1, kStateSelected = 0x2, kStateFocused = 0x4, kStatePressed = 0x8;
-constexpr uint32_t kStateChecked = 0x10, kStateReadOnly = 0x40, kStateFocusable = 0x100000,
+constexpr uint32_t kStateChecked = 0x10, kStateReadOnly = 0x40, kStateInvisible = 0x8000, kStateFocusable = 0x100000,
                    kStateSelectable = 0x200000;
 
 // Nodes that stand for other regions, or for a region of another role, make another tree: a
@@ -33,6 +34,8 @@ uint32_t msaaRole(AccessRole role) {
     case AccessRole::StaticText: return kRoleStaticText;
     case AccessRole::EditableText: return kRoleText;
     case AccessRole::Slider: return kRoleSlider;
+    case AccessRole::DropList: return kRoleDropList;
+    case AccessRole::SpinButton: return kRoleSpinButton;
   }
   return kRolePushButton;
 }
@@ -42,9 +45,11 @@ uint32_t msaaState(const AccessTree& tree, size_t i) {
   uint32_t state = 0;
   if (n.role == AccessRole::StaticText) state |= kStateReadOnly;
   if (!n.enabled) state |= kStateUnavailable;
-  // A text is only read; everything else takes the keyboard focus while usable.
-  if (n.enabled && n.role != AccessRole::StaticText) state |= kStateFocusable;
-  if (n.enabled && tree.focused == int32_t(i)) state |= kStateFocused;
+  if (!tree.shown) state |= kStateInvisible;
+  // A text is only read; everything else takes the keyboard focus while usable and shown.
+  const bool usable = n.enabled && tree.shown;
+  if (usable && n.role != AccessRole::StaticText) state |= kStateFocusable;
+  if (usable && tree.focused == int32_t(i)) state |= kStateFocused;
   if (n.role == AccessRole::PageTab) state |= kStateSelectable;
   if (n.checked) {
     switch (n.role) {
@@ -54,10 +59,22 @@ uint32_t msaaState(const AccessTree& tree, size_t i) {
       case AccessRole::PushButton: state |= kStatePressed; break;
       case AccessRole::StaticText:
       case AccessRole::EditableText:
-      case AccessRole::Slider: break;
+      case AccessRole::Slider:
+      case AccessRole::DropList:
+      case AccessRole::SpinButton: break;
     }
   }
   return state;
+}
+
+bool msaaPressable(const AccessTree& tree, size_t i) {
+  const AccessNode& n = tree.nodes[i];
+  switch (n.role) {
+    case AccessRole::StaticText:
+    case AccessRole::DropList:
+    case AccessRole::SpinButton: return false;
+    default: return n.enabled && tree.shown;
+  }
 }
 
 std::vector<AccessEvent> AccessAnnouncer::update(const AccessTree& now, int64_t nowMs) {

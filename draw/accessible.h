@@ -10,7 +10,19 @@
 
 namespace qv {
 
-enum class AccessRole : uint8_t { PushButton, PageTab, CheckBox, RadioButton, StaticText, EditableText, Slider };
+// DropList and SpinButton stand for the native date and time pickers: a field that opens a
+// calendar, and one whose parts step up and down.
+enum class AccessRole : uint8_t {
+  PushButton,
+  PageTab,
+  CheckBox,
+  RadioButton,
+  StaticText,
+  EditableText,
+  Slider,
+  DropList,
+  SpinButton
+};
 
 struct AccessNode {
   AccessRole role = AccessRole::PushButton;
@@ -18,7 +30,8 @@ struct AccessNode {
   Rect r;            // client pixels of the window
   bool enabled = true;
   bool checked = false;     // check boxes and radio buttons; a page tab shown, a push button held on
-  uintptr_t window = 0;     // a native child window that stands for this node, 0 for a drawn one
+  uintptr_t window = 0;     // a native child window that holds the keyboard for this node (the tree
+                            // still answers for it), 0 for a drawn one
   std::string value;        // what an input box or a slider holds, as drawn
   std::string key;          // the window's own name for the region (its hit id), to press it by
   friend bool operator==(const AccessNode&, const AccessNode&) = default;
@@ -28,6 +41,7 @@ struct AccessNode {
 struct AccessTree {
   std::vector<AccessNode> nodes;
   int32_t focused = -1;
+  bool shown = true;  // the window shows; a hidden one's nodes are invisible and cannot be pressed
   friend bool operator==(const AccessTree&, const AccessTree&) = default;
 };
 
@@ -36,8 +50,12 @@ struct AccessTree {
 inline constexpr uint32_t kMsaaRoleClient = 0x0A;
 uint32_t msaaRole(AccessRole role);
 // The state bits of node i: unavailable when disabled, otherwise focusable and focused on the
-// focus; checked, selected or pressed by role; read-only for texts.
+// focus; checked, selected or pressed by role; read-only for texts; invisible, and neither
+// focusable nor focused, while the window is hidden.
 uint32_t msaaState(const AccessTree& tree, size_t i);
+// Whether a reader's default action presses node i: an enabled button, tab, switch, input box or
+// track of a window that shows; a text and a picker have none.
+bool msaaPressable(const AccessTree& tree, size_t i);
 
 // The events that tell a listening screen reader what changed.
 enum class AccessEventKind : uint8_t { Reorder, Focus, NameChange, StateChange, LocationChange, ValueChange };

@@ -39,14 +39,6 @@ HRESULT textAnswer(std::string_view utf8, BSTR* out) {
 }
 
 
-// The object of a native window (a child standing for a node, or the window's own frame).
-IDispatch* windowObject(HWND w) {
-  IAccessible* object = nullptr;
-  if (FAILED(AccessibleObjectFromWindow(w, DWORD(OBJID_WINDOW), kIidAccessible, reinterpret_cast<void**>(&object))))
-    return nullptr;
-  return object;
-}
-
 RECT screenRect(HWND w, Rect r) {
   POINT a{r.Left, r.Top}, b{r.Right, r.Bottom};
   ClientToScreen(w, &a);
@@ -121,14 +113,12 @@ class DrawnAccessible final : public IAccessible {
     return S_OK;
   }
 
+  // Every node is a simple element, a native child's too: the tree answers for it, as the
+  // platform's controls tell a reader little (under Wine nothing) of what they are for.
   HRESULT STDMETHODCALLTYPE get_accChild(VARIANT child, IDispatch** out) override {
     if (!out) return E_POINTER;
     *out = nullptr;
-    return withNode(child, [&](const AccessTree& t, size_t i) {
-      if (!t.nodes[i].window) return S_FALSE;
-      *out = windowObject(reinterpret_cast<HWND>(t.nodes[i].window));
-      return *out ? S_OK : S_FALSE;
-    });
+    return withNode(child, [](const AccessTree&, size_t) { return S_FALSE; });
   }
 
   HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR* name) override {
@@ -185,8 +175,8 @@ class DrawnAccessible final : public IAccessible {
     }
     return withNode(child, [&](const AccessTree& t, size_t i) {
       LONG bits = LONG(msaaState(t, i));
-      // The keyboard focus is the node's only while the window has the system's.
-      if (GetFocus() != link_->hwnd) bits &= ~LONG(STATE_SYSTEM_FOCUSED);
+      // The keyboard focus is the node's only while the window, or its native child, has the system's.
+      if (!holdsFocus(t.nodes[i])) bits &= ~LONG(STATE_SYSTEM_FOCUSED);
       *state = longVariant(bits);
       return S_OK;
     });
@@ -202,11 +192,10 @@ class DrawnAccessible final : public IAccessible {
       *focus = longVariant(t.focused >= 0 ? LONG(t.focused + 1) : LONG(CHILDID_SELF));
       return S_OK;
     }
-    for (const AccessNode& n : t.nodes) {
-      if (!has || n.window != reinterpret_cast<uintptr_t>(has)) continue;
-      focus->vt = VT_DISPATCH;
-      focus->pdispVal = windowObject(has);
-      return focus->pdispVal ? S_OK : S_FALSE;
+    for (size_t i = 0; i < t.nodes.size(); ++i) {
+      if (!has || t.nodes[i].window != reinterpret_cast<uintptr_t>(has)) continue;
+      *focus = longVariant(LONG(i + 1));
+      return S_OK;
     }
     return S_FALSE;
   }
@@ -222,7 +211,7 @@ class DrawnAccessible final : public IAccessible {
     *action = nullptr;
     if (isSelf(child)) return alive() ? S_FALSE : RPC_E_DISCONNECTED;
     return withNode(child, [&](const AccessTree& t, size_t i) {
-      if (!pressable(t.nodes[i])) return S_FALSE;
+      if (!msaaPressable(t, i)) return S_FALSE;
       *action = SysAllocString(kPressAction);
       return S_OK;
     });
@@ -287,11 +276,6 @@ class DrawnAccessible final : public IAccessible {
     for (size_t i = t.nodes.size(); i-- > 0;) {
       const Rect& r = t.nodes[i].r;
       if (p.x < r.Left || p.x >= r.Right || p.y < r.Top || p.y >= r.Bottom) continue;
-      if (t.nodes[i].window) {
-        hit->vt = VT_DISPATCH;
-        hit->pdispVal = windowObject(reinterpret_cast<HWND>(t.nodes[i].window));
-        if (hit->pdispVal) return S_OK;
-      }
       *hit = longVariant(LONG(i + 1));
       return S_OK;
     }
@@ -304,7 +288,7 @@ class DrawnAccessible final : public IAccessible {
     return withNode(child, [&](const AccessTree& t, size_t i) {
       // A copy: the press may change what the tree holds.
       const AccessNode node = t.nodes[i];
-      return pressable(node) && link_->press(node) ? S_OK : DISP_E_MEMBERNOTFOUND;
+      return msaaPressable(t, i) && link_->press(node) ? S_OK : DISP_E_MEMBERNOTFOUND;
     });
   }
 
@@ -314,7 +298,10 @@ class DrawnAccessible final : public IAccessible {
  private:
   bool alive() const { return link_->hwnd && IsWindow(link_->hwnd); }
   static bool isSelf(const VARIANT& child) { return child.vt == VT_I4 && child.lVal == CHILDID_SELF; }
-  static bool pressable(const AccessNode& n) { return n.enabled && n.role != AccessRole::StaticText; }
+  bool holdsFocus(const AccessNode& n) const {
+    const HWND has = GetFocus();
+    return has && (has == link_->hwnd || reinterpret_cast<uintptr_t>(has) == n.window);
+  }
 
   // Runs `answer` on the tree and the index of the node `child` names: RPC_E_DISCONNECTED once the
   // window is gone, E_INVALIDARG for no node of the tree.
@@ -322,7 +309,8 @@ class DrawnAccessible final : public IAccessible {
   HRESULT withNode(const VARIANT& child, F&& answer) {
     if (!alive()) return RPC_E_DISCONNECTED;
     if (child.vt != VT_I4) return E_INVALIDARG;
-    const AccessTree t = link_->tree();
+    AccessTree t = link_->tree();
+    t.shown = IsWindowVisible(link_->hwnd) != 0;
     if (child.lVal < 1 || size_t(child.lVal) > t.nodes.size()) return E_INVALIDARG;
     return answer(t, size_t(child.lVal - 1));
   }
@@ -366,8 +354,10 @@ void AccessibleWindow::announce() {
   const HWND w = link_->hwnd;
   const AccessTree now = link_->tree();
   for (const AccessEvent& e : announcer_.update(now, int64_t(GetTickCount64()))) {
-    // A focus the window does not hold is none; a native child announces its own.
-    if (e.kind == AccessEventKind::Focus && (GetFocus() != w || now.nodes[size_t(e.node)].window)) continue;
+    // A focus neither the window nor the node's native child holds is none.
+    if (e.kind == AccessEventKind::Focus && GetFocus() != w &&
+        reinterpret_cast<uintptr_t>(GetFocus()) != now.nodes[size_t(e.node)].window)
+      continue;
     NotifyWinEvent(winEventOf(e.kind), w, OBJID_CLIENT, e.node < 0 ? CHILDID_SELF : LONG(e.node + 1));
   }
 }

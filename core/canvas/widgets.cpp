@@ -58,8 +58,8 @@ void drawFocusRing(Canvas& c) {
 }
 
 void drawButton(Canvas& c, std::string_view id, std::string_view label, Rect r, ButtonLook look, bool enabled,
-                bool active) {
-  addHit(c, id, r, enabled, {AccessRole::PushButton, std::string(label), active});
+                bool active, std::string_view readName) {
+  addHit(c, id, r, enabled, {AccessRole::PushButton, std::string(readName.empty() ? label : readName), active});
   const Palette& p = c.p;
   const bool hovered = id == c.pointer.hoverID;
   const bool pressed = id == c.pointer.pressedID;

@@ -37,6 +37,13 @@ struct RegionLabel {
   friend bool operator==(const RegionLabel&, const RegionLabel&) = default;
 };
 
+// A text a screen reader reads where it is drawn (canvas pixels); `key` names it in the tree.
+struct ReadText {
+  std::string_view key;
+  std::string name;
+  Rect r;
+};
+
 // Everything a screen draws with during one frame.
 struct Canvas {
   Painter& dc;
@@ -56,8 +63,9 @@ void addHit(Canvas& c, std::string_view id, Rect r, bool enabled, RegionLabel la
 // the ghost look edged with the accent instead of the hint colour while hovered.
 enum class ButtonLook { Card, Ghost, Primary, Soft, GhostAccentHover };
 
+// `readName`: what a screen reader hears when the label is only a symbol ("+1"); empty for the label.
 void drawButton(Canvas& c, std::string_view id, std::string_view label, Rect r, ButtonLook look, bool enabled,
-                bool active);
+                bool active, std::string_view readName = {});
 void drawTab(Canvas& c, std::string_view id, std::string_view label, Rect r, bool active, bool enabled);
 // An input box for the inline editor's field; its region is editId(field).
 void drawInput(Canvas& c, std::string_view field, std::string_view label, std::string_view value, Rect r,

@@ -18,7 +18,10 @@ constexpr std::string_view kNoInstant = "—";
 
 std::string instantText(int64_t ms) { return ms > 0 ? formatDateTime(toLocal(ms)) : std::string(kNoInstant); }
 
-// Card row: three equal cards with 20 between them.
+// Card row: three equal cards with 20 between them, their labels and the keys a reader's tree
+// gives them.
+constexpr std::array<std::string_view, 3> kCardLabels{"总计划", "开始时间", "预计结束"};
+constexpr std::array<std::string_view, 3> kCardKeys{"card_plan", "card_start", "card_end"};
 constexpr int32_t kCardGap = 20;
 constexpr int32_t kCardRadius = 9;
 // A stacked value needs this height for one line of the normal font. The fullscreen row is too
@@ -55,24 +58,43 @@ ReminderColors reminderColors(int64_t level, const Palette& p) {
   }
 }
 
+std::array<Rect, 3> infoCardRects(Rect r) {
+  const int32_t w = (r.Right - r.Left - 2 * kCardGap) / 3;
+  std::array<Rect, 3> out;
+  for (int32_t i = 0; i < 3; ++i) {
+    const int32_t x = r.Left + i * (w + kCardGap);
+    out[size_t(i)] = {x, r.Top, x + w, r.Bottom};
+  }
+  return out;
+}
+
+std::array<ReadText, 3> infoCardReadTexts(Rect r) {
+  const InfoTexts t = infoTexts();
+  const std::array<std::string_view, 3> values{t.plan, t.start, t.end};
+  const std::array<Rect, 3> cards = infoCardRects(r);
+  std::array<ReadText, 3> out;
+  for (size_t i = 0; i < 3; ++i)
+    out[i] = {kCardKeys[i], std::string(kCardLabels[i]) + "：" + std::string(values[i]), cards[i]};
+  return out;
+}
+
 void drawInfoCards(Canvas& c, Rect r) {
   const Palette& p = c.p;
   const InfoTexts t = infoTexts();
-  const int32_t w = (r.Right - r.Left - 2 * kCardGap) / 3;
-  const std::array<std::string_view, 3> labels{"总计划", "开始时间", "预计结束"};
   const std::array<std::string_view, 3> values{t.plan, t.start, t.end};
+  const std::array<Rect, 3> cards = infoCardRects(r);
   const int32_t stackedTop = r.Top + 33;
   const int32_t stackedBottom = r.Bottom - 8 - stackedTop >= kValueLine ? r.Bottom - 8 : r.Bottom;
   for (int32_t i = 0; i < 3; ++i) {
-    const int32_t x = r.Left + i * (w + kCardGap);
-    c.dc.fillRound({x, r.Top, x + w, r.Bottom}, p.card, p.line, kCardRadius);
+    const int32_t x = cards[size_t(i)].Left, w = cards[size_t(i)].Right - x;
+    c.dc.fillRound(cards[size_t(i)], p.card, p.line, kCardRadius);
     // The plan card puts label and value side by side; the others stack them.
     const bool sideBySide = i == 0;
     const Rect label =
         sideBySide ? Rect{x + 15, r.Top + 10, x + 71, r.Bottom - 8} : Rect{x + 15, r.Top + 10, x + w - 15, r.Top + 29};
     const Rect value = sideBySide ? Rect{x + 85, r.Top + 10, x + w - 15, r.Bottom - 8}
                                   : Rect{x + 15, stackedTop, x + w - 15, stackedBottom};
-    c.dc.drawText(labels[size_t(i)], label, FontId::Caption, p.muted, textflags::kLineLeftMiddle);
+    c.dc.drawText(kCardLabels[size_t(i)], label, FontId::Caption, p.muted, textflags::kLineLeftMiddle);
     c.dc.drawText(values[size_t(i)], value, FontId::Normal, p.text, textflags::kLineMiddleEllipsis);
   }
 }

@@ -50,6 +50,7 @@ constexpr int32_t kTrackRadius = 5;
 constexpr int32_t kCaptionRise = 26, kCaptionGap = 5, kCaptionWidth = 120;
 
 constexpr std::array<std::string_view, 4> kBoxCaptions{"天", "小时", "分钟", "秒"};
+constexpr std::string_view kProgressCaption = "完成进度";
 
 const PanelMetrics& metrics(bool hero) { return hero ? kHeroPanel : kNormalPanel; }
 
@@ -95,12 +96,14 @@ double progressPct() {
   return std::clamp(pct, 0.0, 100.0);
 }
 
+std::string progressText() { return strf("%.2f%%", progressPct()); }
+
 void drawProgress(Canvas& c, Rect r) {
   const Palette& p = c.p;
   const double pct = progressPct();
   const ProgressLayout l = progressLayout(r);
-  c.dc.drawText("完成进度", l.caption, FontId::Small, p.muted, kLineTop);
-  c.dc.drawText(strf("%.2f%%", pct), l.percent, FontId::Small, p.muted, kLineRightTop);
+  c.dc.drawText(kProgressCaption, l.caption, FontId::Small, p.muted, kLineTop);
+  c.dc.drawText(progressText(), l.percent, FontId::Small, p.muted, kLineRightTop);
   const Rect& t = l.track;
   c.dc.fillRound(t, p.track, p.track, kTrackRadius);
   if (pct > 0) {
@@ -139,6 +142,20 @@ void drawCountdownPanel(Canvas& c, Rect r, bool hero) {
 
   drawProgress(c, l.progress);
   drawInfoCards(c, l.infoCards);
+}
+
+std::vector<ReadText> countdownReadTexts(bool hero) {
+  const Rect r = countdownPanelRect(hero);
+  const CountdownPanelLayout l = countdownPanelLayout(r, hero);
+  std::vector<ReadText> out;
+  // One text over the four boxes, so a reader finds it on any of the figures.
+  out.push_back({"time_left", spokenRemaining(remainingSeconds()),
+                 {l.boxes[0].Left, l.boxes[0].Top, l.boxes[3].Right, l.boxes[3].Bottom}});
+  const ProgressLayout progress = progressLayout(l.progress);
+  out.push_back({"progress", std::string(kProgressCaption) + "：" + progressText(),
+                 {progress.caption.Left, progress.caption.Top, progress.track.Right, progress.track.Bottom}});
+  for (const ReadText& card : infoCardReadTexts(l.infoCards)) out.push_back(card);
+  return out;
 }
 
 // The settings page covers the panel (drawFrame's choice).

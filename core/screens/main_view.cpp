@@ -94,17 +94,18 @@ constexpr PreciseLayout kPreciseWide{{145, 719, 340, 761},   {370, 719, 428, 761
                                      12,                     721,                  759,
                                      {150, 778, 1450, 801}};
 
+// readName: what a screen reader hears for a label that is only a figure.
 struct QuickTarget {
-  std::string_view id, label;
+  std::string_view id, label, readName;
   int32_t width;
 };
 constexpr std::array<QuickTarget, 6> kQuickTargets{{
-    {"qtom", "读取当前时间", 110},
-    {"q1", "+1", 38},
-    {"q3", "+3", 38},
-    {"q6", "+6", 38},
-    {"q12", "+12", 38},
-    {"q24", "+24", 38},
+    {"qtom", "读取当前时间", {}, 110},
+    {"q1", "+1", "截止时间设为 1 小时后", 38},
+    {"q3", "+3", "截止时间设为 3 小时后", 38},
+    {"q6", "+6", "截止时间设为 6 小时后", 38},
+    {"q12", "+12", "截止时间设为 12 小时后", 38},
+    {"q24", "+24", "截止时间设为 24 小时后", 38},
 }};
 constexpr std::string_view kWheelHint = "滚轮可微调时 / 分 / 秒 · 点击应用精确时间，再点击开始计时";
 constexpr std::string_view kFrozenHint = "预览已冻结 · 点击应用精确时间，再点击开始计时";
@@ -123,6 +124,17 @@ std::string_view displayModeName() {
   if (st.Started) name = modeName(textView(st.Mode));
   if (name.empty()) name = modeName(textView(uiTab));
   return name.empty() ? "未设置" : name;
+}
+
+std::vector<ReadText> mainReadTexts(bool wide) {
+  if (settingsOpen) return {};
+  // The fullscreen view shows the goal as its panel's title, and no mode.
+  const Rect goal = wide ? countdownPanelLayout(countdownPanelRect(true), true).title : kGoalTitle;
+  std::vector<ReadText> out{{"goal", "当前目标：" + displayGoalTitle(), goal}};
+  if (!wide) out.push_back({"mode", "当前模式：" + std::string(displayModeName()), kModePill});
+  const std::vector<ReadText> panel = countdownReadTexts(wide);
+  out.insert(out.end(), panel.begin(), panel.end());
+  return out;
 }
 
 void drawNormalMain(Canvas& c) {
@@ -188,9 +200,9 @@ Rect hourTrackRect(bool wide) { return wide ? kTrackWide : kTrackNormal; }
 void drawHourModule(Canvas& c, bool wide) {
   const HourLayout& l = wide ? kHourWide : kHourNormal;
   const bool editable = !st.Started;
-  drawButton(c, "hour_minus", "\u2212", l.minus, ButtonLook::Ghost, editable, false);
+  drawButton(c, "hour_minus", "\u2212", l.minus, ButtonLook::Ghost, editable, false, "减少 1 小时");
   drawInput(c, "hour", "倒计时小时", std::to_string(hourDraft), l.input, editable);
-  drawButton(c, "hour_plus", "+", l.plus, ButtonLook::Ghost, editable, false);
+  drawButton(c, "hour_plus", "+", l.plus, ButtonLook::Ghost, editable, false, "增加 1 小时");
   drawHourTrack(c, wide);
   c.dc.drawText("拖动滑轨按整小时吸附 · 也可使用 ±、滚轮或直接输入", l.hint, FontId::Small, c.p.hint, l.hintFlags);
 }
@@ -228,7 +240,8 @@ void drawPreciseModule(Canvas& c, bool wide) {
   c.dc.drawText("快捷目标", l.caption, FontId::Caption, p.muted, l.captionFlags);
   int32_t x = l.quickLeft;
   for (const QuickTarget& q : kQuickTargets) {
-    drawButton(c, q.id, q.label, {x, l.quickTop, x + q.width, l.quickBottom}, ButtonLook::Ghost, editable, false);
+    drawButton(c, q.id, q.label, {x, l.quickTop, x + q.width, l.quickBottom}, ButtonLook::Ghost, editable, false,
+               q.readName);
     x += q.width + l.quickGap;
   }
   // An applied target freezes the preview until the start; the wide dock always shows the wheel hint.

@@ -2,6 +2,7 @@
 // registers its clickable regions as it draws.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -26,6 +27,13 @@ Rect statusPillRect(bool wide);
 
 // The normal window below the header: goal card, mode tabs and module, countdown panel, footer.
 void drawNormalMain(Canvas& c);
+// What a screen reader reads of the countdown in view, in reading order: the goal and its mode
+// (the normal view's goal card, or the fullscreen panel's title), then countdownReadTexts. None
+// while the settings page covers it.
+std::vector<ReadText> mainReadTexts(bool wide);
+// The countdown panel's texts: the time left in the four boxes (spokenRemaining, over the four
+// boxes), the progress and the three info cards with their values.
+std::vector<ReadText> countdownReadTexts(bool hero);
 // The mode name of the goal card's pill.
 std::string_view displayModeName();
 
@@ -46,8 +54,9 @@ Rect hourTrackRect(bool wide);
 void drawCountdownPanel(Canvas& c, Rect r, bool hero);
 // The progress bar in r and its two captions above it.
 void drawProgress(Canvas& c, Rect r);
-// Completed share of the planned total, 0 to 100.
+// Completed share of the planned total, 0 to 100, and as the panel shows it ("12.34%").
 double progressPct();
+std::string progressText();
 
 // What a running countdown changes on the screen in view when its displayed second moves on: the
 // four numbers, the percentage and the bar of the panel. None while the settings page hides it;

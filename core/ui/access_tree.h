@@ -15,10 +15,12 @@ namespace qv {
 // The labels of the regions in `hits`, one per region, published with the list at a frame's end.
 inline std::vector<RegionLabel> hitLabels;
 
-// The tree for a client of clientW x clientH pixels: first the countdown's state in the words of
-// runStatusText, over the status pill; then every region the keyboard reaches, disabled ones too,
-// in its reading order. The focused node is the keyboard's focus; the box the inline editor
-// edits stands for `editor`, its native window.
+// The tree for a client of clientW x clientH pixels: first the countdown's state over the status
+// pill (runStateWord, or runStatusText with the time left while the figures are not in view);
+// then every region the keyboard reaches, disabled ones too, in its reading order, with the
+// countdown's texts (mainReadTexts) each before the first region wholly below it. The focused
+// node is the keyboard's focus; the box the inline editor edits stands for `editor`, its native
+// window.
 AccessTree coreAccessTree(const HitList& hits, std::span<const RegionLabel> labels, int32_t clientW, int32_t clientH,
                           uintptr_t editor);
 

@@ -341,7 +341,10 @@ LRESULT compactProc(HostUi& ui, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_DPICHANGED: onDpiChanged(w, reinterpret_cast<const RECT*>(lp)); return 0;
     case kBringWidgetForward: enterCompact(ui); return 0;
-    case kPressWidgetButton: pressButton(ui, CompactButton(wp)); return 0;
+    case kPressWidgetButton:
+      // A reader's press that arrives after the widget was hidden is not carried out.
+      if (IsWindowVisible(w)) pressButton(ui, CompactButton(wp));
+      return 0;
     case WM_GETOBJECT: return answerReader(ui.compactReader.get(), w, wp, lp);
     case WM_DESTROY: ui.compactReader->gone(); return 0;
     default: return DefWindowProcW(w, msg, wp, lp);

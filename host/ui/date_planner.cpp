@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <tuple>
 
 #include "common/clock.h"
 #include "common/local_time.h"
@@ -114,7 +113,7 @@ void paintDatePlanner(Painter& p, Rect client, const Palette& pal, PlannerButton
   p.fillCell(client, pal.panel);
   p.fillRound(l.frame, pal.panel, pal.line, kPanelRadius);
   p.fillCell(l.accentBar, pal.accent);
-  p.drawText("选择日期与结束时间", l.title, DatePlannerFont::Title, pal.text, kLeft);
+  p.drawText(kDatePlannerTitle, l.title, DatePlannerFont::Title, pal.text, kLeft);
   p.drawText("倒计时会精确显示剩余的天、小时、分钟和秒", l.subtitle, DatePlannerFont::Subtitle, pal.muted, kLeft);
   p.drawText(kDateLabel, l.dateLabel, DatePlannerFont::Label, pal.muted2, kLeft);
   p.drawText(kTimeLabel, l.timeLabel, DatePlannerFont::Label, pal.muted2, kLeft);
@@ -143,24 +142,36 @@ void paintDatePlanner(Painter& p, Rect client, const Palette& pal, PlannerButton
 
 // [SECTION] What a screen reader is told
 
-AccessTree datePlannerAccessTree(Rect client, PlannerStop at, uintptr_t datePicker, uintptr_t timePicker,
-                                 int32_t dpi) {
+AccessTree datePlannerAccessTree(Rect client, PlannerStop at, const PlannerPickers& pickers, int32_t dpi) {
   const DatePlannerLayout l = datePlannerLayout(client);
+  const auto shown = [](const PickerTime& t, auto format) {
+    return t.year == 0 ? std::string() : format(LocalTime{.year = t.year, .month = t.month, .day = t.day,
+                                                         .hour = t.hour, .minute = t.minute, .second = t.second});
+  };
   const auto node = [&](PlannerStop stop) {
-    // A picker's node is its own window, which tells its role and value itself.
-    const auto [name, r, window, button] = [&]() -> std::tuple<std::string_view, Rect, uintptr_t, PlannerButton> {
-      switch (stop) {
-        case PlannerStop::Date: return {kDateLabel, l.datePicker, datePicker, PlannerButton::None};
-        case PlannerStop::Time: return {kTimeLabel, l.timePicker, timePicker, PlannerButton::None};
-        case PlannerStop::Cancel: return {kCancelText, l.cancel, 0, PlannerButton::Cancel};
-        default: return {kApplyText, l.apply, 0, PlannerButton::Apply};
+    switch (stop) {
+      case PlannerStop::Date:
+        return AccessNode{.role = AccessRole::DropList,
+                          .name = std::string(kDateLabel),
+                          .r = scaleRect(l.datePicker, dpi),
+                          .window = pickers.dateWindow,
+                          .value = shown(pickers.date, formatDate),
+                          .key = "date"};
+      case PlannerStop::Time:
+        return AccessNode{.role = AccessRole::SpinButton,
+                          .name = std::string(kTimeLabel),
+                          .r = scaleRect(l.timePicker, dpi),
+                          .window = pickers.timeWindow,
+                          .value = shown(pickers.time, formatTime),
+                          .key = "time"};
+      default: {
+        const PlannerButton b = stop == PlannerStop::Cancel ? PlannerButton::Cancel : PlannerButton::Apply;
+        return AccessNode{.role = AccessRole::PushButton,
+                          .name = std::string(b == PlannerButton::Cancel ? kCancelText : kApplyText),
+                          .r = scaleRect(b == PlannerButton::Cancel ? l.cancel : l.apply, dpi),
+                          .key = std::string(plannerButtonKey(b))};
       }
-    }();
-    return AccessNode{.role = AccessRole::PushButton,
-                      .name = std::string(name),
-                      .r = scaleRect(r, dpi),
-                      .window = window,
-                      .key = std::string(plannerButtonKey(button))};
+    }
   };
   AccessTree tree;
   for (const PlannerStop stop : kPlannerTabOrder) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string_view>
 
 #include "common/error.h"
 #include "draw/accessible.h"
@@ -66,18 +67,6 @@ inline constexpr HostFont kDatePickerFont = {-14, 500};
 void paintDatePlanner(Painter& p, Rect client, const Palette& pal, PlannerButton pressed,
                       PlannerStop ring = PlannerStop::None);
 
-// ---- What a screen reader is told ----
-
-// The planner's nodes at `dpi`: the two pickers (their own windows tell their values), named by
-// the labels over them, and the two buttons as drawn, in Tab order; `at` is focused while the
-// planner has the keyboard.
-// A button's node carries its key (plannerButtonKey), by which a screen reader's press finds it.
-AccessTree datePlannerAccessTree(Rect client, PlannerStop at, uintptr_t datePicker, uintptr_t timePicker,
-                                 int32_t dpi);
-std::string_view plannerButtonKey(PlannerButton b);
-// The button of a node's key; None for any other.
-PlannerButton plannerButtonOfKey(std::string_view key);
-
 // ---- Values ----
 
 // The picker controls' value record: the platform's date-and-time record, field for field.
@@ -95,6 +84,27 @@ Result<int64_t> systemTimeToTarget(const PickerTime& date, const PickerTime& tim
 int64_t defaultDeadline(int64_t nowMs);
 // What the pickers offer when the planner is made: the last applied deadline while it is ahead.
 int64_t initialPlannerTarget(int64_t lastDeadline, int64_t nowMs);
+
+// ---- What a screen reader is told ----
+
+// What the planner's window is called, its drawn title.
+inline constexpr std::string_view kDatePlannerTitle = "选择日期与结束时间";
+
+// The two picker controls: their windows, which hold the keyboard while a picker is used, and
+// what each shows (a year of 0: nothing could be read).
+struct PlannerPickers {
+  uintptr_t dateWindow = 0, timeWindow = 0;
+  PickerTime date, time;
+};
+// The planner's nodes at `dpi`, in Tab order: the two pickers, which the planner answers for
+// (named by the labels over them, the chosen date "2026-12-16" and time "18:00:00" as values, a
+// drop-down date field and a stepped time field), and the two buttons as drawn; `at` is focused
+// while the planner has the keyboard. A button's node carries its key (plannerButtonKey), by which
+// a screen reader's press finds it.
+AccessTree datePlannerAccessTree(Rect client, PlannerStop at, const PlannerPickers& pickers, int32_t dpi);
+std::string_view plannerButtonKey(PlannerButton b);
+// The button of a node's key; None for any other.
+PlannerButton plannerButtonOfKey(std::string_view key);
 
 // ---- Applying ----
 

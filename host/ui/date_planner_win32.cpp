@@ -161,8 +161,12 @@ bool takeDatePlannerMessage(HostUi& ui, const MSG& m) {
 
 AccessTree datePlannerAccessTree(const HostUi& ui) {
   if (!ui.datePlanner) return {};
-  return datePlannerAccessTree(layoutClientRect(ui.datePlanner), keyboardStop(ui), uintptr_t(ui.datePicker),
-                               uintptr_t(ui.timePicker), windowDpi(ui.datePlanner));
+  const PlannerPickers pickers{.dateWindow = uintptr_t(ui.datePicker),
+                               .timeWindow = uintptr_t(ui.timePicker),
+                               .date = pickerValue(ui.datePicker, "").value_or(PickerTime{}),
+                               .time = pickerValue(ui.timePicker, "").value_or(PickerTime{})};
+  return datePlannerAccessTree(layoutClientRect(ui.datePlanner), keyboardStop(ui), pickers,
+                               windowDpi(ui.datePlanner));
 }
 
 bool createDatePlanner(HostUi& ui) {
@@ -171,8 +175,9 @@ bool createDatePlanner(HostUi& ui) {
   InitCommonControlsEx(&classes);
   constexpr std::string_view kWhat = "日期规划窗口";
   const Rect size = scaleRect(kPlannerClient, windowDpi(ui.coreHwnd));
-  const Result<HWND> planner = createWindow(WS_EX_TOOLWINDOW, kDatePlannerClass, "", WS_POPUP | WS_CLIPCHILDREN, 0, 0,
-                                            size.width(), size.height(), ui.coreHwnd);
+  // Its title names it to a screen reader.
+  const Result<HWND> planner = createWindow(WS_EX_TOOLWINDOW, kDatePlannerClass, kDatePlannerTitle,
+                                            WS_POPUP | WS_CLIPCHILDREN, 0, 0, size.width(), size.height(), ui.coreHwnd);
   if (!planner) {
     reportWindowFailure(kWhat, planner.error());
     return false;

@@ -88,7 +88,13 @@ void paintResetHint(Painter& p, Rect c, const CoreState& s) {
   const Palette pal = paletteFor(s);
   p.fillCell(c, pal.accentSoft);
   p.fillRound(c, pal.accentSoft, pal.accent, kRadius);
-  p.drawText("倒计时已结束 · 请先点击「重置」", c, ResetHintFont::Text, pal.text, hosttext::kCentered);
+  p.drawText(kResetHintText, c, ResetHintFont::Text, pal.text, hosttext::kCentered);
+}
+
+AccessTree resetHintAccessTree(Rect client) {
+  AccessTree t;
+  t.nodes.push_back({.role = AccessRole::StaticText, .name = std::string(kResetHintText), .r = client, .key = "hint"});
+  return t;
 }
 
 }  // namespace qv::host

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
+#include "draw/accessible.h"
 #include "draw/painter.h"
 #include "host/ui/app.h"
 #include "host/ui/draw_helpers.h"
@@ -64,6 +66,10 @@ std::optional<HintPlacement> placeResetHint(ResetHintState& s, HintPlacement whe
 
 enum class ResetHintFont : uint8_t { Text };
 inline constexpr HostFont kResetHintFonts[] = {{-12, 500}};
+// What the hint says; its window is named by it too.
+inline constexpr std::string_view kResetHintText = "倒计时已结束 · 请先点击「重置」";
 void paintResetHint(Painter& p, Rect client, const CoreState& s);
+// What a screen reader is told of the hint: its text over the whole client.
+AccessTree resetHintAccessTree(Rect client);
 
 }  // namespace qv::host

@@ -152,13 +152,20 @@ void showResetHintIfNeeded(HostUi& ui) {
   if (!h.active || h.shown) return;
   if (!ui.resetHint) {
     const int32_t dpi = windowDpi(ui.coreHwnd);
-    const Result<HWND> hint = createPopup(WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, kResetHintClass, "",
+    const Result<HWND> hint = createPopup(WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, kResetHintClass, kResetHintText,
                                           scaleForDpi(kResetHintW, dpi), scaleForDpi(kResetHintH, dpi), ui.coreHwnd);
     if (!hint) {
       h.active = false;
       return reportWindowFailure("重置提示", hint.error());
     }
     ui.resetHint = *hint;
+    ui.hintReader = std::make_unique<AccessibleWindow>(
+        [&ui] {
+          RECT rc{};
+          GetClientRect(ui.resetHint, &rc);
+          return resetHintAccessTree({0, 0, rc.right, rc.bottom});
+        },
+        [](const AccessNode&) { return false; });
   }
   setRoundedToClient(ui.resetHint);
   InvalidateRect(ui.resetHint, nullptr, FALSE);
@@ -199,6 +206,11 @@ LRESULT resetHintProc(HostUi& ui, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_NCHITTEST:
       // Clicks go on to the window underneath, usually the reset button itself.
       return HTTRANSPARENT;
+    case WM_GETOBJECT:
+      return answerReader(ui.hintReader.get(), w, wp, lp);
+    case WM_DESTROY:
+      if (ui.hintReader) ui.hintReader->gone();
+      return 0;
     default:
       return DefWindowProcW(w, msg, wp, lp);
   }

@@ -31,6 +31,7 @@ struct HostUi {
   HFONT datePlannerFont = nullptr;
   // What screen readers are told of the widget and the planner; made with their windows.
   std::unique_ptr<AccessibleWindow> compactReader, plannerReader;
+  std::unique_ptr<AccessibleWindow> hintReader;  // the reset hint's, named by its text
   App app;
   HostWindows windows;  // what the tick does to these windows, made once
   // The core window's styles as found at start, written back when the host lets it go.

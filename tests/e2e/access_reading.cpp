@@ -32,6 +32,8 @@ Reading readTree(const WindowInfo& w, const std::string& press) {
       const auto f = fields(line, ' ');
       out.count = number(f, "children"), out.role = number(f, "role"), out.focus = number(f, "focus");
       out.parent = number(f, "parent") == 1;
+      // The window's name is the rest of the line: it may hold spaces.
+      if (const size_t at = line.find(" name="); at != std::string::npos) out.name = line.substr(at + 6);
     } else if (line.starts_with("child=")) {
       auto f = fields(line, '\t');
       Child c{number(f, "child"), number(f, "role"), number(f, "hit"), static_cast<unsigned long>(number(f, "state", 16)),

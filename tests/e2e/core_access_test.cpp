@@ -19,13 +19,17 @@
 namespace qv::e2e {
 namespace {
 
-// The seconds a state text such as "剩余 6天 23:59:58" tells after `prefix`; -1 for another text.
-long secondsLeft(const std::string& text, const std::string& prefix) {
+// The seconds the figures' text tells ("6天 23小时 59分 58秒"); -1 for another text.
+long secondsSpoken(const std::string& text) {
   int d = 0, h = 0, m = 0, s = 0;
-  if (!text.starts_with(prefix) ||
-      std::sscanf(text.c_str() + prefix.size(), "%d天 %d:%d:%d", &d, &h, &m, &s) != 4)
-    return -1;
+  if (std::sscanf(text.c_str(), "%d天 %d小时 %d分 %d秒", &d, &h, &m, &s) != 4 || !text.ends_with("秒")) return -1;
   return ((d * 24L + h) * 60 + m) * 60 + s;
+}
+
+// The text that holds the time left while a countdown of days is under way.
+const Child* figures(const Reading& t) {
+  const auto at = std::ranges::find_if(t.children, [](const Child& c) { return secondsSpoken(c.name) >= 0; });
+  return at == t.children.end() ? nullptr : &*at;
 }
 
 class CoreAccess : public ::testing::Test {
@@ -74,6 +78,13 @@ TEST_F(CoreAccess, ChildrenCarryTheirRolesNamesStatesAndScreenPlaces) {
       {"自定义天数", kRoleText, kFocusable, kUnavailable},
       {"开始倒计时", kRolePushButton, kUnavailable, kFocusable},
       {"暂停", kRolePushButton, kUnavailable, 0},
+      {"当前目标：请选择倒计时时长  0天倒计时", kRoleStaticText, kReadOnly, kFocusable},
+      {"当前模式：按天", kRoleStaticText, kReadOnly, kFocusable},
+      {"0秒", kRoleStaticText, kReadOnly, kFocusable},
+      {"完成进度：0.00%", kRoleStaticText, kReadOnly, kFocusable},
+      {"总计划：未设置", kRoleStaticText, kReadOnly, kFocusable},
+      {"开始时间：—", kRoleStaticText, kReadOnly, kFocusable},
+      {"预计结束：—", kRoleStaticText, kReadOnly, kFocusable},
   };
   for (const auto& e : expected) {
     const Child* c = t.named(e.name);
@@ -84,6 +95,13 @@ TEST_F(CoreAccess, ChildrenCarryTheirRolesNamesStatesAndScreenPlaces) {
   }
   EXPECT_EQ(t.named("设置")->action, "按下");
   EXPECT_EQ(t.named("自定义天数")->value, "0");
+  // The goal card, the panel's texts and the footer in reading order.
+  const auto id = [&](const char* name) { return t.named(name) ? t.named(name)->id : -1; };
+  EXPECT_LT(id("设置"), id("当前目标：请选择倒计时时长  0天倒计时"));
+  EXPECT_LT(id("当前模式：按天"), id("按天"));
+  EXPECT_LT(id("选择日期与结束时间"), id("0秒"));
+  EXPECT_EQ(id("0秒") + 1, id("完成进度：0.00%"));
+  EXPECT_EQ(id("总计划：未设置") + 3, id("开始倒计时"));
 
   // Every place is on the client area, in screen pixels, and finds its own child again.
   for (const Child& c : t.children) {
@@ -124,27 +142,34 @@ TEST_F(CoreAccess, DefaultActionsRunACountdownAndTheTextTellsTheTimeLeft) {
 
   EXPECT_EQ(readTree(w, "开始倒计时").pressed, "00000000");
   constexpr long kWeek = 7 * 86400;
-  const Reading running = readUntil(w, [](const Reading& t) { return t.children.front().name.starts_with("剩余 "); });
-  const long left = secondsLeft(running.children.front().name, "剩余 ");
-  EXPECT_LE(left, kWeek) << running.children.front().name;
-  EXPECT_GT(left, kWeek - 30) << running.children.front().name;
+  const Reading running = readUntil(w, [](const Reading& t) { return t.children.front().name == "进行中"; });
+  EXPECT_EQ(running.children.front().name, "进行中");
+  ASSERT_TRUE(figures(running)) << "no text holds the time left";
+  const long left = secondsSpoken(figures(running)->name);
+  EXPECT_LE(left, kWeek) << figures(running)->name;
+  EXPECT_GT(left, kWeek - 30) << figures(running)->name;
+  EXPECT_EQ(figures(running)->role, kRoleStaticText);
+  EXPECT_TRUE(running.named("总计划：7 天计划"));
   EXPECT_TRUE(running.named("按天")->state & kUnavailable) << "tabs wait while a countdown runs";
   EXPECT_FALSE(running.named("暂停")->state & kUnavailable);
   EXPECT_EQ(readTree(w, "开始倒计时").pressed, "80020003") << "a disabled region is not pressed (DISP_E_MEMBERNOTFOUND)";
 
   EXPECT_EQ(readTree(w, "暂停").pressed, "00000000");
-  const Reading paused = readUntil(w, [](const Reading& t) { return t.children.front().name.starts_with("已暂停"); });
-  const long pausedLeft = secondsLeft(paused.children.front().name, "已暂停 · 剩余 ");
-  EXPECT_LE(pausedLeft, left) << paused.children.front().name;
-  EXPECT_GT(pausedLeft, kWeek - 60) << paused.children.front().name;
+  const Reading paused = readUntil(w, [](const Reading& t) { return t.children.front().name == "已暂停"; });
+  EXPECT_EQ(paused.children.front().name, "已暂停");
+  ASSERT_TRUE(figures(paused));
+  const long pausedLeft = secondsSpoken(figures(paused)->name);
+  EXPECT_LE(pausedLeft, left) << figures(paused)->name;
+  EXPECT_GT(pausedLeft, kWeek - 60) << figures(paused)->name;
 
-  // The settings page is read alike, the state text over it too.
+  // The settings page is read alike; over it the state text tells the time left.
   EXPECT_EQ(readTree(w, "设置").pressed, "00000000");
   const Reading settings = readUntil(w, [](const Reading& t) { return t.named("返回主界面") != nullptr; });
   ASSERT_TRUE(settings.named("最小化进入托盘：是"));
   EXPECT_EQ(settings.named("最小化进入托盘：是")->role, kRoleRadioButton);
   EXPECT_TRUE(settings.named("最小化进入托盘：是")->state & kChecked);
-  EXPECT_TRUE(settings.children.front().name.starts_with("已暂停"));
+  EXPECT_TRUE(settings.children.front().name.starts_with("已暂停 · 剩余 ")) << settings.children.front().name;
+  EXPECT_FALSE(figures(settings)) << "the figures are out of view";
 
   // The fullscreen view is read alike, from its wider canvas over the whole screen.
   EXPECT_EQ(readTree(w, "全屏").pressed, "00000000");
@@ -170,11 +195,19 @@ TEST_F(CoreAccess, NothingIsAnnouncedBeforeAClientAskedThenTheTimeLeftAndTheFocu
   ASSERT_TRUE(clickAt(day7.X, day7.Y));
   sleepMs(300);
   ASSERT_TRUE(clickAt(start.X, start.Y));
-  // The probe listens 2.5 s, asks, listens 4 s more; Tab is pressed meanwhile, after it asked.
+  // The probe listens 2.5 s, asks, and listens until 6 s after asking; Tab is pressed once it
+  // holds the window's object.
   const std::string listen = "wine " + shellQuote(winBuildDir() + "/tests/e2e/probe.exe") + " events " +
-                             std::to_string(w.hwnd) + " 2500 4000";
-  const CommandResult r = run("(" + listen + ") & sleep 5; xdotool key Tab; wait", 60);
+                             std::to_string(w.hwnd) + " 2500 6000";
+  const CommandResult r = run("out=$(mktemp); (" + listen + " >\"$out\") & p=$!; i=0; "
+                              "until grep -q '^ready' \"$out\" || [ $i -ge 600 ]; do sleep 0.1; i=$((i+1)); done; "
+                              "xdotool key Tab; wait $p; rc=$?; cat \"$out\"; rm -f \"$out\"; exit $rc",
+                              120);
   ASSERT_EQ(r.exitCode, 0) << r.out;
+  ASSERT_NE(r.out.find("ready"), std::string::npos) << "the probe never held the object: " << r.out;
+  const Reading now = readTree(w);
+  ASSERT_TRUE(figures(now));
+  EXPECT_EQ(now.children.front().name, "进行中");
   std::vector<long> before, named, focusedChildren;
   bool asked = false;
   std::istringstream lines(r.out);
@@ -186,14 +219,13 @@ TEST_F(CoreAccess, NothingIsAnnouncedBeforeAClientAskedThenTheTimeLeftAndTheFocu
     if (asked && number(f, "event", 16) == kFocusEvent && number(f, "child") > 0)
       focusedChildren.push_back(number(f, "child"));
     if (number(f, "event", 16) != kNameChange) continue;
-    (asked ? named : before).push_back(number(f, "ms"));
+    if (!asked) before.push_back(number(f, "ms"));
+    if (asked && number(f, "child") == figures(now)->id) named.push_back(number(f, "ms"));
   }
   EXPECT_TRUE(before.empty()) << r.out;
-  // The text's name moves on each second while the countdown runs.
+  // The figures' name moves on each second while the countdown runs, never faster.
   ASSERT_GE(named.size(), 2u) << r.out;
-  EXPECT_LE(named.size(), 5u) << r.out;
   for (size_t i = 1; i < named.size(); ++i) EXPECT_GE(named[i] - named[i - 1], 700) << r.out;
-  EXPECT_TRUE(readTree(w).children.front().name.starts_with("剩余 "));
 
   // The start button went off under the keyboard's focus; Tab went on from there, to pause.
   const Reading focused = readUntil(w, [](const Reading& t) { return t.focus > 0; });

@@ -358,6 +358,11 @@ TEST_F(HostCompact, AScreenReaderReadsTheWidgetAndPressesItsButtons) {
 
   EXPECT_EQ(readTree(widget, "退出紧凑模式").pressed, "00000000");
   EXPECT_TRUE(waitHidden(kWidgetClass, host->pid())) << "the reader's press did not leave compact mode";
+  // Hidden, the widget's buttons are invisible to a reader and its press on pause does nothing.
+  const Reading hidden = readTree(widget);
+  ASSERT_EQ(hidden.children.size(), 5u);
+  for (const Child& c : hidden.children) EXPECT_TRUE(c.state & kInvisible) << c.name << " " << std::hex << c.state;
+  EXPECT_EQ(readTree(widget, "暂停").pressed, "80020003") << "a hidden widget's button took a press";
   closeCoreAndHost();
 }
 

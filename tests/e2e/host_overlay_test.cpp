@@ -5,6 +5,7 @@
 // layout.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -200,6 +201,14 @@ TEST_F(HostOverlay, FinishCoversTheCoreAndTheHintPointsAtResetUntilItIsPressed) 
   EXPECT_EQ(hint->clientH, 32);
   EXPECT_NEAR(hint->left + 143, (reset.Left + reset.Right) / 2, 1) << "not centred over the reset button";
   EXPECT_NEAR(hint->bottom + 6, reset.Top, 1) << "not 6 pixels above the reset button";
+  // A screen reader hears the hint by its text, as its window's name and its one text.
+  constexpr const char* kHintText = "倒计时已结束 · 请先点击「重置」";
+  EXPECT_EQ(hint->title, kHintText);
+  const Reading heard = readTree(*hint);
+  EXPECT_EQ(heard.name, kHintText);
+  ASSERT_EQ(heard.children.size(), 1u);
+  EXPECT_EQ(heard.children[0].name, kHintText);
+  EXPECT_EQ(heard.children[0].role, kRoleStaticText);
   sleepMs(500);
   const auto hintShot = screenshot("host_reset_hint");
   ASSERT_TRUE(hintShot);
@@ -308,27 +317,53 @@ TEST_F(HostOverlay, PlannerClosesOnEscapeAndAppliesWithTabAndEnter) {
   closeCoreAndHost();
 }
 
-// A screen reader reads the pickers by their labels and the buttons as drawn; its press on cancel
-// closes the planner.
+// A screen reader reads the planner by its title, the pickers by their labels with the chosen date
+// and time as values, and the buttons as drawn; its press on cancel closes the planner.
 TEST_F(HostOverlay, AScreenReaderReadsThePlannerAndPressesCancel) {
   start();
   sleepMs(1500);
   ASSERT_NO_FATAL_FAILURE(openPlanner());
   const Reading t = readTree(planner);
+  EXPECT_EQ(t.name, "选择日期与结束时间");
   ASSERT_EQ(t.children.size(), 4u) << "children of the planner";
+  // The pickers offer the next 18:00, of the day before or after the planner was opened.
+  std::string dates[2];
+  for (size_t i = 0; i < 2; ++i) {
+    const LocalTime at = toLocal(offered[i]);
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", at.year, at.month, at.day);
+    dates[i] = text;
+  }
+  EXPECT_TRUE(t.children[0].value == dates[0] || t.children[0].value == dates[1]) << t.children[0].value;
   const struct {
     const char* name;
-    bool window;
-  } want[] = {{"结束日期", true}, {"结束时间", true}, {"取消", false}, {"应用并开始倒数", false}};
+    long role;
+    std::string value;
+    const char* action;
+  } want[] = {{"结束日期", kRoleDropList, t.children[0].value, ""},
+              {"结束时间", kRoleSpinButton, "18:00:00", ""},
+              {"取消", kRolePushButton, "", "按下"},
+              {"应用并开始倒数", kRolePushButton, "", "按下"}};
   for (size_t i = 0; i < 4; ++i) {
     SCOPED_TRACE(want[i].name);
-    EXPECT_EQ(t.children[i].window, want[i].window);
-    // A picker's own window names itself; the drawn buttons are named as drawn.
-    if (!want[i].window) {
-      EXPECT_EQ(t.children[i].name, want[i].name);
-      EXPECT_EQ(t.children[i].role, kRolePushButton);
-    }
+    const Child& c = t.children[i];
+    EXPECT_EQ(c.name, want[i].name);
+    EXPECT_EQ(c.role, want[i].role);
+    EXPECT_EQ(c.value, want[i].value);
+    EXPECT_EQ(c.action, want[i].action);
+    EXPECT_FALSE(c.window) << "the planner answers for its pickers";
+    EXPECT_EQ(c.hit, c.id) << "its place on the screen is not where it is found";
   }
+  // The keyboard starts in the date picker, which the planner tells, and Tab takes it to the time
+  // picker, the planner's second child.
+  EXPECT_EQ(t.focus, 1);
+  EXPECT_TRUE(t.children[0].state & kFocused);
+  keys({"Tab"});
+  const Reading moved = readUntil(planner, [](const Reading& r) { return r.focus == 2; });
+  EXPECT_EQ(moved.focus, 2);
+  ASSERT_EQ(moved.children.size(), 4u);
+  EXPECT_TRUE(moved.children[1].state & kFocused);
+  EXPECT_FALSE(moved.children[0].state & kFocused);
   const auto configBefore = readFile(configPath());
   EXPECT_EQ(readTree(planner, "取消").pressed, "00000000");
   EXPECT_TRUE(waitHidden(kPlannerClass, host.pid())) << "the reader's press on cancel left the planner open";

@@ -51,7 +51,7 @@
 //                                                  order (-1 for one still running)
 //   probe access HWND [NAME]                   -> reads the window's client object from this process as a
 //                                                  screen reader does: a line "children=N role=R
-//                                                  focus=F parent=0|1", then one line per child,
+//                                                  focus=F parent=0|1 name=...", then one line per child,
 //                                                  tab-separated: child= role= state= (hex) x= y= w= h=
 //                                                  hit= (the child accHitTest finds at its centre)
 //                                                  window= (1 when a native window stands for it)
@@ -59,8 +59,9 @@
 //                                                  action of the first child of that name: pressed=HRESULT
 //   probe events HWND BEFORE_MS AFTER_MS         -> prints the window's client WinEvents, a line each
 //                                                  (ms= event= child=), for BEFORE_MS ms, then "asked
-//                                                  ms=N" when it asks for the client object, then
-//                                                  for AFTER_MS ms more
+//                                                  ms=N" when it asks for the client object and
+//                                                  "ready ms=N" once it holds it, then until
+//                                                  AFTER_MS ms after the asking
 #include <windows.h>
 #include <oleacc.h>
 #include <psapi.h>
@@ -467,9 +468,10 @@ int accessible(HWND w, const wchar_t* pressName) {
     if (frame) frame->Release();
     parent->Release();
   }
-  std::printf("children=%ld role=%ld focus=%ld parent=%d\n", count,
+  std::printf("children=%ld role=%ld focus=%ld parent=%d name=%s\n", count,
               numberOf([&](VARIANT* v) { return acc->get_accRole(self, v); }),
-              numberOf([&](VARIANT* v) { return acc->get_accFocus(v); }), hasParent ? 1 : 0);
+              numberOf([&](VARIANT* v) { return acc->get_accFocus(v); }), hasParent ? 1 : 0,
+              textOf([&](BSTR* s) { return acc->get_accName(self, s); }).c_str());
   LONG pressed = 0;
   for (LONG i = 1; i <= count; ++i) {
     const VARIANT child = childVariant(i);
@@ -531,7 +533,12 @@ int winEvents(HWND w, DWORD beforeMs, DWORD afterMs) {
   std::printf("asked ms=%lu\n", GetTickCount() - eventsStart);
   std::fflush(stdout);
   IAccessible* acc = clientObject(w);
-  if (acc) pumpEvents(beforeMs + afterMs);
+  if (acc) {
+    // The window knows a client asked: what it announces from now on is heard.
+    std::printf("ready ms=%lu\n", GetTickCount() - eventsStart);
+    std::fflush(stdout);
+    pumpEvents(beforeMs + afterMs);
+  }
   UnhookWinEvent(hook);
   if (acc) acc->Release();
   return acc ? 0 : 1;

@@ -9,7 +9,8 @@ namespace qv {
 namespace {
 
 constexpr uint32_t kUnavailable = 0x1, kSelected = 0x2, kFocused = 0x4, kPressed = 0x8, kChecked = 0x10,
-                   kReadOnly = 0x40, kFocusable = 0x100000, kSelectable = 0x200000;
+                   kReadOnly = 0x40, kInvisible = 0x8000, kFocusable = 0x100000,
+                   kSelectable = 0x200000;
 
 AccessNode nodeOf(AccessRole role, std::string key = {}, std::string name = {}) {
   AccessNode n;
@@ -19,34 +20,42 @@ AccessNode nodeOf(AccessRole role, std::string key = {}, std::string name = {}) 
   return n;
 }
 
-TEST(Msaa, RolesAndStatesOfNodes) {
+TEST(Msaa, RolesStatesAndPressesOfNodes) {
   using R = AccessRole;
   const struct {
     R role;
-    bool enabled, checked, focused;
+    bool enabled, checked, focused, shown;
     uint32_t msaaRole, state;
+    bool pressable;
   } cases[] = {
-      {R::PushButton, true, false, false, 0x2B, kFocusable},
-      {R::PushButton, true, true, true, 0x2B, kFocusable | kFocused | kPressed},
-      {R::PushButton, false, false, true, 0x2B, kUnavailable},
-      {R::PageTab, true, true, false, 0x25, kFocusable | kSelectable | kSelected},
-      {R::PageTab, false, false, false, 0x25, kUnavailable | kSelectable},
-      {R::CheckBox, true, true, false, 0x2C, kFocusable | kChecked},
-      {R::RadioButton, true, true, false, 0x2D, kFocusable | kChecked},
-      {R::RadioButton, true, false, false, 0x2D, kFocusable},
-      {R::StaticText, true, false, false, 0x29, kReadOnly},
-      {R::EditableText, true, false, true, 0x2A, kFocusable | kFocused},
-      {R::Slider, false, false, false, 0x33, kUnavailable},
+      {R::PushButton, true, false, false, true, 0x2B, kFocusable, true},
+      {R::PushButton, true, true, true, true, 0x2B, kFocusable | kFocused | kPressed, true},
+      {R::PushButton, false, false, true, true, 0x2B, kUnavailable, false},
+      {R::PageTab, true, true, false, true, 0x25, kFocusable | kSelectable | kSelected, true},
+      {R::PageTab, false, false, false, true, 0x25, kUnavailable | kSelectable, false},
+      {R::CheckBox, true, true, false, true, 0x2C, kFocusable | kChecked, true},
+      {R::RadioButton, true, true, false, true, 0x2D, kFocusable | kChecked, true},
+      {R::RadioButton, true, false, false, true, 0x2D, kFocusable, true},
+      {R::StaticText, true, false, false, true, 0x29, kReadOnly, false},
+      {R::EditableText, true, false, true, true, 0x2A, kFocusable | kFocused, true},
+      {R::Slider, false, false, false, true, 0x33, kUnavailable, false},
+      {R::DropList, true, false, true, true, 0x2F, kFocusable | kFocused, false},
+      {R::SpinButton, true, false, false, true, 0x34, kFocusable, false},
+      // A hidden window's nodes: invisible, out of the keyboard's reach and not pressed.
+      {R::PushButton, true, false, true, false, 0x2B, kInvisible, false},
+      {R::PushButton, false, false, false, false, 0x2B, kUnavailable | kInvisible, false},
+      {R::StaticText, true, false, false, false, 0x29, kReadOnly | kInvisible, false},
   };
   for (const auto& c : cases) {
     AccessNode node = nodeOf(c.role);
     node.enabled = c.enabled;
     node.checked = c.checked;
     // The node second in its tree, behind another that is never focused.
-    const AccessTree tree{{AccessNode{}, node}, c.focused ? 1 : -1};
+    const AccessTree tree{{AccessNode{}, node}, c.focused ? 1 : -1, c.shown};
     EXPECT_EQ(msaaRole(c.role), c.msaaRole) << int(c.role);
-    EXPECT_EQ(msaaState(tree, 1), c.state) << int(c.role) << " checked " << c.checked;
-    EXPECT_EQ(msaaState(tree, 0), kFocusable) << "the other node";
+    EXPECT_EQ(msaaState(tree, 1), c.state) << int(c.role) << " checked " << c.checked << " shown " << c.shown;
+    EXPECT_EQ(msaaPressable(tree, 1), c.pressable) << int(c.role) << " shown " << c.shown;
+    EXPECT_EQ(msaaState(tree, 0), c.shown ? kFocusable : kInvisible) << "the other node";
   }
 }
 

@@ -145,6 +145,18 @@ TEST(CountdownText, StatusInTheTooltipsWords) {
   for (const auto& c : cases) EXPECT_EQ(countdownStatus(c.state, c.seconds), c.want) << c.want;
 }
 
+TEST(CountdownText, TheTimeLeftAsAReaderSpeaksIt) {
+  const std::pair<int64_t, const char*> cases[] = {
+      {604'798, "6天 23小时 59分 58秒"}, {86'400, "1天 0小时 0分 0秒"}, {10'799, "2小时 59分 59秒"},
+      {18'005, "5小时 0分 5秒"},        {61, "1分 1秒"},                {58, "58秒"},
+      {0, "0秒"},                       {-7, "0秒"},
+  };
+  for (const auto& [seconds, want] : cases) EXPECT_EQ(spokenRemaining(seconds), want) << seconds;
+  const std::pair<RunState, const char*> words[] = {
+      {RunState::Idle, "尚未开始"}, {RunState::Running, "进行中"}, {RunState::Paused, "已暂停"}, {RunState::Finished, "已结束"}};
+  for (const auto& [state, want] : words) EXPECT_EQ(runStateWord(state), want);
+}
+
 // The installed core as the file system knows it, and another file on the same volume.
 constexpr FileId kInstalled{0x5A3C'9E01, 0x0001'0000'0000'2F4A}, kElsewhere{0x5A3C'9E01, 0x0001'0000'0000'2F4B};
 

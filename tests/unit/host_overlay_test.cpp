@@ -389,26 +389,36 @@ TEST(DatePlanner, ScreenReadersReadThePickersByTheirLabelsAndTheButtonsAsDrawn) 
   constexpr uintptr_t kDateWindow = 0x1234, kTimeWindow = 0x5678;
   constexpr int32_t kDpi = 120;
   const DatePlannerLayout l = datePlannerLayout(kPlanner);
-  const AccessTree t = datePlannerAccessTree(kPlanner, PlannerStop::Cancel, kDateWindow, kTimeWindow, kDpi);
+  // Each picker shows its own part of an instant; the planner answers for both.
+  const PlannerPickers pickers{.dateWindow = kDateWindow,
+                               .timeWindow = kTimeWindow,
+                               .date = {.year = 2026, .month = 12, .day = 31, .hour = 3, .minute = 4, .second = 5},
+                               .time = {.year = 2026, .month = 1, .day = 2, .hour = 18, .minute = 5, .second = 9}};
+  const AccessTree t = datePlannerAccessTree(kPlanner, PlannerStop::Cancel, pickers, kDpi);
   ASSERT_EQ(t.nodes.size(), 4u);
   const struct {
     const char* name;
+    AccessRole role;
+    const char* value;
     Rect r;
     uintptr_t window;
     PlannerButton pressed;  // by a reader's press on the node
-  } want[] = {{"结束日期", l.datePicker, kDateWindow, PlannerButton::None},
-              {"结束时间", l.timePicker, kTimeWindow, PlannerButton::None},
-              {"取消", l.cancel, 0, PlannerButton::Cancel},
-              {"应用并开始倒数", l.apply, 0, PlannerButton::Apply}};
+  } want[] = {{"结束日期", AccessRole::DropList, "2026-12-31", l.datePicker, kDateWindow, PlannerButton::None},
+              {"结束时间", AccessRole::SpinButton, "18:05:09", l.timePicker, kTimeWindow, PlannerButton::None},
+              {"取消", AccessRole::PushButton, "", l.cancel, 0, PlannerButton::Cancel},
+              {"应用并开始倒数", AccessRole::PushButton, "", l.apply, 0, PlannerButton::Apply}};
   RecordingPainter p;
   paintDatePlanner(p, kPlanner, paletteFor(CoreState{}), PlannerButton::None);
   for (size_t i = 0; i < 4; ++i) {
     SCOPED_TRACE(want[i].name);
     EXPECT_EQ(t.nodes[i].name, want[i].name);
+    EXPECT_EQ(t.nodes[i].role, want[i].role);
+    EXPECT_EQ(t.nodes[i].value, want[i].value);
     EXPECT_EQ(t.nodes[i].r, scaleRect(want[i].r, kDpi));
     EXPECT_EQ(t.nodes[i].window, want[i].window);
     EXPECT_TRUE(t.nodes[i].enabled);
     EXPECT_EQ(plannerButtonOfKey(t.nodes[i].key), want[i].pressed);
+    EXPECT_EQ(msaaPressable(t, i), want[i].pressed != PlannerButton::None);
     const auto drawn = [&](const DrawCall& c) { return c.kind == K::Text && c.text == want[i].name; };
     EXPECT_TRUE(std::ranges::any_of(p.calls, drawn)) << "the name is drawn";
   }
@@ -418,8 +428,9 @@ TEST(DatePlanner, ScreenReadersReadThePickersByTheirLabelsAndTheButtonsAsDrawn) 
   EXPECT_EQ(datePlannerButtonAt(kPlanner, unscalePoint({t.nodes[3].r.Right - 1, t.nodes[3].r.Bottom - 1}, kDpi)),
             PlannerButton::Apply);
   EXPECT_EQ(t.focused, 2);
-  EXPECT_EQ(datePlannerAccessTree(kPlanner, PlannerStop::Time, 0, 0, kDpi).focused, 1);
-  EXPECT_EQ(datePlannerAccessTree(kPlanner, PlannerStop::None, 0, 0, kDpi).focused, -1);
+  EXPECT_EQ(datePlannerAccessTree(kPlanner, PlannerStop::Time, {}, kDpi).focused, 1);
+  EXPECT_EQ(datePlannerAccessTree(kPlanner, PlannerStop::None, {}, kDpi).focused, -1);
+  EXPECT_EQ(datePlannerAccessTree(kPlanner, PlannerStop::None, {}, kDpi).nodes[0].value, "") << "nothing read";
 }
 
 TEST(DatePlanner, TextsAndLabelsAreLeftAlignedInTheirPlaces) {

@@ -1,5 +1,5 @@
 // The MSAA server of a drawn window, asked in its own thread as oleacc's clients ask: a window
-// of three nodes, one of them standing for a native child window.
+// of three nodes, one of them held by a native child window.
 #include <windows.h>
 #include <oleacc.h>
 
@@ -158,19 +158,34 @@ TEST_F(AccessibleWin, NavigationHitTestingChildWindowsAndTheDefaultAction) {
   ASSERT_EQ(object->accHitTest(origin.x + 300, origin.y + 10, &hit), S_OK);
   EXPECT_EQ(hit.lVal, CHILDID_SELF) << "on the window, on no node";
   EXPECT_EQ(object->accHitTest(origin.x - 5, origin.y - 5, &hit), S_FALSE) << "off the window";
-  // The native window standing for a node answers for it.
+  // The tree answers for the node a native window holds the keyboard for: found, named, focused
+  // as its own simple element.
   ASSERT_EQ(object->accHitTest(origin.x + 50, origin.y + 210, &hit), S_OK);
-  ASSERT_EQ(hit.vt, VT_DISPATCH);
-  EXPECT_TRUE(hit.pdispVal);
-  VariantClear(&hit);
+  EXPECT_EQ(hit.vt, VT_I4);
+  EXPECT_EQ(hit.lVal, 3);
   IDispatch* native = nullptr;
-  ASSERT_EQ(object->get_accChild(longVariant(3), &native), S_OK);
-  ASSERT_TRUE(native);
-  native->Release();
+  EXPECT_EQ(object->get_accChild(longVariant(3), &native), S_FALSE);
+  EXPECT_FALSE(native);
   EXPECT_EQ(object->get_accChild(longVariant(2), &native), S_FALSE) << "a drawn node is a simple element";
+  SetFocus(edit);
+  VARIANT v;
+  ASSERT_EQ(object->get_accFocus(&v), S_OK);
+  EXPECT_EQ(v.vt, VT_I4);
+  EXPECT_EQ(v.lVal, 3);
+  BSTR s = nullptr;
+  ASSERT_EQ(object->get_accName(longVariant(3), &s), S_OK);
+  EXPECT_EQ(text(s), L"天数");
 
   EXPECT_EQ(object->accDoDefaultAction(longVariant(2)), S_OK);
   EXPECT_EQ(object->accDoDefaultAction(longVariant(1)), DISP_E_MEMBERNOTFOUND) << "a text is not pressed";
+  EXPECT_EQ(pressed, std::vector<std::string>{"start"});
+
+  // A hidden window's buttons are invisible and a reader cannot press them.
+  ShowWindow(window, SW_HIDE);
+  ASSERT_EQ(object->get_accState(longVariant(2), &v), S_OK);
+  EXPECT_EQ(v.lVal, STATE_SYSTEM_INVISIBLE);
+  EXPECT_EQ(object->get_accDefaultAction(longVariant(2), &s), S_FALSE);
+  EXPECT_EQ(object->accDoDefaultAction(longVariant(2)), DISP_E_MEMBERNOTFOUND);
   EXPECT_EQ(pressed, std::vector<std::string>{"start"});
 }
 
