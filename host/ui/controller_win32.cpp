@@ -148,7 +148,7 @@ CommandIo commandIo(HostUi& ui) {
 bool runsThisProgram(DWORD pid) {
   const auto image = processImage(pid), own = processImage(GetCurrentProcessId());
   if (!image || !own) return false;
-  if (samePath(*image, *own)) return true;
+  if (sameFilePath(*image, *own)) return true;
   const Result<std::string> theirs = sha256File(*image), ours = sha256File(*own);
   return theirs && ours && *theirs == *ours;
 }
