@@ -1,8 +1,11 @@
 #include "draw/gdi_painter_win32.h"
 
+#include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "common/utf.h"
+#include "draw/key_painter.h"
 
 namespace qv {
 
@@ -45,6 +48,10 @@ bool faceInstalled(HDC dc, std::string_view face) {
   EnumFontFamiliesExW(dc, &lf, noteFace, reinterpret_cast<LPARAM>(&found), 0);
   return found;
 }
+
+// Device pixels around a memoized drawing's logical box, for the mapping's rounding and for the
+// ring that tells a drawing reaching beyond its box.
+constexpr int32_t kMemoMargin = 2;
 
 std::wstring defaultGuiFace() {
   LOGFONTW lf{};
@@ -105,13 +112,45 @@ const std::wstring& textFaceName() {
   return face;
 }
 
+Rect GdiPainter::deviceRect(Rect logical) const {
+  POINT corners[2] = {{logical.Left, logical.Top}, {logical.Right, logical.Bottom}};
+  LPtoDP(dc_, corners, 2);
+  return {std::min(corners[0].x, corners[1].x), std::min(corners[0].y, corners[1].y),
+          std::max(corners[0].x, corners[1].x), std::max(corners[0].y, corners[1].y)};
+}
+
+void GdiPainter::memoized(std::string key, Rect logical, Color trial, const std::function<void()>& draw) {
+  POINT mapping[4];
+  GetWindowOrgEx(dc_, &mapping[0]);
+  GetWindowExtEx(dc_, reinterpret_cast<SIZE*>(&mapping[1]));
+  GetViewportOrgEx(dc_, &mapping[2]);
+  GetViewportExtEx(dc_, reinterpret_cast<SIZE*>(&mapping[3]));
+  key.append(reinterpret_cast<const char*>(mapping), sizeof(mapping));
+  const Rect device = deviceRect(logical);
+  const Rect box{device.Left - kMemoMargin, device.Top - kMemoMargin, device.Right + kMemoMargin,
+                 device.Bottom + kMemoMargin};
+  // Drawing the platform still holds back must reach the pixels before they are read.
+  GdiFlush();
+  memo_->draw(surface_, key, box, trial, [&] {
+    draw();
+    GdiFlush();
+  });
+}
+
 void GdiPainter::fillRound(Rect r, Color fill, Color border, int32_t rad) { gdiRoundRect(dc_, r, fill, border, rad, 1); }
 
 void GdiPainter::drawText(std::string_view text, Rect r, FontIndex f, Color color, uint32_t flags) {
   // A text holding a NUL cannot reach the platform whole, so it draws nothing.
   const std::optional<std::u16string> w = utf8ToUtf16(text);
   if (!w || w->empty()) return;
-  gdiText(dc_, std::wstring_view(reinterpret_cast<const wchar_t*>(w->data()), w->size()), r, font(f), color, flags);
+  const auto draw = [&] {
+    gdiText(dc_, std::wstring_view(reinterpret_cast<const wchar_t*>(w->data()), w->size()), r, font(f), color, flags);
+  };
+  // An unclipped text has no box known to hold it.
+  if (!memo_ || (flags & textflags::kNoClip)) return draw();
+  KeyPainter key;
+  key.drawText(text, r, f, color, flags);
+  memoized(std::move(key.key), r, key.trialColor(), draw);
 }
 
 void GdiPainter::drawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Color color, int32_t width) {
@@ -128,7 +167,18 @@ void GdiPainter::drawCircle(int32_t cx, int32_t cy, int32_t rad, Color fill, Col
   Ellipse(dc_, cx - rad, cy - rad, cx + rad, cy + rad);
 }
 
-void GdiPainter::fillCell(Rect r, Color color) { gdiFill(dc_, r, color); }
+void GdiPainter::fillCell(Rect r, Color color) {
+  if (!memo_) return gdiFill(dc_, r, color);
+  // The pixels the platform's flat fill covers: the mapped corners, right and bottom excluded.
+  // A colour picker's field is a thousand of them, each a brush, a fill and a deletion otherwise.
+  const Rect d = deviceRect(r);
+  const Channels c = crRGB(color);
+  const uint32_t pixel = uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b;
+  const int32_t left = std::max(d.Left, 0), right = std::min(d.Right, surface_.w);
+  GdiFlush();
+  for (int32_t y = std::max(d.Top, 0); left < right && y < std::min(d.Bottom, surface_.h); ++y)
+    std::fill(surface_.row(y) + left, surface_.row(y) + right, pixel);
+}
 
 void GdiPainter::drawGlyph(GlyphCode g, FontIndex f, Rect box, Color color) {
   HFONT handle = font(f);
