@@ -6,6 +6,7 @@
 
 #include <span>
 #include <string>
+#include <unordered_map>
 
 #include "draw/fonts.h"
 #include "draw/painter.h"
@@ -41,8 +42,9 @@ class GdiPainter : public Painter {
  public:
   // fonts[i] serves FontIndex i; missing or zero entries draw text in the context's font and
   // glyphs through the fallback (none: the glyph is skipped). Given the pixels of dc's selected
-  // image, drawn without a clip region, and a memo, flat cells are written straight into the
-  // pixels and texts drawn before over the same pixels are put back from the memo.
+  // image, drawn without a clip region and in a mapping that stays for the painter's life, and a
+  // memo, flat cells are written straight into the pixels and texts drawn before over the same
+  // pixels are put back from the memo.
   GdiPainter(HDC dc, std::span<const HFONT> fonts, GlyphFallback glyphFallback = nullptr, PixelMemo* memo = nullptr,
              PixelSurface pixels = {})
       : dc_(dc), fonts_(fonts), glyphFallback_(glyphFallback), memo_(pixels.top ? memo : nullptr), surface_(pixels) {}
@@ -59,17 +61,25 @@ class GdiPainter : public Painter {
 
  private:
   HFONT font(FontIndex f) const { return f.value < fonts_.size() ? fonts_[f.value] : nullptr; }
-  // The device pixels of a logical rectangle, as the platform maps its corners.
-  Rect deviceRect(Rect logical) const;
+  // The device pixels of a logical rectangle, as the platform maps its corners. The canvas
+  // mapping scales and shifts each axis on its own, so each coordinate is asked of the platform
+  // once per painter: the edges of a field of cells repeat along its rows and columns.
+  Rect deviceRect(Rect logical);
+  int32_t deviceAxis(int32_t v, bool vertical);
   // Runs draw through the memo under key, which the context's mapping completes; logical holds
   // all that draw can touch.
   void memoized(std::string key, Rect logical, Color trial, const std::function<void()>& draw);
+  // Lets what the platform may still hold back of its drawing reach the pixels before they are
+  // read or written directly; once after each platform drawing.
+  void settle();
 
   HDC dc_;
   std::span<const HFONT> fonts_;
   GlyphFallback glyphFallback_;
   PixelMemo* memo_;
   PixelSurface surface_;
+  std::unordered_map<int32_t, int32_t> deviceX_, deviceY_;
+  bool settled_ = false;
 };
 
 }  // namespace qv

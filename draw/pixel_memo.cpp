@@ -103,7 +103,7 @@ MemoOutcome PixelMemo::draw(const PixelSurface& s, const std::string& key, Rect 
   const auto [first, last] = index_.equal_range(key);
   for (auto it = first; it != last; ++it) {
     const Order::iterator e = it->second;
-    if (e->reachesOut) {
+    if (e->drawOnly) {
       draw();
       return counted(MemoOutcome::Uncached);
     }
@@ -127,18 +127,27 @@ MemoOutcome PixelMemo::draw(const PixelSurface& s, const std::string& key, Rect 
   addChanged(e.ink, box, before, after);
   addChanged(e.ink, box, std::vector<uint32_t>(overTrial.size(), trial), overTrial);
   // A side of box cut off by the surface's edge has nothing beyond it to reach.
-  e.reachesOut = !empty(e.ink) && ((box.Left == want.Left && e.ink.Left == box.Left) ||
-                                   (box.Top == want.Top && e.ink.Top == box.Top) ||
-                                   (box.Right == want.Right && e.ink.Right == box.Right) ||
-                                   (box.Bottom == want.Bottom && e.ink.Bottom == box.Bottom));
-  if (!e.reachesOut && !empty(e.ink)) {
+  e.drawOnly = !empty(e.ink) && ((box.Left == want.Left && e.ink.Left == box.Left) ||
+                                 (box.Top == want.Top && e.ink.Top == box.Top) ||
+                                 (box.Right == want.Right && e.ink.Right == box.Right) ||
+                                 (box.Bottom == want.Bottom && e.ink.Bottom == box.Bottom));
+  if (!e.drawOnly && !empty(e.ink)) {
     e.before = crop(before, box, e.ink);
     e.after = crop(after, box, e.ink);
     const uint32_t v = e.before[0];
     e.uniformBefore = std::all_of(e.before.begin(), e.before.end(), [v](uint32_t p) { return p == v; });
     if (e.uniformBefore) e.before.assign(1, v);
   }
-  if (e.bytes() <= limit_) keep(std::move(e));
+  // Pixels a quarter of the limit would push out most others: such a drawing is drawn each time
+  // rather than tried again on every frame.
+  if (e.bytes() > limit_ / 4) {
+    e.drawOnly = true;
+    e.before.clear();
+    e.before.shrink_to_fit();
+    e.after.clear();
+    e.after.shrink_to_fit();
+  }
+  keep(std::move(e));
   return counted(MemoOutcome::Miss);
 }
 

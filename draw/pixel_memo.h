@@ -58,7 +58,8 @@ class PixelMemo {
   // the drawing can touch. trial: a colour unlike every colour the drawing puts down; on a miss
   // the drawing also runs once over box filled with it, so that pixels it covers in the colour
   // they already had are kept too. A drawing that changes the outermost ring of box may reach
-  // beyond it and is never kept.
+  // beyond it, and one whose pixels would take more than a quarter of the limit pushes out most
+  // others: either is drawn each time after its first.
   MemoOutcome draw(const PixelSurface& s, const std::string& key, Rect box, Color trial,
                    const std::function<void()>& draw);
 
@@ -70,7 +71,7 @@ class PixelMemo {
   struct Entry {
     std::string key;
     Rect ink;                      // the pixels the drawing changes; empty when none
-    bool reachesOut = false;       // never put back: drawn each time
+    bool drawOnly = false;         // never put back: drawn each time
     bool uniformBefore = false;    // the pixels found were all `before[0]`
     std::vector<uint32_t> before;  // found in ink (one value when uniform)
     std::vector<uint32_t> after;   // left in ink

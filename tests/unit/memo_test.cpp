@@ -86,14 +86,27 @@ TEST(PixelMemo, KeepsPixelsDrawnInTheColourTheyHad) {
   EXPECT_EQ(drawAndCompare(memo, other, "k", d), MemoOutcome::Miss);
 }
 
-TEST(PixelMemo, DrawsEachTimeWhatReachesItsBoxEdge) {
-  PixelMemo memo(1 << 20);
-  Drawing wide{{{1, 4, 0x0000CC}}};  // on the box's outermost column
-  Image img;
-  EXPECT_EQ(drawAndCompare(memo, img, "w", wide), MemoOutcome::Miss);
-  Image again;
-  EXPECT_EQ(drawAndCompare(memo, again, "w", wide), MemoOutcome::Uncached);
-  EXPECT_EQ(wide.runs, 3);
+TEST(PixelMemo, DrawsEachTimeWhatReachesOutOrWouldCrowdOthersOut) {
+  struct Case {
+    const char* what;
+    size_t limit;
+    Drawing d;
+  };
+  const Case cases[] = {
+      // on the box's outermost column, so it may go on beyond the box
+      {"reaches the box edge", 1 << 20, {{{1, 4, 0x0000CC}}}},
+      // 6 x 4 pixels left and one found: more than a quarter of the limit
+      {"a quarter of the limit", 1000, {{{2, 2, 0x0000CC}, {7, 5, 0x00CC00}}}},
+  };
+  for (Case c : cases) {
+    SCOPED_TRACE(c.what);
+    PixelMemo memo(c.limit);
+    Image img;
+    EXPECT_EQ(drawAndCompare(memo, img, "w", c.d), MemoOutcome::Miss);
+    Image again;
+    EXPECT_EQ(drawAndCompare(memo, again, "w", c.d), MemoOutcome::Uncached);
+    EXPECT_EQ(c.d.runs, 3);
+  }
 }
 
 TEST(PixelMemo, DropsTheLeastRecentlyUsedBeyondItsLimit) {
@@ -105,13 +118,13 @@ TEST(PixelMemo, DropsTheLeastRecentlyUsedBeyondItsLimit) {
   const size_t one = probe.bytes();
   ASSERT_GT(one, 0u);
 
-  PixelMemo memo(2 * one);
-  for (const char* key : {"a", "b", "c"}) {
+  PixelMemo memo(4 * one);
+  for (const char* key : {"a", "b", "c", "d", "e"}) {
     Image fresh;
     EXPECT_EQ(drawAndCompare(memo, fresh, key, d), MemoOutcome::Miss) << key;
   }
-  EXPECT_EQ(memo.entries(), 2u);
-  EXPECT_LE(memo.bytes(), 2 * one);
+  EXPECT_EQ(memo.entries(), 4u);
+  EXPECT_LE(memo.bytes(), 4 * one);
   Image fresh;
   EXPECT_EQ(drawAndCompare(memo, fresh, "b", d), MemoOutcome::Hit);
   EXPECT_EQ(drawAndCompare(memo, fresh = Image{}, "a", d), MemoOutcome::Miss);
