@@ -1,6 +1,7 @@
 #include "draw/gdi_painter_win32.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <utility>
 
@@ -48,6 +49,10 @@ bool faceInstalled(HDC dc, std::string_view face) {
   EnumFontFamiliesExW(dc, &lf, noteFace, reinterpret_cast<LPARAM>(&found), 0);
   return found;
 }
+
+// Logical coordinates whose device coordinate a painter keeps, from 0: every canvas lies within.
+constexpr int32_t kAxisKept = 4096;
+constexpr int32_t kUnmapped = INT32_MIN;
 
 // Device pixels around a memoized drawing's logical box, for the mapping's rounding and for the
 // ring that tells a drawing reaching beyond its box.
@@ -113,11 +118,15 @@ const std::wstring& textFaceName() {
 }
 
 int32_t GdiPainter::deviceAxis(int32_t v, bool vertical) {
-  std::unordered_map<int32_t, int32_t>& known = vertical ? deviceY_ : deviceX_;
-  if (const auto it = known.find(v); it != known.end()) return it->second;
+  std::vector<int32_t>& known = vertical ? deviceY_ : deviceX_;
+  const bool kept = v >= 0 && v < kAxisKept;
+  if (kept && known.empty()) known.assign(kAxisKept, kUnmapped);
+  if (kept && known[size_t(v)] != kUnmapped) return known[size_t(v)];
   POINT pt{vertical ? 0 : v, vertical ? v : 0};
   LPtoDP(dc_, &pt, 1);
-  return known[v] = vertical ? pt.y : pt.x;
+  const int32_t d = vertical ? pt.y : pt.x;
+  if (kept) known[size_t(v)] = d;
+  return d;
 }
 
 Rect GdiPainter::deviceRect(Rect logical) {

@@ -6,7 +6,7 @@
 
 #include <span>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 #include "draw/fonts.h"
 #include "draw/painter.h"
@@ -43,8 +43,8 @@ class GdiPainter : public Painter {
   // fonts[i] serves FontIndex i; missing or zero entries draw text in the context's font and
   // glyphs through the fallback (none: the glyph is skipped). Given the pixels of dc's selected
   // image, drawn without a clip region and in a mapping that stays for the painter's life, and a
-  // memo, flat cells are written straight into the pixels and texts drawn before over the same
-  // pixels are put back from the memo.
+  // memo, flat cells are written straight into the pixels, and texts and glyphs drawn before
+  // over the same pixels are put back from the memo.
   GdiPainter(HDC dc, std::span<const HFONT> fonts, GlyphFallback glyphFallback = nullptr, PixelMemo* memo = nullptr,
              PixelSurface pixels = {})
       : dc_(dc), fonts_(fonts), glyphFallback_(glyphFallback), memo_(pixels.top ? memo : nullptr), surface_(pixels) {}
@@ -78,7 +78,7 @@ class GdiPainter : public Painter {
   GlyphFallback glyphFallback_;
   PixelMemo* memo_;
   PixelSurface surface_;
-  std::unordered_map<int32_t, int32_t> deviceX_, deviceY_;
+  std::vector<int32_t> deviceX_, deviceY_;  // by logical coordinate, once asked
   bool settled_ = false;
 };
 

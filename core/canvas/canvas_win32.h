@@ -24,8 +24,8 @@ using ScreenDrawer = std::function<void(Painter& dc, const Palette& p)>;
 // The bytes of drawn pixels a window keeps for its next whole frames.
 inline constexpr size_t kFrameMemoLimit = size_t(1) << 20;
 
-// What a window keeps between frames to draw the next one: the pixels of texts drawn before,
-// valid for one palette, DPI, size and font set.
+// What a window keeps between frames to draw the next one: the pixels of texts and icon glyphs
+// drawn before, valid for one palette, DPI, size and font set.
 struct FrameMemo {
   PixelMemo pixels{kFrameMemoLimit};
   int32_t dpi = kBaseDpi;
@@ -35,8 +35,8 @@ struct FrameMemo {
 // mapping onto the centred canvas, the screen; the target is back in MM_TEXT afterwards.
 // area: device pixels to redraw over the previous frame that the target still holds, the rest
 // left as it is; empty, the whole frame. The hit list is rebuilt whole either way. memo: where a
-// whole frame takes texts drawn before and writes flat cells straight into the buffer (none: all
-// is drawn by the platform).
+// whole frame takes texts and glyphs drawn before and writes flat cells straight into the buffer
+// (none: all is drawn by the platform).
 void renderFrame(const BackBuffer& target, int32_t w, int32_t h, const State& st, bool fullscreen, HitList& hits,
                  const ScreenDrawer& drawScreen, std::span<const Rect> area = {}, FrameMemo* memo = nullptr);
 

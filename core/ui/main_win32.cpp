@@ -71,7 +71,7 @@ HFONT editorFont = nullptr;
 int32_t dpi = kBaseDpi;
 // The frame is drawn here and copied to the window in one transfer.
 BackBuffer back;
-// Pixels of texts the frames before drew, put back where they meet the same pixels.
+// Pixels of texts and glyphs the frames before drew, put back where they meet the same pixels.
 FrameMemo frameMemo;
 RECT savedRect{};
 LONG_PTR savedStyle = 0;
