@@ -34,12 +34,15 @@ void fill(const PixelSurface& s, Rect r, uint32_t value) {
   for (int32_t y = r.Top; y < r.Bottom; ++y) std::fill(s.row(y) + r.Left, s.row(y) + r.Right, value);
 }
 
-// Grows ink by the pixels of r where now differs from was (both laid out as copyOut gives them).
-void addChanged(Rect& ink, Rect r, const std::vector<uint32_t>& was, const std::vector<uint32_t>& now) {
+// Grows ink by the pixels of r where now (laid out as copyOut gives it) differs from was(i), what
+// its i-th pixel was.
+template <class Was>
+void addChanged(Rect& ink, Rect r, Was was, const std::vector<uint32_t>& now) {
   for (int32_t y = r.Top; y < r.Bottom; ++y) {
     const size_t row = size_t(y - r.Top) * size_t(r.width());
     for (int32_t x = r.Left; x < r.Right; ++x) {
-      if (was[row + size_t(x - r.Left)] == now[row + size_t(x - r.Left)]) continue;
+      const size_t i = row + size_t(x - r.Left);
+      if (was(i) == now[i]) continue;
       if (empty(ink)) {
         ink = {x, y, x + 1, y + 1};
       } else {
@@ -71,6 +74,11 @@ void PixelMemo::enter(const MemoScope& scope) {
   clear();
   scope_ = scope;
   scoped_ = true;
+}
+
+void PixelMemo::limitTo(size_t limit) {
+  limit_ = limit;
+  evictTo(limit_);
 }
 
 void PixelMemo::clear() {
@@ -124,8 +132,8 @@ MemoOutcome PixelMemo::draw(const PixelSurface& s, const std::string& key, Rect 
 
   Entry e;
   e.key = key;
-  addChanged(e.ink, box, before, after);
-  addChanged(e.ink, box, std::vector<uint32_t>(overTrial.size(), trial), overTrial);
+  addChanged(e.ink, box, [&](size_t i) { return before[i]; }, after);
+  addChanged(e.ink, box, [trial](size_t) { return trial; }, overTrial);
   // A side of box cut off by the surface's edge has nothing beyond it to reach.
   e.drawOnly = !empty(e.ink) && ((box.Left == want.Left && e.ink.Left == box.Left) ||
                                  (box.Top == want.Top && e.ink.Top == box.Top) ||

@@ -50,6 +50,8 @@ class PixelMemo {
 
   // Drops everything unless scope is the one the kept pixels were drawn in.
   void enter(const MemoScope& scope);
+  // A new limit; the least recently used go until the kept bytes are within it.
+  void limitTo(size_t limit);
   // Drops everything.
   void clear();
 

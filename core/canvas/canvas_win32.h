@@ -21,13 +21,14 @@ namespace qv {
 // Draws the header and the current screen in logical units; the hit list is already empty.
 using ScreenDrawer = std::function<void(Painter& dc, const Palette& p)>;
 
-// The bytes of drawn pixels a window keeps for its next whole frames.
-inline constexpr size_t kFrameMemoLimit = size_t(1) << 20;
+// The bytes of drawn pixels a window keeps for its next whole frames: a sixth of its back
+// buffer's. One screen's texts and glyphs take a twentieth of it at every size and DPI seen.
+constexpr size_t frameMemoLimit(int32_t w, int32_t h) { return size_t(w) * size_t(h) * sizeof(uint32_t) / 6; }
 
 // What a window keeps between frames to draw the next one: the pixels of texts and icon glyphs
 // drawn before, valid for one palette, DPI, size and font set.
 struct FrameMemo {
-  PixelMemo pixels{kFrameMemoLimit};
+  PixelMemo pixels{0};
   int32_t dpi = kBaseDpi;
 };
 

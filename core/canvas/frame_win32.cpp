@@ -87,7 +87,10 @@ void renderFrame(const BackBuffer& buffer, int32_t w, int32_t h, const State& st
   resetHits(hits);
   // A frame redrawn in part draws through the clip region, which the pixels know nothing of.
   const bool direct = memo && !clip;
-  if (direct) memo->pixels.enter(MemoScope{p, memo->dpi, w, h, gFontSet});
+  if (direct) {
+    memo->pixels.enter(MemoScope{p, memo->dpi, w, h, gFontSet});
+    memo->pixels.limitTo(frameMemoLimit(w, h));
+  }
   GdiPainter painter(target, fonts(), drawGlyphShape, direct ? &memo->pixels : nullptr,
                      direct ? buffer.pixels() : PixelSurface{});
   if (clip) {

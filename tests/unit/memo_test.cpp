@@ -130,6 +130,12 @@ TEST(PixelMemo, DropsTheLeastRecentlyUsedBeyondItsLimit) {
   EXPECT_EQ(drawAndCompare(memo, fresh = Image{}, "a", d), MemoOutcome::Miss);
   // "c" was used longest ago once "b" was, so "a" coming back pushed it out.
   EXPECT_EQ(drawAndCompare(memo, fresh = Image{}, "c", d), MemoOutcome::Miss);
+
+  // A lower limit keeps the two used last.
+  memo.limitTo(2 * one);
+  EXPECT_EQ(memo.entries(), 2u);
+  EXPECT_EQ(drawAndCompare(memo, fresh = Image{}, "a", d), MemoOutcome::Hit);
+  EXPECT_EQ(drawAndCompare(memo, fresh = Image{}, "b", d), MemoOutcome::Miss);
 }
 
 TEST(PixelMemo, ForgetsAllWhenPaletteDpiSizeOrFontsChange) {
