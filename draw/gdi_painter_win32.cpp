@@ -136,12 +136,15 @@ Rect GdiPainter::deviceRect(Rect logical) {
 }
 
 void GdiPainter::memoized(std::string key, Rect logical, Color trial, const std::function<void()>& draw) {
-  POINT mapping[4];
-  GetWindowOrgEx(dc_, &mapping[0]);
-  GetWindowExtEx(dc_, reinterpret_cast<SIZE*>(&mapping[1]));
-  GetViewportOrgEx(dc_, &mapping[2]);
-  GetViewportExtEx(dc_, reinterpret_cast<SIZE*>(&mapping[3]));
-  key.append(reinterpret_cast<const char*>(mapping), sizeof(mapping));
+  if (mapping_.empty()) {
+    POINT mapping[4];
+    GetWindowOrgEx(dc_, &mapping[0]);
+    GetWindowExtEx(dc_, reinterpret_cast<SIZE*>(&mapping[1]));
+    GetViewportOrgEx(dc_, &mapping[2]);
+    GetViewportExtEx(dc_, reinterpret_cast<SIZE*>(&mapping[3]));
+    mapping_.assign(reinterpret_cast<const char*>(mapping), sizeof(mapping));
+  }
+  key += mapping_;
   const Rect device = deviceRect(logical);
   const Rect box{device.Left - kMemoMargin, device.Top - kMemoMargin, device.Right + kMemoMargin,
                  device.Bottom + kMemoMargin};
@@ -164,10 +167,12 @@ void GdiPainter::fillRound(Rect r, Color fill, Color border, int32_t rad) {
 }
 
 void GdiPainter::drawText(std::string_view text, Rect r, FontIndex f, Color color, uint32_t flags) {
-  // A text holding a NUL cannot reach the platform whole, so it draws nothing.
-  const std::optional<std::u16string> w = utf8ToUtf16(text);
-  if (!w || w->empty()) return;
+  if (text.empty()) return;
+  // Converted only when drawn: a text put back from the memo needs no platform form.
   const auto draw = [&] {
+    // A text holding a NUL cannot reach the platform whole, so it draws nothing.
+    const std::optional<std::u16string> w = utf8ToUtf16(text);
+    if (!w || w->empty()) return;
     gdiText(dc_, std::wstring_view(reinterpret_cast<const wchar_t*>(w->data()), w->size()), r, font(f), color, flags);
   };
   // An unclipped text has no box known to hold it.

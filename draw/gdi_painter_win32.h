@@ -79,6 +79,7 @@ class GdiPainter : public Painter {
   PixelMemo* memo_;
   PixelSurface surface_;
   std::vector<int32_t> deviceX_, deviceY_;  // by logical coordinate, once asked
+  std::string mapping_;                      // the mapping's extents and origins, once asked
   bool settled_ = false;
 };
 
