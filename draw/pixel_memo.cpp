@@ -90,9 +90,15 @@ void PixelMemo::clear() {
 bool PixelMemo::matches(const PixelSurface& s, const Entry& e) const {
   const Rect& r = e.ink;
   if (e.uniformBefore) {
+    // Differences gathered over a whole row without a branch per pixel, which the compiler
+    // turns into vector instructions.
     const uint32_t v = e.before[0];
-    for (int32_t y = r.Top; y < r.Bottom; ++y)
-      if (!std::all_of(s.row(y) + r.Left, s.row(y) + r.Right, [v](uint32_t p) { return p == v; })) return false;
+    for (int32_t y = r.Top; y < r.Bottom; ++y) {
+      const uint32_t* row = s.row(y) + r.Left;
+      uint32_t differ = 0;
+      for (int32_t x = 0; x < r.width(); ++x) differ |= row[x] ^ v;
+      if (differ) return false;
+    }
     return true;
   }
   const uint32_t* px = e.before.data();
