@@ -49,12 +49,13 @@ HDC BackBuffer::ensure(HDC dc, int32_t w, int32_t h) {
   if (kept_) return dc_;
   release();
   dc_ = CreateCompatibleDC(dc);
-  // A 32-bit top-down image rather than a device bitmap: its pixels can be read and put back
-  // directly, which the memo of drawn texts needs.
+  // A 32-bit image rather than a device bitmap: its pixels can be read and put back directly,
+  // which the memo of drawn texts needs. Bottom-up, as the platform's own bitmaps lie: a top-down
+  // one takes a tenth longer to copy to them under Wine.
   BITMAPINFO bi{};
   bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
   bi.bmiHeader.biWidth = w;
-  bi.bmiHeader.biHeight = -h;
+  bi.bmiHeader.biHeight = h;
   bi.bmiHeader.biPlanes = 1;
   bi.bmiHeader.biBitCount = 32;
   bi.bmiHeader.biCompression = BI_RGB;

@@ -29,8 +29,10 @@ class BackBuffer {
   bool kept() const { return kept_; }
   HDC dc() const { return dc_; }
   HBITMAP bitmap() const { return bmp_; }
-  // The buffer's pixels, top row first; none while there is no buffer.
-  PixelSurface pixels() const { return bits_ ? PixelSurface{bits_, w_, h_, w_} : PixelSurface{}; }
+  // The buffer's pixels; none while there is no buffer. The image lies bottom row first.
+  PixelSurface pixels() const {
+    return bits_ ? PixelSurface{bits_ + ptrdiff_t(w_) * (h_ - 1), w_, h_, -ptrdiff_t(w_)} : PixelSurface{};
+  }
   int32_t width() const { return w_; }
   int32_t height() const { return h_; }
 
