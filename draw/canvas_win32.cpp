@@ -49,7 +49,19 @@ HDC BackBuffer::ensure(HDC dc, int32_t w, int32_t h) {
   if (kept_) return dc_;
   release();
   dc_ = CreateCompatibleDC(dc);
-  bmp_ = CreateCompatibleBitmap(dc, w, h);
+  // A 32-bit image rather than a device bitmap: its pixels can be read and put back directly,
+  // which the memo of drawn texts needs. Bottom-up, as the platform's own bitmaps lie: a top-down
+  // one takes a tenth longer to copy to them under Wine.
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+  bi.bmiHeader.biWidth = w;
+  bi.bmiHeader.biHeight = h;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  bi.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  bmp_ = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  bits_ = bmp_ ? static_cast<uint32_t*>(bits) : nullptr;
   old_ = SelectObject(dc_, bmp_);
   w_ = w;
   h_ = h;
@@ -66,6 +78,7 @@ void BackBuffer::release() {
   }
   dc_ = nullptr;
   bmp_ = nullptr;
+  bits_ = nullptr;
   old_ = nullptr;
   w_ = h_ = 0;
   kept_ = false;

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "draw/layout.h"
+#include "draw/pixel_memo.h"
 
 namespace qv {
 
@@ -28,12 +29,17 @@ class BackBuffer {
   bool kept() const { return kept_; }
   HDC dc() const { return dc_; }
   HBITMAP bitmap() const { return bmp_; }
+  // The buffer's pixels; none while there is no buffer. The image lies bottom row first.
+  PixelSurface pixels() const {
+    return bits_ ? PixelSurface{bits_ + ptrdiff_t(w_) * (h_ - 1), w_, h_, -ptrdiff_t(w_)} : PixelSurface{};
+  }
   int32_t width() const { return w_; }
   int32_t height() const { return h_; }
 
  private:
   HDC dc_ = nullptr;
   HBITMAP bmp_ = nullptr;
+  uint32_t* bits_ = nullptr;
   HGDIOBJ old_ = nullptr;  // what dc_ held before bmp_, put back before release
   int32_t w_ = 0, h_ = 0;
   bool kept_ = false;

@@ -1,8 +1,12 @@
 #include "draw/gdi_painter_win32.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <optional>
+#include <utility>
 
 #include "common/utf.h"
+#include "draw/key_painter.h"
 
 namespace qv {
 
@@ -45,6 +49,14 @@ bool faceInstalled(HDC dc, std::string_view face) {
   EnumFontFamiliesExW(dc, &lf, noteFace, reinterpret_cast<LPARAM>(&found), 0);
   return found;
 }
+
+// Logical coordinates whose device coordinate a painter keeps, from 0: every canvas lies within.
+constexpr int32_t kAxisKept = 4096;
+constexpr int32_t kUnmapped = INT32_MIN;
+
+// Device pixels around a memoized drawing's logical box, for the mapping's rounding and for the
+// ring that tells a drawing reaching beyond its box.
+constexpr int32_t kMemoMargin = 2;
 
 std::wstring defaultGuiFace() {
   LOGFONTW lf{};
@@ -105,16 +117,76 @@ const std::wstring& textFaceName() {
   return face;
 }
 
-void GdiPainter::fillRound(Rect r, Color fill, Color border, int32_t rad) { gdiRoundRect(dc_, r, fill, border, rad, 1); }
+int32_t GdiPainter::deviceAxis(int32_t v, bool vertical) {
+  std::vector<int32_t>& known = vertical ? deviceY_ : deviceX_;
+  const bool kept = v >= 0 && v < kAxisKept;
+  if (kept && known.empty()) known.assign(kAxisKept, kUnmapped);
+  if (kept && known[size_t(v)] != kUnmapped) return known[size_t(v)];
+  POINT pt{vertical ? 0 : v, vertical ? v : 0};
+  LPtoDP(dc_, &pt, 1);
+  const int32_t d = vertical ? pt.y : pt.x;
+  if (kept) known[size_t(v)] = d;
+  return d;
+}
+
+Rect GdiPainter::deviceRect(Rect logical) {
+  const int32_t x1 = deviceAxis(logical.Left, false), x2 = deviceAxis(logical.Right, false);
+  const int32_t y1 = deviceAxis(logical.Top, true), y2 = deviceAxis(logical.Bottom, true);
+  return {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+}
+
+void GdiPainter::memoized(std::string key, Rect logical, Color trial, const std::function<void()>& draw) {
+  if (mapping_.empty()) {
+    POINT mapping[4];
+    GetWindowOrgEx(dc_, &mapping[0]);
+    GetWindowExtEx(dc_, reinterpret_cast<SIZE*>(&mapping[1]));
+    GetViewportOrgEx(dc_, &mapping[2]);
+    GetViewportExtEx(dc_, reinterpret_cast<SIZE*>(&mapping[3]));
+    mapping_.assign(reinterpret_cast<const char*>(mapping), sizeof(mapping));
+  }
+  key += mapping_;
+  const Rect device = deviceRect(logical);
+  const Rect box{device.Left - kMemoMargin, device.Top - kMemoMargin, device.Right + kMemoMargin,
+                 device.Bottom + kMemoMargin};
+  settle();
+  memo_->draw(surface_, key, box, trial, [&] {
+    draw();
+    settled_ = false;
+    settle();
+  });
+}
+
+void GdiPainter::settle() {
+  if (!settled_) GdiFlush();
+  settled_ = true;
+}
+
+void GdiPainter::fillRound(Rect r, Color fill, Color border, int32_t rad) {
+  settled_ = false;
+  gdiRoundRect(dc_, r, fill, border, rad, 1);
+}
 
 void GdiPainter::drawText(std::string_view text, Rect r, FontIndex f, Color color, uint32_t flags) {
-  // A text holding a NUL cannot reach the platform whole, so it draws nothing.
-  const std::optional<std::u16string> w = utf8ToUtf16(text);
-  if (!w || w->empty()) return;
-  gdiText(dc_, std::wstring_view(reinterpret_cast<const wchar_t*>(w->data()), w->size()), r, font(f), color, flags);
+  if (text.empty()) return;
+  // Converted only when drawn: a text put back from the memo needs no platform form.
+  const auto draw = [&] {
+    // A text holding a NUL cannot reach the platform whole, so it draws nothing.
+    const std::optional<std::u16string> w = utf8ToUtf16(text);
+    if (!w || w->empty()) return;
+    gdiText(dc_, std::wstring_view(reinterpret_cast<const wchar_t*>(w->data()), w->size()), r, font(f), color, flags);
+  };
+  // An unclipped text has no box known to hold it.
+  if (!memo_ || (flags & textflags::kNoClip)) {
+    settled_ = false;
+    return draw();
+  }
+  KeyPainter key;
+  key.drawText(text, r, f, color, flags);
+  memoized(std::move(key.key), r, key.trialColor(), draw);
 }
 
 void GdiPainter::drawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Color color, int32_t width) {
+  settled_ = false;
   HPEN pen = CreatePen(PS_SOLID, width, color);
   HGDIOBJ old = SelectObject(dc_, pen);
   MoveToEx(dc_, x1, y1, nullptr);
@@ -124,21 +196,51 @@ void GdiPainter::drawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Color 
 }
 
 void GdiPainter::drawCircle(int32_t cx, int32_t cy, int32_t rad, Color fill, Color border) {
+  settled_ = false;
   FilledShape shape(dc_, fill, border, 1);
   Ellipse(dc_, cx - rad, cy - rad, cx + rad, cy + rad);
 }
 
-void GdiPainter::fillCell(Rect r, Color color) { gdiFill(dc_, r, color); }
+void GdiPainter::fillCell(Rect r, Color color) {
+  if (!memo_) {
+    settled_ = false;
+    return gdiFill(dc_, r, color);
+  }
+  // The pixels the platform's flat fill covers: the mapped corners, right and bottom excluded.
+  // A colour picker's field is a thousand of them, each a brush, a fill and a deletion otherwise.
+  const Rect d = deviceRect(r);
+  const Channels c = crRGB(color);
+  const uint32_t pixel = uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b;
+  const int32_t left = std::max(d.Left, 0), right = std::min(d.Right, surface_.w);
+  settle();
+  for (int32_t y = std::max(d.Top, 0); left < right && y < std::min(d.Bottom, surface_.h); ++y)
+    std::fill(surface_.row(y) + left, surface_.row(y) + right, pixel);
+}
 
 void GdiPainter::drawGlyph(GlyphCode g, FontIndex f, Rect box, Color color) {
   HFONT handle = font(f);
-  if (!handle) {
-    if (glyphFallback_) glyphFallback_(*this, g, f, box, color);
-    return;
+  const auto draw = [&] {
+    if (!handle) {
+      if (glyphFallback_) glyphFallback_(*this, g, f, box, color);
+      return;
+    }
+    // Every icon glyph lies in the basic plane: one UTF-16 unit.
+    const wchar_t unit = wchar_t(g.value);
+    gdiText(dc_, std::wstring_view(&unit, 1), box, handle, color, textflags::kLineCentered);
+  };
+  if (!memo_) {
+    settled_ = false;
+    return draw();
   }
-  // Every icon glyph lies in the basic plane: one UTF-16 unit.
-  const wchar_t unit = wchar_t(g.value);
-  gdiText(dc_, std::wstring_view(&unit, 1), box, handle, color, textflags::kLineCentered);
+  KeyPainter key;
+  key.drawGlyph(g, f, box, color);
+  // A glyph drawn with shapes in place of its font draws them as themselves, not through the
+  // memo again.
+  memoized(std::move(key.key), box, key.trialColor(), [&] {
+    PixelMemo* const memo = std::exchange(memo_, nullptr);
+    draw();
+    memo_ = memo;
+  });
 }
 
 }  // namespace qv

@@ -6,9 +6,11 @@
 
 #include <span>
 #include <string>
+#include <vector>
 
 #include "draw/fonts.h"
 #include "draw/painter.h"
+#include "draw/pixel_memo.h"
 
 namespace qv {
 
@@ -39,9 +41,13 @@ using GlyphFallback = void (*)(Painter& dc, GlyphCode g, FontIndex font, Rect bo
 class GdiPainter : public Painter {
  public:
   // fonts[i] serves FontIndex i; missing or zero entries draw text in the context's font and
-  // glyphs through the fallback (none: the glyph is skipped).
-  GdiPainter(HDC dc, std::span<const HFONT> fonts, GlyphFallback glyphFallback = nullptr)
-      : dc_(dc), fonts_(fonts), glyphFallback_(glyphFallback) {}
+  // glyphs through the fallback (none: the glyph is skipped). Given the pixels of dc's selected
+  // image, drawn without a clip region and in a mapping that stays for the painter's life, and a
+  // memo, flat cells are written straight into the pixels, and texts and glyphs drawn before
+  // over the same pixels are put back from the memo.
+  GdiPainter(HDC dc, std::span<const HFONT> fonts, GlyphFallback glyphFallback = nullptr, PixelMemo* memo = nullptr,
+             PixelSurface pixels = {})
+      : dc_(dc), fonts_(fonts), glyphFallback_(glyphFallback), memo_(pixels.top ? memo : nullptr), surface_(pixels) {}
 
   void fillRound(Rect r, Color fill, Color border, int32_t rad) override;
   void drawText(std::string_view text, Rect r, FontIndex font, Color color, uint32_t flags) override;
@@ -55,10 +61,26 @@ class GdiPainter : public Painter {
 
  private:
   HFONT font(FontIndex f) const { return f.value < fonts_.size() ? fonts_[f.value] : nullptr; }
+  // The device pixels of a logical rectangle, as the platform maps its corners. The canvas
+  // mapping scales and shifts each axis on its own, so each coordinate is asked of the platform
+  // once per painter: the edges of a field of cells repeat along its rows and columns.
+  Rect deviceRect(Rect logical);
+  int32_t deviceAxis(int32_t v, bool vertical);
+  // Runs draw through the memo under key, which the context's mapping completes; logical holds
+  // all that draw can touch.
+  void memoized(std::string key, Rect logical, Color trial, const std::function<void()>& draw);
+  // Lets what the platform may still hold back of its drawing reach the pixels before they are
+  // read or written directly; once after each platform drawing.
+  void settle();
 
   HDC dc_;
   std::span<const HFONT> fonts_;
   GlyphFallback glyphFallback_;
+  PixelMemo* memo_;
+  PixelSurface surface_;
+  std::vector<int32_t> deviceX_, deviceY_;  // by logical coordinate, once asked
+  std::string mapping_;                      // the mapping's extents and origins, once asked
+  bool settled_ = false;
 };
 
 }  // namespace qv

@@ -12,6 +12,8 @@ namespace qv {
 namespace {
 
 FontTable gFonts{};
+// Counts the font sets made, so that pixels drawn with an earlier one are never put back.
+uint64_t gFontSet = 0;
 
 HRGN regionOf(std::span<const Rect> rects) {
   HRGN all = CreateRectRgn(0, 0, 0, 0);
@@ -60,6 +62,7 @@ void initFonts(ExtensionBlock& ext) {
       gFonts[i] = icon.empty() ? nullptr : createFont(want.size, want.weight, toWide(icon));
     }
   }
+  ++gFontSet;
   ext.fontGlyph20 = gFonts[size_t(FontId::Glyph20)];
   ext.fontGlyph24 = gFonts[size_t(FontId::Glyph24)];
   ext.fontGlyph16 = gFonts[size_t(FontId::Glyph16)];
@@ -67,8 +70,9 @@ void initFonts(ExtensionBlock& ext) {
 
 const FontTable& fonts() { return gFonts; }
 
-void renderFrame(HDC target, int32_t w, int32_t h, const State& st, bool fullscreen, HitList& hits,
-                 const ScreenDrawer& drawScreen, std::span<const Rect> area) {
+void renderFrame(const BackBuffer& buffer, int32_t w, int32_t h, const State& st, bool fullscreen, HitList& hits,
+                 const ScreenDrawer& drawScreen, std::span<const Rect> area, FrameMemo* memo) {
+  HDC target = buffer.dc();
   const Palette p = palette(st);
   const CanvasSize canvas = logicalSize(fullscreen);
   // The platform clips every pixel to the area; the area painter only spares the calls that
@@ -81,7 +85,14 @@ void renderFrame(HDC target, int32_t w, int32_t h, const State& st, bool fullscr
 
   beginCanvas(target, w, h, canvas);
   resetHits(hits);
-  GdiPainter painter(target, fonts(), drawGlyphShape);
+  // A frame redrawn in part draws through the clip region, which the pixels know nothing of.
+  const bool direct = memo && !clip;
+  if (direct) {
+    memo->pixels.enter(MemoScope{p, memo->dpi, w, h, gFontSet});
+    memo->pixels.limitTo(frameMemoLimit(w, h));
+  }
+  GdiPainter painter(target, fonts(), drawGlyphShape, direct ? &memo->pixels : nullptr,
+                     direct ? buffer.pixels() : PixelSurface{});
   if (clip) {
     std::vector<Rect> logical;
     for (const Rect& r : area) logical.push_back(logicalCover(r, w, h, canvas));
@@ -98,7 +109,7 @@ void renderFrame(HDC target, int32_t w, int32_t h, const State& st, bool fullscr
   }
 }
 
-void paint(HWND hwnd, BackBuffer& back, const State& st, bool fullscreen, HitList& hits,
+void paint(HWND hwnd, BackBuffer& back, FrameMemo& memo, const State& st, bool fullscreen, HitList& hits,
            const ScreenDrawer& drawScreen) {
   const std::vector<Rect> update = updateRects(hwnd);
   PAINTSTRUCT ps;
@@ -109,8 +120,9 @@ void paint(HWND hwnd, BackBuffer& back, const State& st, bool fullscreen, HitLis
   back.ensure(dc, rc.right, rc.bottom);
   // A new buffer holds no frame to draw over.
   const bool partial = back.kept() && !coversClient(update, rc.right, rc.bottom);
-  renderFrame(back.dc(), rc.right, rc.bottom, st, fullscreen, hits, drawScreen,
-              partial ? std::span<const Rect>(update) : std::span<const Rect>());
+  memo.dpi = windowDpi(hwnd);
+  renderFrame(back, rc.right, rc.bottom, st, fullscreen, hits, drawScreen,
+              partial ? std::span<const Rect>(update) : std::span<const Rect>(), &memo);
   // The paint context is clipped to the update region, so its box is all there is to copy.
   const RECT& u = ps.rcPaint;
   BitBlt(dc, u.left, u.top, u.right - u.left, u.bottom - u.top, back.dc(), u.left, u.top, SRCCOPY);

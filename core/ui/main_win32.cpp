@@ -80,6 +80,8 @@ HFONT editorFont = nullptr;
 int32_t dpi = kBaseDpi;
 // The frame is drawn here and copied to the window in one transfer.
 BackBuffer back;
+// Pixels of texts and glyphs the frames before drew, put back where they meet the same pixels.
+FrameMemo frameMemo;
 RECT savedRect{};
 LONG_PTR savedStyle = 0;
 // Explorer broadcasts this after a restart; the notification icon must then be added again.
@@ -363,7 +365,7 @@ std::optional<LRESULT> windowMessage(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_DESTROY: onDestroy(w); return 0;
     case WM_SIZE: onSize(w, wp); return 0;
     case WM_PAINT:
-      paint(w, back, st, fullscreen, frameHits, drawScreen);
+      paint(w, back, frameMemo, st, fullscreen, frameHits, drawScreen);
       publishHits(hits, frameHits);
       hitLabels = frameLabels;
       access.announce();

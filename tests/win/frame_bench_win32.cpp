@@ -1,13 +1,19 @@
-// Frame cost of the core's screens, painted the way the window paints them: a back buffer
-// compatible with the screen, the logical mapping, the GDI painter, drawFrame. Prints the median
-// time of a normal, a fullscreen and a picker frame, and of the repaint after one displayed
-// second of a running countdown (its rectangles redrawn over the frame before) in the normal and
-// the fullscreen view, next to the bare block transfer of the same buffer.
+// Frame cost of the core's screens, painted the way the window paints them: the window's back
+// buffer, the logical mapping, the GDI painter with the window's memo of drawn pixels, drawFrame.
+// Prints the median time of a normal, a fullscreen and a picker frame, and of the repaint after
+// one displayed second of a running countdown (its rectangles redrawn over the frame before) in
+// the normal and the fullscreen view, next to the bare block transfer of the same buffer; then the
+// working set over a thousand whole frames whose figures and clock change, without and with the
+// memo.
 //
 //   frame_bench.exe             the figures
 //   frame_bench.exe --profile   the same, plus the time spent in each kind of primitive
-//   frame_bench.exe --render D  one BMP per screen state into folder D (no timing)
+//   frame_bench.exe --render D  one BMP per screen state into folder D (no timing), each state
+//                               drawn twice, the second time from the memo
+//   frame_bench.exe --check     every screen state at 96 and 144 DPI drawn from the memo and
+//                               without it: exit code 1 when a pixel differs
 #include <windows.h>
+#include <psapi.h>
 
 #include <algorithm>
 #include <array>
@@ -26,6 +32,7 @@
 #include "core/model/text_store.h"
 #include "core/persist/config.h"
 #include "core/screens/screens.h"
+#include "draw/gdi_painter_win32.h"
 #include "tests/win/win_test_support.h"
 
 namespace {
@@ -184,8 +191,12 @@ void drawCurrentScreen(Painter& dc, const Palette& p) {
   }
 }
 
-void renderInto(HDC target, int w, int h) {
-  renderFrame(target, w, h, st, fullscreen, hits, drawCurrentScreen);
+// The window's memo of drawn pixels; off, every frame is drawn whole.
+FrameMemo memo;
+bool memoOn = true;
+
+void renderInto(const BackBuffer& target, int w, int h) {
+  renderFrame(target, w, h, st, fullscreen, hits, drawCurrentScreen, {}, memoOn ? &memo : nullptr);
   GdiFlush();
 }
 
@@ -198,14 +209,14 @@ std::vector<Rect> secondArea(int w, int h) {
 }
 
 // Median time of the repaint after one displayed second, over the frame before each time.
-double secondTick(HDC target, int w, int h) {
+double secondTick(const BackBuffer& target, int w, int h) {
   renderInto(target, w, h);
   std::vector<double> frames;
   for (int i = 0; i < kWarmup + kFrames; ++i) {
     fakeNow += 1000;
     currentClock = formatDateTime(toLocal(fakeNow));
     const double t0 = nowUs();
-    renderFrame(target, w, h, st, fullscreen, hits, drawCurrentScreen, secondArea(w, h));
+    renderFrame(target, w, h, st, fullscreen, hits, drawCurrentScreen, secondArea(w, h), memoOn ? &memo : nullptr);
     GdiFlush();
     if (i >= kWarmup) frames.push_back(nowUs() - t0);
   }
@@ -247,10 +258,11 @@ void bench(int w, int h) {
     s.setUp();
     TimingPainter::total.fill(0);
     TimingPainter::count.fill(0);
+    const MemoCounts before = memo.pixels.counts();
     std::vector<double> frames;
     for (int i = 0; i < kWarmup + kFrames; ++i) {
       const double t0 = nowUs();
-      renderInto(back.dc(), w, h);
+      renderInto(back, w, h);
       if (i >= kWarmup) frames.push_back(nowUs() - t0);
     }
     const double f = median(frames);
@@ -262,6 +274,10 @@ void bench(int w, int h) {
         if (TimingPainter::count[k])
           std::printf("               %-10s %5d calls %8.0f us per frame\n", TimingPainter::kNames[k],
                       TimingPainter::count[k] / n, TimingPainter::total[k] / n);
+      const MemoCounts& after = memo.pixels.counts();
+      std::printf("               memo: %.1f put back, %.1f drawn and kept, %.1f drawn only per frame; %zu KiB kept\n",
+                  double(after.hits - before.hits) / n, double(after.misses - before.misses) / n,
+                  double(after.uncached - before.uncached) / n, memo.pixels.bytes() >> 10);
     }
   }
 
@@ -271,7 +287,7 @@ void bench(int w, int h) {
   }};
   for (const Scene& s : ticks) {
     s.setUp();
-    const double f = secondTick(back.dc(), w, h);
+    const double f = secondTick(back, w, h);
     std::printf("             %-11s %8.0f us  %6.1f x transfer  (%lld regions, %zu rectangles)\n", s.name, f,
                 f / blit, static_cast<long long>(hits.len), secondArea(w, h).size());
   }
@@ -281,6 +297,48 @@ void bench(int w, int h) {
   DeleteDC(dstDC);
   back.release();
   ReleaseDC(nullptr, screen);
+}
+
+// ---- Memory ----
+
+size_t workingSet() {
+  PROCESS_MEMORY_COUNTERS m{};
+  m.cb = sizeof(m);
+  return GetProcessMemoryInfo(GetCurrentProcess(), &m, sizeof(m)) ? m.WorkingSetSize : 0;
+}
+
+double mib(size_t bytes) { return double(bytes) / (1 << 20); }
+
+// The working set over a thousand whole frames of a running countdown whose figures and clock
+// move on each time, so that every frame brings texts not drawn before.
+void memoryRun(int w, int h, bool withMemo) {
+  constexpr int kRepaints = 1000;
+  memoOn = withMemo;
+  memo.pixels.clear();
+  HDC screen = GetDC(nullptr);
+  BackBuffer back;
+  back.ensure(screen, w, h);
+  running(1);
+  const auto next = [&] {
+    fakeNow += 1000;
+    currentClock = formatDateTime(toLocal(fakeNow));
+    renderInto(back, w, h);
+  };
+  for (int i = 0; i < kWarmup; ++i) next();
+  const size_t start = workingSet();
+  size_t peak = start;
+  for (int i = 0; i < kRepaints; ++i) {
+    next();
+    peak = std::max(peak, workingSet());
+  }
+  const size_t end = workingSet();
+  std::printf("%4d x %-4d  %d repaints %s memo: working set %.2f MiB at the start, %.2f at the end, %.2f at most"
+              " (memo %zu KiB in %zu entries)\n",
+              w, h, kRepaints, withMemo ? "with" : "without", mib(start), mib(end), mib(peak), memo.pixels.bytes() >> 10,
+              memo.pixels.entries());
+  back.release();
+  ReleaseDC(nullptr, screen);
+  memoOn = true;
 }
 
 // ---- Renders ----
@@ -308,13 +366,16 @@ bool writeBmp(const std::string& path, HDC dc, HBITMAP bmp, int w, int h) {
   return std::fclose(f) == 0;
 }
 
-int render(const std::string& dir) {
-  struct Shot {
-    const char* file;
-    std::function<void()> setUp;
-    int w, h;
-  };
-  const std::vector<Shot> shots{
+struct Shot {
+  std::string file;
+  std::function<void()> setUp;
+  int w, h;
+};
+
+// Every screen state at 96 DPI, then each again at the first window size and the screen of 144
+// DPI (150 %).
+std::vector<Shot> shots() {
+  std::vector<Shot> at96{
       {"day_idle_7", [] { dayChosen(1); }, 1160, 900},
       {"hour_idle", hourChosen, 1160, 900},
       {"precise_applied", preciseApplied, 1160, 900},
@@ -335,13 +396,26 @@ int render(const std::string& dir) {
       {"theme_3", [] { running(3); }, 1160, 900},
       {"theme_4", [] { running(4); }, 1160, 900},
   };
+  std::vector<Shot> all = at96;
+  for (const Shot& s : at96) all.push_back({s.file + "_144", s.setUp, s.w * 3 / 2, s.h * 3 / 2});
+  return all;
+}
+
+// Draws the shot's state twice with the memo, so the second frame is put together from it.
+void renderShot(BackBuffer& back, HDC screen, const Shot& s) {
+  s.setUp();
+  back.ensure(screen, s.w, s.h);
+  memo.dpi = s.file.ends_with("_144") ? 144 : kBaseDpi;
+  renderInto(back, s.w, s.h);
+  renderInto(back, s.w, s.h);
+}
+
+int render(const std::string& dir) {
   HDC screen = GetDC(nullptr);
   BackBuffer back;
   int failures = 0;
-  for (const Shot& s : shots) {
-    s.setUp();
-    back.ensure(screen, s.w, s.h);
-    renderInto(back.dc(), s.w, s.h);
+  for (const Shot& s : shots()) {
+    renderShot(back, screen, s);
     const std::string path = dir + "\\" + s.file + ".bmp";
     if (!writeBmp(path, back.dc(), back.bitmap(), s.w, s.h)) {
       std::fprintf(stderr, "cannot write %s\n", path.c_str());
@@ -353,6 +427,46 @@ int render(const std::string& dir) {
   return failures == 0 ? 0 : 1;
 }
 
+std::vector<uint32_t> pixelsOf(const BackBuffer& back) {
+  const PixelSurface s = back.pixels();
+  std::vector<uint32_t> out;
+  for (int32_t y = 0; y < s.h; ++y) out.insert(out.end(), s.row(y), s.row(y) + s.w);
+  return out;
+}
+
+// Each state drawn from the memo against the same state drawn whole without it. One memo serves
+// all states in turn, as one window's memo serves its screens.
+int check() {
+  HDC screen = GetDC(nullptr);
+  BackBuffer back;
+  int differing = 0;
+  const MemoCounts before = memo.pixels.counts();
+  for (const Shot& s : shots()) {
+    renderShot(back, screen, s);
+    const std::vector<uint32_t> fromMemo = pixelsOf(back);
+    memoOn = false;
+    renderInto(back, s.w, s.h);
+    memoOn = true;
+    const std::vector<uint32_t> whole = pixelsOf(back);
+    const size_t n = fromMemo.size() == whole.size() && !whole.empty()
+                         ? size_t(std::count_if(whole.begin(), whole.end(),
+                                                [&, i = size_t(0)](uint32_t p) mutable { return p != fromMemo[i++]; }))
+                         : size_t(-1);
+    if (n != 0) ++differing;
+    std::printf("%-26s %4d x %-4d  %s (%zu pixels differ)\n", s.file.c_str(), s.w, s.h, n == 0 ? "same" : "DIFFERENT",
+                n == size_t(-1) ? size_t(0) : n);
+  }
+  back.release();
+  ReleaseDC(nullptr, screen);
+  const MemoCounts& after = memo.pixels.counts();
+  std::printf("memo: %llu put back, %llu drawn and kept, %llu drawn only\n",
+              static_cast<unsigned long long>(after.hits - before.hits),
+              static_cast<unsigned long long>(after.misses - before.misses),
+              static_cast<unsigned long long>(after.uncached - before.uncached));
+  // A check in which nothing came from the memo compared nothing.
+  return differing == 0 && after.hits > before.hits ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -361,8 +475,10 @@ int main(int argc, char** argv) {
   const ClockOverride clock([] { return fakeNow; });
   const std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "--render" && argc > 2) return render(argv[2]);
+  if (mode == "--check") return check();
   profiling = mode == "--profile";
   bench(1160, 900);
   bench(1920, 1080);
+  for (const bool withMemo : {false, true}) memoryRun(1160, 900, withMemo);
   return 0;
 }

@@ -104,12 +104,13 @@ TEST_F(GdiPainterTest, EveryGlyphInksItsBoxWithOrWithoutIconFonts) {
 
 State frameState;
 BackBuffer frameBack;
+FrameMemo frameMemo;
 HitList frameHits;
 int framesDrawn = 0;
 
 LRESULT CALLBACK testWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_PAINT) {
-    paint(w, frameBack, frameState, false, frameHits, [](Painter& dc, const Palette& p) {
+    paint(w, frameBack, frameMemo, frameState, false, frameHits, [](Painter& dc, const Palette& p) {
       ++framesDrawn;
       dc.fillCell({0, 0, 580, 450}, p.accent);
       appendHit(frameHits, TextRef::of("cell"), {0, 0, 580, 450}, true);

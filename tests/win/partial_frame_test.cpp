@@ -29,6 +29,7 @@ constexpr wchar_t kClass[] = L"QuorvellPartialFrameTest";
 
 int64_t fakeNow = 0;
 BackBuffer windowBack;
+FrameMemo windowMemo;
 int partialPaints = 0;
 
 void drawScreen(Painter& dc, const Palette& p) {
@@ -39,7 +40,7 @@ void drawScreen(Painter& dc, const Palette& p) {
 
 LRESULT CALLBACK wndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_PAINT) {
-    paint(w, windowBack, st, fullscreen, hits, drawScreen);
+    paint(w, windowBack, windowMemo, st, fullscreen, hits, drawScreen);
     return 0;
   }
   if (msg == WM_ERASEBKGND) return 1;
@@ -134,7 +135,7 @@ TEST_F(PartialFrameTest, ASecondRepaintedOverTheFrameBeforeEqualsAWholeFrame) {
     const auto wholeFrame = [&] {
       BackBuffer whole;
       whole.ensure(windowBack.dc(), k.w, k.h);
-      renderFrame(whole.dc(), k.w, k.h, st, fullscreen, hits, drawScreen);
+      renderFrame(whole, k.w, k.h, st, fullscreen, hits, drawScreen);
       return pixelsOf(whole.dc(), k.w, k.h);
     };
 
@@ -159,7 +160,7 @@ TEST_F(PartialFrameTest, ASecondRepaintedOverTheFrameBeforeEqualsAWholeFrame) {
       std::vector<Rect> panel = countdownSecondRects(k.wide);
       panel.erase(panel.begin() + 3);
       for (const Rect& r : panel) area.push_back(clientCover(r, k.w, k.h, logicalSize(k.wide)));
-      renderFrame(leftOut.dc(), k.w, k.h, st, fullscreen, hits, drawScreen, area);
+      renderFrame(leftOut, k.w, k.h, st, fullscreen, hits, drawScreen, area);
       EXPECT_GT(differing(pixelsOf(leftOut.dc(), k.w, k.h), expected), 50);
     }
 
