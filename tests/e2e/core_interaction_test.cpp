@@ -301,6 +301,30 @@ TEST_F(CoreUi, HourBoxClampsTypedValueAndSliderFollowsTheDrag) {
   quit();
 }
 
+// ---- The inline editor by keys ----
+
+TEST_F(CoreUi, EnterCommitsTheEditorAndEscapeDropsWhatWasTyped) {
+  const View hours{kModeHour};
+  // Keys go to the editor once it shows.
+  const auto openEditor = [&] {
+    click("edit_hour", hours);
+    return probe("child " + std::to_string(win.hwnd) + " Edit shown 5000").exitCode == 0;
+  };
+  click("tab_hour");
+  ASSERT_TRUE(openEditor());
+  ASSERT_TRUE(xdo("type --delay 50 5"));
+  ASSERT_TRUE(xdo("key Return"));
+  waitState([](const json& s) { return s["mode"] == "hour" && s["hours"] == 5; }, "5 hours committed by Enter");
+
+  ASSERT_TRUE(openEditor());
+  ASSERT_TRUE(xdo("type --delay 50 9"));
+  ASSERT_TRUE(xdo("key Escape"));
+  // Had the 9 stayed in an open editor, this click would commit it first and make 10.
+  click("hour_plus", hours);
+  waitState([](const json& s) { return s["hours"] == 6; }, "the typed 9 dropped, 5 + 1 hours");
+  quit();
+}
+
 // ---- Precise: quick target, wheel, apply, start ----
 
 TEST_F(CoreUi, QuickTargetWheelApplyAndStartAPreciseCountdown) {

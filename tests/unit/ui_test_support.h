@@ -43,6 +43,8 @@ class UiTest : public ModelTest {
     focusID.clear();
     focusRect = {};
     focusShown = false;
+    focusBlocks.clear();
+    dateRefusal.clear();
     dragKind = DragKind::None;
     dragValue = -1;
     activeField.clear();
