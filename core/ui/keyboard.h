@@ -1,7 +1,7 @@
 // The keyboard on the drawn regions: Tab and Shift+Tab move a focus through the enabled regions
 // of the last frame in reading order, Enter and Space press the focused one as a click does, the
-// arrow keys move along its row (or the hour along the track). The focus ring shows once a key
-// was used and hides again at the next click.
+// arrow keys move along its row (or a slider, or a yes/no switch's choice). The focus ring shows
+// once a key was used and hides again at the next click.
 #pragma once
 
 #include <string>
