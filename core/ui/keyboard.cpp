@@ -132,7 +132,7 @@ bool moveSlider(std::string_view id, FocusKey key) {
       case FocusKey::End: to = kMaxHours; break;
       default: return false;
     }
-    setHourLive(std::clamp<int64_t>(to, 0, kMaxHours), true);
+    setHourLive(to, true);  // clamped to the track there
     return true;
   }
   if (id == "picker_sv") {

@@ -44,6 +44,7 @@ class UiTest : public ModelTest {
     focusRect = {};
     focusShown = false;
     focusBlocks.clear();
+    shownScreen = ScreenKind::Main;
     dateRefusal.clear();
     dragKind = DragKind::None;
     dragValue = -1;
