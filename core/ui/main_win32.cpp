@@ -408,7 +408,10 @@ std::optional<LRESULT> inputMessage(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_LBUTTONDOWN:
       // Taking the focus from the editor closes it and commits its text first.
       if (editor && GetFocus() == editor) SetFocus(w);
-      onButtonDown(logicalPoint(w, lp, logicalSize(fullscreen)));
+      // A user's click has activated the window first; a click sent by another program (the
+      // host's compact timer) finds the keyboard elsewhere.
+      onButtonDown(logicalPoint(w, lp, logicalSize(fullscreen)),
+                   GetFocus() == w ? ClickSource::User : ClickSource::Remote);
       return 0;
     case WM_LBUTTONUP: onButtonUp(logicalPoint(w, lp, logicalSize(fullscreen))); return 0;
     case WM_MOUSEWHEEL: wheelAdjust(GET_WHEEL_DELTA_WPARAM(wp)); return 0;

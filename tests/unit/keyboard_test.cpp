@@ -146,6 +146,25 @@ TEST_F(KeyboardTest, AScreenOpensOnItsFirstItemAndClosesBackToItsOpener) {
   EXPECT_EQ(ringStrokes().size(), 4u) << "the ring where the focus went";
 }
 
+TEST_F(KeyboardTest, ClicksFromAnotherProgramLeaveTheKeyboardWhereItWas) {
+  setDay(7);
+  frame();
+  tabTo("compact");
+  ASSERT_TRUE(key(FocusKey::Press));
+  EXPECT_EQ(qvCoreShared.ext.compactRequest, 1);
+  // Meanwhile the compact timer's start, pause and resume arrive as clicks on the window.
+  for (std::string_view id : {"start", "pause", "resume"}) {
+    const HitRecord& h = *std::find_if(hits.ptr, hits.ptr + hits.len, [id](const HitRecord& r) { return r.id.view() == id; });
+    const Point at{(h.Left + h.Right) / 2, (h.Top + h.Bottom) / 2};
+    onButtonDown(at, ClickSource::Remote);
+    onButtonUp(at);
+    frame();
+  }
+  EXPECT_TRUE(st.Running) << "the clicks did what they do";
+  EXPECT_EQ(focusID, "compact") << "back from the compact timer, the keyboard goes on from its opener";
+  EXPECT_EQ(ringStrokes().size(), 4u);
+}
+
 TEST_F(KeyboardTest, TheSettingsPageIsReadCardByCardTopToBottom) {
   settingsOpen = true;
   frame();
