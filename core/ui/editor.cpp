@@ -48,8 +48,12 @@ void startEditor(std::string_view field, Rect box) {
 
 namespace {
 
-std::string dateRefusalText(std::string_view typed) {
-  return "无法识别日期“" + std::string(typed) + "”：请按 年-月-日 输入，例如 2026-12-31";
+// True for a typed date that does not read as one; dateRefusal then says why. A blank box is no
+// date typed.
+bool refusedDate(std::string_view typed) {
+  if (typed.empty() || parseDate(typed)) return false;
+  dateRefusal = "无法识别日期“" + std::string(typed) + "”：请按 年-月-日 输入，例如 2026-12-31";
+  return true;
 }
 
 void commitField(std::string_view field, std::string_view text) {
@@ -60,12 +64,7 @@ void commitField(std::string_view field, std::string_view text) {
     if (n) setHourLive(*n, true);
   } else if (field == "date") {
     // A blank box keeps the date; a date that does not read as one is refused, and says why.
-    if (text.empty()) return;
-    if (!parseDate(text)) {
-      dateRefusal = dateRefusalText(text);
-      return;
-    }
-    setDateDraft(text);
+    if (!text.empty() && !refusedDate(text)) setDateDraft(text);
   } else if (field == "hh") {
     if (n) hhDraft = std::clamp<int64_t>(*n, 0, kLastHour);
   } else if (field == "mm") {
@@ -102,9 +101,7 @@ bool onEditorKey(EditorKey key) {
   // An unreadable date stays in the box, all selected, to be put right; the reason shows.
   if (activeField == "date") {
     const std::optional<std::string> raw = seam().getEditorText();
-    const std::string_view text = raw ? trimSpace(*raw) : std::string_view();
-    if (!text.empty() && !parseDate(text)) {
-      dateRefusal = dateRefusalText(text);
+    if (raw && refusedDate(trimSpace(*raw))) {
       seam().showEditor(*raw);
       seam().repaint();
       return true;
