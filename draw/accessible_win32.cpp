@@ -2,6 +2,7 @@
 
 #include <oleacc.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -59,10 +60,12 @@ uint32_t winEventOf(AccessEventKind kind) {
 }
 
 // The client area of one window as MSAA reads it: the window itself (CHILDID_SELF) and one simple
-// element per node of the tree at the time of each call.
+// element per node of the tree at the time of each call. Made for a native child that stands for a
+// node (standsFor), it is that node alone: CHILDID_SELF answers as the node, with no children.
 class DrawnAccessible final : public IAccessible {
  public:
-  explicit DrawnAccessible(std::shared_ptr<AccessLink> link) : link_(std::move(link)) {}
+  explicit DrawnAccessible(std::shared_ptr<AccessLink> link, HWND standsFor = nullptr)
+      : link_(std::move(link)), standsFor_(standsFor) {}
 
   // ---- IUnknown ----
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
@@ -99,6 +102,10 @@ class DrawnAccessible final : public IAccessible {
     if (!parent) return E_POINTER;
     *parent = nullptr;
     if (!alive()) return RPC_E_DISCONNECTED;
+    if (standsFor_) {
+      *parent = new DrawnAccessible(link_);
+      return S_OK;
+    }
     IAccessible* frame = nullptr;
     const HRESULT hr = CreateStdAccessibleObject(link_->hwnd, OBJID_WINDOW, kIidAccessible,
                                                  reinterpret_cast<void**>(&frame));
@@ -109,7 +116,7 @@ class DrawnAccessible final : public IAccessible {
   HRESULT STDMETHODCALLTYPE get_accChildCount(LONG* count) override {
     if (!count) return E_POINTER;
     if (!alive()) return RPC_E_DISCONNECTED;
-    *count = LONG(link_->tree().nodes.size());
+    *count = standsFor_ ? 0 : LONG(link_->tree().nodes.size());
     return S_OK;
   }
 
@@ -175,8 +182,10 @@ class DrawnAccessible final : public IAccessible {
     }
     return withNode(child, [&](const AccessTree& t, size_t i) {
       LONG bits = LONG(msaaState(t, i));
-      // The keyboard focus is the node's only while the window, or its native child, has the system's.
-      if (!holdsFocus(t.nodes[i])) bits &= ~LONG(STATE_SYSTEM_FOCUSED);
+      // The keyboard focus is the node's only while the window, or its native child, has the system's;
+      // the object of a native child is its node, focused while the child has the keyboard.
+      if (standsFor_ && GetFocus() == standsFor_) bits |= STATE_SYSTEM_FOCUSED;
+      if (standsFor_ ? GetFocus() != standsFor_ : !holdsFocus(t.nodes[i])) bits &= ~LONG(STATE_SYSTEM_FOCUSED);
       *state = longVariant(bits);
       return S_OK;
     });
@@ -187,6 +196,11 @@ class DrawnAccessible final : public IAccessible {
     VariantInit(focus);
     if (!alive()) return RPC_E_DISCONNECTED;
     const HWND has = GetFocus();
+    if (standsFor_) {
+      if (has != standsFor_) return S_FALSE;
+      *focus = longVariant(CHILDID_SELF);
+      return S_OK;
+    }
     const AccessTree t = link_->tree();
     if (has == link_->hwnd) {
       *focus = longVariant(t.focused >= 0 ? LONG(t.focused + 1) : LONG(CHILDID_SELF));
@@ -243,6 +257,8 @@ class DrawnAccessible final : public IAccessible {
     VariantInit(end);
     if (!alive()) return RPC_E_DISCONNECTED;
     if (start.vt != VT_I4) return E_INVALIDARG;
+    // A node alone has no children, and its siblings are the window's to find.
+    if (standsFor_) return S_FALSE;
     const LONG count = LONG(link_->tree().nodes.size()), from = start.lVal;
     if (from < 0 || from > count) return E_INVALIDARG;
     LONG to = 0;
@@ -271,6 +287,13 @@ class DrawnAccessible final : public IAccessible {
     RECT rc{};
     GetClientRect(link_->hwnd, &rc);
     if (!PtInRect(&rc, p)) return S_FALSE;
+    if (standsFor_) {
+      RECT own{};
+      GetWindowRect(standsFor_, &own);
+      if (!PtInRect(&own, POINT{x, y})) return S_FALSE;
+      *hit = longVariant(CHILDID_SELF);
+      return S_OK;
+    }
     const AccessTree t = link_->tree();
     // Nodes do not overlap where it matters; the last one holding the point wins, as in hit testing.
     for (size_t i = t.nodes.size(); i-- > 0;) {
@@ -296,8 +319,9 @@ class DrawnAccessible final : public IAccessible {
   HRESULT STDMETHODCALLTYPE put_accValue(VARIANT, BSTR) override { return E_NOTIMPL; }
 
  private:
-  bool alive() const { return link_->hwnd && IsWindow(link_->hwnd); }
-  static bool isSelf(const VARIANT& child) { return child.vt == VT_I4 && child.lVal == CHILDID_SELF; }
+  bool alive() const { return link_->hwnd && IsWindow(link_->hwnd) && (!standsFor_ || IsWindow(standsFor_)); }
+  // The window's client object itself; for a native child's object, CHILDID_SELF is its node.
+  bool isSelf(const VARIANT& child) const { return !standsFor_ && child.vt == VT_I4 && child.lVal == CHILDID_SELF; }
   bool holdsFocus(const AccessNode& n) const {
     const HWND has = GetFocus();
     return has && (has == link_->hwnd || reinterpret_cast<uintptr_t>(has) == n.window);
@@ -311,6 +335,11 @@ class DrawnAccessible final : public IAccessible {
     if (child.vt != VT_I4) return E_INVALIDARG;
     AccessTree t = link_->tree();
     t.shown = IsWindowVisible(link_->hwnd) != 0;
+    if (standsFor_) {
+      const auto node = std::ranges::find(t.nodes, reinterpret_cast<uintptr_t>(standsFor_), &AccessNode::window);
+      if (child.lVal != CHILDID_SELF || node == t.nodes.end()) return E_INVALIDARG;
+      return answer(t, size_t(node - t.nodes.begin()));
+    }
     if (child.lVal < 1 || size_t(child.lVal) > t.nodes.size()) return E_INVALIDARG;
     return answer(t, size_t(child.lVal - 1));
   }
@@ -324,6 +353,7 @@ class DrawnAccessible final : public IAccessible {
 
   LONG refs_ = 1;
   std::shared_ptr<AccessLink> link_;
+  HWND standsFor_ = nullptr;
 };
 
 }  // namespace
@@ -336,13 +366,23 @@ AccessibleWindow::~AccessibleWindow() { *link_ = AccessLink{}; }
 
 std::optional<LRESULT> AccessibleWindow::answer(HWND w, WPARAM wp, LPARAM lp) {
   if (LONG(lp) != OBJID_CLIENT || !link_->tree) return std::nullopt;
-  if (!librariesLoaded_ && !(librariesLoaded_ = systemLibrariesLoad({"oleacc.dll", "oleaut32.dll"}))) return 0;
   link_->hwnd = w;
+  return serve(wp, nullptr);
+}
+
+std::optional<LRESULT> AccessibleWindow::answerChild(HWND child, WPARAM wp, LPARAM lp) {
+  if (LONG(lp) != OBJID_CLIENT || !link_->tree) return std::nullopt;
+  link_->hwnd = GetAncestor(child, GA_PARENT);
+  return serve(wp, child);
+}
+
+LRESULT AccessibleWindow::serve(WPARAM wp, HWND standsFor) {
+  if (!librariesLoaded_ && !(librariesLoaded_ = systemLibrariesLoad({"oleacc.dll", "oleaut32.dll"}))) return 0;
   if (!asked_) {
     asked_ = true;
     announcer_.update(link_->tree(), int64_t(GetTickCount64()));
   }
-  auto* object = new DrawnAccessible(link_);
+  auto* object = new DrawnAccessible(link_, standsFor);
   const LRESULT result = LresultFromObject(kIidAccessible, wp, object);
   // The result holds its own reference when it succeeded.
   object->Release();
@@ -359,6 +399,17 @@ void AccessibleWindow::announce() {
         reinterpret_cast<uintptr_t>(GetFocus()) != now.nodes[size_t(e.node)].window)
       continue;
     NotifyWinEvent(winEventOf(e.kind), w, OBJID_CLIENT, e.node < 0 ? CHILDID_SELF : LONG(e.node + 1));
+  }
+}
+
+void AccessibleWindow::announceFocus() {
+  if (!asked_ || !link_->hwnd) return;
+  const HWND w = link_->hwnd, has = GetFocus();
+  if (has == w) {
+    const int32_t focused = link_->tree().focused;
+    NotifyWinEvent(EVENT_OBJECT_FOCUS, w, OBJID_CLIENT, focused >= 0 ? LONG(focused + 1) : LONG(CHILDID_SELF));
+  } else if (has && GetAncestor(has, GA_PARENT) == w) {
+    NotifyWinEvent(EVENT_OBJECT_FOCUS, has, OBJID_CLIENT, CHILDID_SELF);
   }
 }
 

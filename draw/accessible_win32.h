@@ -41,13 +41,23 @@ class AccessibleWindow {
   // DefWindowProc answers. 0 (no object) while the accessibility libraries cannot be loaded from
   // the system folder: the reader is refused and the program goes on.
   std::optional<LRESULT> answer(HWND w, WPARAM wp, LPARAM lp);
+  // The answer to WM_GETOBJECT for the client area of `child`, a native child window that stands
+  // for a node of the tree: that node, answered from the tree as the window's own children are.
+  std::optional<LRESULT> answerChild(HWND child, WPARAM wp, LPARAM lp);
   // Raises the WinEvents for what changed since the client was last told (AccessAnnouncer).
   void announce();
+  // Raises the focus event for what has the keyboard now: the window's focused node, or the
+  // native child that holds it; for a focus that moved without changing the tree.
+  void announceFocus();
   // The window is going: objects a client still holds answer RPC_E_DISCONNECTED from now on. A
   // window made later may be served again.
   void gone();
 
  private:
+  // Marks the window asked for (its tree is then what the reader knows) and hands out an object
+  // for its client area, or for the native child `standsFor`.
+  LRESULT serve(WPARAM wp, HWND standsFor);
+
   std::shared_ptr<AccessLink> link_;
   bool asked_ = false;
   bool librariesLoaded_ = false;

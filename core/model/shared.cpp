@@ -19,6 +19,8 @@ void setDateDraft(std::string_view text) {
   }
   if (n > 0) std::memcpy(qvDateDraftStorage, text.data(), n);
   dateDraft.len = int64_t(n);
+  // A date set answers one refused before.
+  dateRefusal.clear();
 }
 
 }  // namespace qv

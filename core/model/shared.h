@@ -39,6 +39,9 @@ inline bool pickerOpen = false;
 enum class PickerTarget { Accent = 1, Hint = 2 };
 inline PickerTarget pickerTarget = PickerTarget::Accent;
 inline double pickerHue = 0, pickerSat = 0, pickerVal = 0;
+// Why the date last typed into the date box was refused; empty when none was, or a date was set
+// since.
+inline std::string dateRefusal;
 // Local wall-clock text of the header, YYYY-MM-DD HH:MM:SS, kept by the ticker.
 inline std::string currentClock;
 

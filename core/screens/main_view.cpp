@@ -246,7 +246,11 @@ void drawPreciseModule(Canvas& c, bool wide) {
   }
   // An applied target freezes the preview until the start; the wide dock always shows the wheel hint.
   const bool frozen = !wide && textIs(st.Mode, kModePrecise) && !st.Started && st.PreciseTarget > 0;
-  c.dc.drawText(frozen ? kFrozenHint : kWheelHint, l.hint, FontId::Small, p.hint, kLineCentered);
+  // A refused date says why in the hint's place, in the text colour.
+  if (!dateRefusal.empty())
+    c.dc.drawText(dateRefusal, l.hint, FontId::Small, p.text, kLineCentered);
+  else
+    c.dc.drawText(frozen ? kFrozenHint : kWheelHint, l.hint, FontId::Small, p.hint, kLineCentered);
 }
 
 }  // namespace qv

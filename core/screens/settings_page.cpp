@@ -11,8 +11,6 @@ namespace qv {
 
 namespace {
 
-// Right edge of the page; the left cards keep their places in the wide view.
-constexpr int32_t kNormalEdge = 1117, kWideEdge = 1545;
 constexpr int32_t kPageRadius = 18, kCardRadius = 14, kRadioHoverRadius = 8;
 constexpr int32_t kRadioRing = 9, kRadioDot = 5, kRadioDotX = 16, kRadioLabelX = 31;
 constexpr int32_t kSwitchTop = 320, kSwitchStep = 68;
@@ -92,7 +90,7 @@ void systemCard(Canvas& c, int32_t edge) {
 
 void drawSettingsPage(Canvas& c, bool wide) {
   const Palette& p = c.p;
-  const int32_t edge = wide ? kWideEdge : kNormalEdge;
+  const int32_t edge = wide ? kSettingsEdgeWide : kSettingsEdge;
   c.dc.fillRound({43, 130, edge, 850}, p.panel, p.line, kPageRadius);
   c.dc.drawText("设置", {63, 150, 343, 198}, FontId::Title, p.text, textflags::kLineLeftMiddle);
   c.dc.drawText("个性化外观、窗口行为与本地数据。", {65, 204, 603, 229}, FontId::Normal, p.muted, textflags::kLineTop);
@@ -100,8 +98,7 @@ void drawSettingsPage(Canvas& c, bool wide) {
     drawPicker(c, wide);
     return;
   }
-  for (const Rect card : {Rect{63, 250, 553, 485}, Rect{63, 505, 553, 735}, Rect{573, 250, edge - 25, 735}})
-    c.dc.fillRound(card, p.card, p.line, kCardRadius);
+  for (const Rect card : settingsCards(wide)) c.dc.fillRound(card, p.card, p.line, kCardRadius);
   appearanceCard(c);
   dataCard(c);
   systemCard(c, edge);

@@ -48,6 +48,14 @@ void startEditor(std::string_view field, Rect box) {
 
 namespace {
 
+// True for a typed date that does not read as one; dateRefusal then says why. A blank box is no
+// date typed.
+bool refusedDate(std::string_view typed) {
+  if (typed.empty() || parseDate(typed)) return false;
+  dateRefusal = "无法识别日期“" + std::string(typed) + "”：请按 年-月-日 输入，例如 2026-12-31";
+  return true;
+}
+
 void commitField(std::string_view field, std::string_view text) {
   const std::optional<int64_t> n = parseInteger(text);
   if (field == "day") {
@@ -55,8 +63,8 @@ void commitField(std::string_view field, std::string_view text) {
   } else if (field == "hour") {
     if (n) setHourLive(*n, true);
   } else if (field == "date") {
-    // Taken as typed; applying the deadline is what checks it.
-    if (!text.empty()) setDateDraft(text);
+    // A blank box keeps the date; a date that does not read as one is refused, and says why.
+    if (!text.empty() && !refusedDate(text)) setDateDraft(text);
   } else if (field == "hh") {
     if (n) hhDraft = std::clamp<int64_t>(*n, 0, kLastHour);
   } else if (field == "mm") {
@@ -82,6 +90,25 @@ void finishEditor(bool commit) {
   seam().hideEditor();
   if (commit) commitField(field, text);
   seam().repaint();
+}
+
+bool onEditorKey(EditorKey key) {
+  if (activeField.empty()) return false;
+  if (key == EditorKey::Escape) {
+    finishEditor(false);
+    return true;
+  }
+  // An unreadable date stays in the box, all selected, to be put right; the reason shows.
+  if (activeField == "date") {
+    const std::optional<std::string> raw = seam().getEditorText();
+    if (raw && refusedDate(trimSpace(*raw))) {
+      seam().showEditor(*raw);
+      seam().repaint();
+      return true;
+    }
+  }
+  finishEditor(true);
+  return true;
 }
 
 }  // namespace qv

@@ -26,7 +26,13 @@ std::string fieldValue(std::string_view field);
 // Opens the editor on a field, committing any open edit first. While a countdown is started
 // only the version label opens.
 void startEditor(std::string_view field, Rect box);
-// Closes the editor; with commit, applies its trimmed text to the field. Every caller commits.
+// Closes the editor; with commit, applies its trimmed text to the field. A date that does not read
+// as one (YYYY-MM-DD, a day of the calendar) is not taken: dateRefusal says why.
 void finishEditor(bool commit);
+
+enum class EditorKey { Enter, Escape };
+// A key typed into the open editor: Enter commits and closes it (an unreadable date stays open,
+// refused), Escape closes it and the field keeps its value. False when no editor is open.
+bool onEditorKey(EditorKey key);
 
 }  // namespace qv

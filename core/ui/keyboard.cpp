@@ -8,14 +8,26 @@
 #include "core/model/countdown.h"
 #include "core/model/seam.h"
 #include "core/model/shared.h"
+#include "core/screens/screens.h"
 #include "core/ui/dispatcher.h"
 #include "core/ui/pointer.h"
 
 namespace qv {
 namespace {
 
-// Regions a pointer drags or that are not meant to be found: no stop for the keyboard.
-constexpr std::array<std::string_view, 3> kNotStops{"picker_sv", "picker_hue", "version_secret"};
+// Regions not meant to be found: no stop for the keyboard.
+constexpr std::array<std::string_view, 1> kNotStops{"version_secret"};
+
+// The button that takes a pressed one's place when the press makes it unavailable.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 3> kSuccessors{
+    {{"start", "pause"}, {"pause", "resume"}, {"resume", "pause"}}};
+
+// The hour track steps by one hour, a page by the distance between its tick marks.
+constexpr int64_t kHourPageStep = 6;
+// The colour picker's field steps by a hundredth of its range, a page by a tenth; the hue bar by
+// a degree, a page by thirty, up to its last whole degree.
+constexpr double kPickerStep = 0.01, kPickerPageStep = 0.1;
+constexpr double kHueStepDeg = 1, kHuePageStepDeg = 30, kHueLastDeg = 359;
 
 using Row = std::vector<FocusStop>;
 
@@ -58,6 +70,33 @@ std::vector<Row> rowsOf(std::vector<FocusStop> stops) {
   return rows;
 }
 
+int32_t centreY(Rect r) { return r.Top + (r.Bottom - r.Top) / 2; }
+
+bool centreIn(Rect block, Rect r) {
+  const int32_t x = r.Left + (r.Right - r.Left) / 2, y = centreY(r);
+  return x >= block.Left && x < block.Right && y >= block.Top && y < block.Bottom;
+}
+
+// The rows in reading order: without blocks, rowsOf; with them, the stops above the blocks, each
+// block's stops in turn, then the rest.
+std::vector<Row> orderedRows(std::vector<FocusStop> stops) {
+  if (focusBlocks.empty()) return rowsOf(std::move(stops));
+  const int32_t blocksTop = std::ranges::min(focusBlocks, {}, &Rect::Top).Top;
+  std::vector<std::vector<FocusStop>> inBlock(focusBlocks.size());
+  std::vector<FocusStop> above, rest;
+  for (const FocusStop& s : stops) {
+    const auto block = std::ranges::find_if(focusBlocks, [&s](Rect b) { return centreIn(b, s.r); });
+    if (block != focusBlocks.end())
+      inBlock[size_t(block - focusBlocks.begin())].push_back(s);
+    else
+      (centreY(s.r) < blocksTop ? above : rest).push_back(s);
+  }
+  std::vector<Row> rows = rowsOf(std::move(above));
+  for (std::vector<FocusStop>& group : inBlock) std::ranges::move(rowsOf(std::move(group)), std::back_inserter(rows));
+  std::ranges::move(rowsOf(std::move(rest)), std::back_inserter(rows));
+  return rows;
+}
+
 std::vector<FocusStop> flatten(const std::vector<Row>& rows) {
   std::vector<FocusStop> order;
   for (const Row& row : rows) order.insert(order.end(), row.begin(), row.end());
@@ -77,18 +116,114 @@ void focusOn(std::string_view id) {
   seam().repaint();
 }
 
+// A slider's keys: the hour track and the colour picker's field and hue bar. False for any other
+// region or key.
+bool moveSlider(std::string_view id, FocusKey key) {
+  if (id == "hour_slider") {
+    int64_t to = hourDraft;
+    switch (key) {
+      case FocusKey::Right:
+      case FocusKey::Up: to += 1; break;
+      case FocusKey::Left:
+      case FocusKey::Down: to -= 1; break;
+      case FocusKey::PageUp: to += kHourPageStep; break;
+      case FocusKey::PageDown: to -= kHourPageStep; break;
+      case FocusKey::Home: to = 0; break;
+      case FocusKey::End: to = kMaxHours; break;
+      default: return false;
+    }
+    setHourLive(to, true);  // clamped to the track there
+    return true;
+  }
+  if (id == "picker_sv") {
+    switch (key) {
+      case FocusKey::Right: pickerSat += kPickerStep; break;
+      case FocusKey::Left: pickerSat -= kPickerStep; break;
+      case FocusKey::Up: pickerVal += kPickerStep; break;
+      case FocusKey::Down: pickerVal -= kPickerStep; break;
+      case FocusKey::PageUp: pickerVal += kPickerPageStep; break;
+      case FocusKey::PageDown: pickerVal -= kPickerPageStep; break;
+      case FocusKey::Home: pickerSat = 0; break;
+      case FocusKey::End: pickerSat = 1; break;
+      default: return false;
+    }
+    pickerSat = std::clamp(pickerSat, 0.0, 1.0);
+    pickerVal = std::clamp(pickerVal, 0.0, 1.0);
+    seam().repaint();
+    return true;
+  }
+  if (id == "picker_hue") {
+    // The bar runs down from hue 0: Down moves the mark down.
+    switch (key) {
+      case FocusKey::Down:
+      case FocusKey::Right: pickerHue += kHueStepDeg; break;
+      case FocusKey::Up:
+      case FocusKey::Left: pickerHue -= kHueStepDeg; break;
+      case FocusKey::PageDown: pickerHue += kHuePageStepDeg; break;
+      case FocusKey::PageUp: pickerHue -= kHuePageStepDeg; break;
+      case FocusKey::Home: pickerHue = 0; break;
+      case FocusKey::End: pickerHue = kHueLastDeg; break;
+      default: return false;
+    }
+    pickerHue = std::clamp(pickerHue, 0.0, kHueLastDeg);
+    seam().repaint();
+    return true;
+  }
+  return false;
+}
+
+// An arrow on a choice of a yes/no switch ("set_<name>_no" or "_yes"): the choice before it
+// (left, up) or after it (right, down), selected. Empty for any other region or key.
+std::string switchChoice(std::string_view id, FocusKey key) {
+  constexpr std::string_view kNo = "_no", kYes = "_yes";
+  if (!id.starts_with("set_")) return {};
+  const std::string_view name = id.ends_with(kNo)    ? id.substr(0, id.size() - kNo.size())
+                                : id.ends_with(kYes) ? id.substr(0, id.size() - kYes.size())
+                                                     : std::string_view();
+  if (name.empty()) return {};
+  switch (key) {
+    case FocusKey::Left:
+    case FocusKey::Up: return std::string(name) + std::string(kNo);
+    case FocusKey::Right:
+    case FocusKey::Down: return std::string(name) + std::string(kYes);
+    default: return {};
+  }
+}
+
+ScreenKind screenInView() {
+  if (pickerOpen) return ScreenKind::Picker;
+  return settingsOpen ? ScreenKind::Settings : ScreenKind::Main;
+}
+
+// Where the focus goes when the screen in view changes from `was` to `now`: a new screen's first
+// item, or the button that opened the screen that closed.
+std::string_view focusAfterScreenChange(ScreenKind was, ScreenKind now) {
+  if (now == ScreenKind::Picker) return "picker_sv";
+  if (now == ScreenKind::Settings) {
+    if (was == ScreenKind::Main) return "custom_accent";
+    return pickerTarget == PickerTarget::Hint ? "custom_hint" : "custom_accent";
+  }
+  return "settings";
+}
+
+bool disabledHit(std::string_view id) {
+  for (int64_t i = 0; i < hits.len; ++i)
+    if (hits.ptr[i].id.view() == id) return !hits.ptr[i].enabled;
+  return false;
+}
+
 }  // namespace
 
-std::vector<FocusStop> readingOrder(const HitList& hits) { return flatten(rowsOf(stopsOf(hits))); }
+std::vector<FocusStop> readingOrder(const HitList& hits) { return flatten(orderedRows(stopsOf(hits))); }
 
-std::vector<FocusStop> presentedOrder(const HitList& hits) { return flatten(rowsOf(stopsOf(hits, true))); }
+std::vector<FocusStop> presentedOrder(const HitList& hits) { return flatten(orderedRows(stopsOf(hits, true))); }
 
 bool pressRegion(std::string_view id) {
   if (!enabledHit(id)) return false;
   focusOn(id);
   if (openInputBox(id)) return true;
-  // The hour track moves with the arrow keys; the picker's surfaces are no stops.
-  if (id != "hour_slider") invoke(id);
+  // Sliders move with the arrow keys.
+  if (id != "hour_slider" && id != "picker_sv" && id != "picker_hue") invoke(id);
   seam().repaint();
   return true;
 }
@@ -100,7 +235,7 @@ std::string_view nextFocus(const HitList& hits, std::string_view focus, Rect las
   // A focus that is gone stands in the order where it was, as an empty id, so that the keys go on
   // from there.
   if (!known && !focus.empty()) stops.push_back({{}, lastRect});
-  const std::vector<FocusStop> order = flatten(rowsOf(std::move(stops)));
+  const std::vector<FocusStop> order = flatten(orderedRows(std::move(stops)));
   const auto at = std::ranges::find(order, known ? focus : std::string_view(), &FocusStop::id);
   if (at == order.end()) return backwards ? order.back().id : order.front().id;
   const auto n = std::ptrdiff_t(order.size()), i = at - order.begin();
@@ -110,7 +245,7 @@ std::string_view nextFocus(const HitList& hits, std::string_view focus, Rect las
 }
 
 std::string_view rowNeighbour(const HitList& hits, std::string_view focus, int step) {
-  for (const Row& row : rowsOf(stopsOf(hits))) {
+  for (const Row& row : orderedRows(stopsOf(hits))) {
     const auto at = std::ranges::find(row, focus, &FocusStop::id);
     if (at == row.end()) continue;
     const std::ptrdiff_t i = (at - row.begin()) + step;
@@ -129,22 +264,33 @@ bool onFocusKey(FocusKey key) {
       return true;
     }
     case FocusKey::Press: return pressRegion(std::string(focusID));
-    case FocusKey::Left:
-    case FocusKey::Right: {
-      const int step = key == FocusKey::Left ? -1 : 1;
-      if (!enabledHit(focusID)) return false;
-      if (focusID == "hour_slider") {
-        setHourLive(hourDraft + step, true);
-        focusOn(std::string(focusID));
-        return true;
-      }
-      const std::string_view next = rowNeighbour(hits, focusID, step);
-      if (next.empty()) return false;
-      focusOn(std::string(next));
-      return true;
-    }
+    default: break;
   }
-  return false;
+  if (!enabledHit(focusID)) return false;
+  if (moveSlider(focusID, key)) {
+    focusOn(std::string(focusID));
+    return true;
+  }
+  if (const std::string choice = switchChoice(focusID, key); !choice.empty()) return pressRegion(choice);
+  if (key != FocusKey::Left && key != FocusKey::Right) return false;
+  const std::string_view next = rowNeighbour(hits, focusID, key == FocusKey::Left ? -1 : 1);
+  if (next.empty()) return false;
+  focusOn(std::string(next));
+  return true;
+}
+
+void afterFrame() {
+  focusBlocks = readingBlocks(fullscreen);
+  const ScreenKind was = std::exchange(shownScreen, screenInView());
+  if (!focusShown) return;
+  std::string_view to;
+  if (shownScreen != was) {
+    to = focusAfterScreenChange(was, shownScreen);
+  } else if (disabledHit(focusID)) {
+    const auto successor = std::ranges::find(kSuccessors, std::string_view(focusID), [](const auto& s) { return s.first; });
+    if (successor != kSuccessors.end()) to = successor->second;
+  }
+  if (!to.empty() && enabledHit(to)) focusOn(std::string(to));
 }
 
 void onPointerPress(std::string_view id) {

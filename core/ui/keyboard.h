@@ -1,7 +1,7 @@
 // The keyboard on the drawn regions: Tab and Shift+Tab move a focus through the enabled regions
 // of the last frame in reading order, Enter and Space press the focused one as a click does, the
-// arrow keys move along its row (or the hour along the track). The focus ring shows once a key
-// was used and hides again at the next click.
+// arrow keys move along its row (or a slider, or a yes/no switch's choice). The focus ring shows
+// once a key was used and hides again at the next click.
 #pragma once
 
 #include <string>
@@ -16,6 +16,11 @@ namespace qv {
 inline std::string focusID;      // the region the keyboard acts on; empty when none yet
 inline Rect focusRect;           // where it was last, to go on from when it disappears
 inline bool focusShown = false;  // the ring shows: a key moved or used the focus
+// The blocks of the last frame whose stops are read together (readingBlocks when it was drawn).
+inline std::vector<Rect> focusBlocks;
+// The screens a focus moves between, shallowest first; the one the last frame showed.
+enum class ScreenKind { Main, Settings, Picker };
+inline ScreenKind shownScreen = ScreenKind::Main;
 
 // One region the keyboard can reach.
 struct FocusStop {
@@ -26,8 +31,9 @@ struct FocusStop {
 
 // The enabled regions the keyboard reaches, each id once, in reading order: rows from top to
 // bottom, each left to right. A region belongs to the row of the topmost region not yet placed
-// when its vertical centre lies within that region's height. Drag surfaces of the colour picker
-// and the hidden version label are left out.
+// when its vertical centre lies within that region's height. Where the frame has reading blocks,
+// the regions above them come first, then each block's in turn, then the rest. The hidden
+// version label is left out.
 std::vector<FocusStop> readingOrder(const HitList& hits);
 // The same regions with the disabled ones among them, in the same order: what a screen reader
 // presents.
@@ -37,9 +43,11 @@ std::vector<FocusStop> presentedOrder(const HitList& hits);
 // was; from none, the first (last). Empty only when no region is reachable.
 std::string_view nextFocus(const HitList& hits, std::string_view focus, Rect lastRect, bool backwards);
 // The neighbour in the focus's row to the left (step -1) or right (+1); empty at the row's end.
+// The arrows move along a row, except on a slider, which they move (and Page Up, Page Down, Home
+// and End with it), and on a yes/no switch, whose choice they select.
 std::string_view rowNeighbour(const HitList& hits, std::string_view focus, int step);
 
-enum class FocusKey { Tab, ShiftTab, Press, Left, Right };
+enum class FocusKey { Tab, ShiftTab, Press, Left, Right, Up, Down, Home, End, PageUp, PageDown };
 // Handles a key on the main window's last frame; false when it did nothing.
 bool onFocusKey(FocusKey key);
 // Enter or Space on a region, as a screen reader's default action is too: the focus moves to it
@@ -47,5 +55,10 @@ bool onFocusKey(FocusKey key);
 bool pressRegion(std::string_view id);
 // A click hides the ring; the keyboard goes on from the clicked region.
 void onPointerPress(std::string_view id);
+// Called once a frame is published: takes the frame's reading blocks, and, while the keyboard or a
+// screen reader leads (the ring shows), moves the focus where a user expects it: to a screen's
+// first item when it opens, back to its opener when it closes, and from a button the frame shows
+// unavailable to the one that took its place (start to pause, pause to resume, resume to pause).
+void afterFrame();
 
 }  // namespace qv

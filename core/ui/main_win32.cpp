@@ -217,7 +217,11 @@ AccessibleWindow access(
     [] {
       RECT rc{};
       GetClientRect(hwnd, &rc);
-      return coreAccessTree(hits, hitLabels, rc.right, rc.bottom, reinterpret_cast<uintptr_t>(editor));
+      AccessTree tree = coreAccessTree(hits, hitLabels, rc.right, rc.bottom, reinterpret_cast<uintptr_t>(editor));
+      // The box being edited holds what is typed so far.
+      for (AccessNode& node : tree.nodes)
+        if (node.window) node.value = getEditorText().value_or("");
+      return tree;
     },
     [](const AccessNode& node) {
       if (!PostMessageW(hwnd, kReaderPressMessage, 0, 0)) return false;
@@ -277,12 +281,15 @@ void onDpiChanged(HWND w, int32_t newDpi, const RECT* suggested) {
   redraw();
 }
 
+// Escape is a key used: the focus goes back to the opener of what it closed, with the ring.
 bool onEscape() {
   if (pickerOpen) {
     pickerOpen = false;
+    focusShown = true;
     redraw();
   } else if (settingsOpen) {
     settingsOpen = false;
+    focusShown = true;
     redraw();
   } else if (fullscreen) {
     toggleFullscreen();
@@ -306,19 +313,46 @@ bool onKeyDown(WPARAM key) {
     case VK_SPACE: return onFocusKey(FocusKey::Press);
     case VK_LEFT: return onFocusKey(FocusKey::Left);
     case VK_RIGHT: return onFocusKey(FocusKey::Right);
+    case VK_UP: return onFocusKey(FocusKey::Up);
+    case VK_DOWN: return onFocusKey(FocusKey::Down);
+    case VK_HOME: return onFocusKey(FocusKey::Home);
+    case VK_END: return onFocusKey(FocusKey::End);
+    case VK_PRIOR: return onFocusKey(FocusKey::PageUp);
+    case VK_NEXT: return onFocusKey(FocusKey::PageDown);
     default: return false;
   }
 }
 
-// Tab leaves the inline editor, committing it, and moves on as it does from the window.
+// Tab leaves the inline editor, committing it, and moves on as it does from the window; Enter
+// commits it, Escape drops what was typed. A screen reader gets the control's object from the
+// window's tree, and hears of the focus it takes.
 LRESULT CALLBACK editorProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_KEYDOWN && wp == VK_TAB) {
-    SetFocus(hwnd);
-    onKeyDown(wp);
-    return 0;
+  switch (msg) {
+    case WM_KEYDOWN:
+      if (wp == VK_TAB) {
+        SetFocus(hwnd);
+        onKeyDown(wp);
+        return 0;
+      }
+      if (wp == VK_RETURN || wp == VK_ESCAPE) {
+        onEditorKey(wp == VK_RETURN ? EditorKey::Enter : EditorKey::Escape);
+        return 0;
+      }
+      break;
+    // The edit control would beep at the keys it cannot take.
+    case WM_CHAR:
+      if (wp == L'\t' || wp == L'\r' || wp == 0x1B) return 0;
+      break;
+    case WM_GETOBJECT:
+      if (const std::optional<LRESULT> object = access.answerChild(w, wp, lp)) return *object;
+      break;
+    case WM_SETFOCUS: {
+      const LRESULT done = CallWindowProcW(editorBaseProc, w, msg, wp, lp);
+      access.announceFocus();
+      return done;
+    }
+    default: break;
   }
-  // The edit control would beep at a Tab it cannot take.
-  if (msg == WM_CHAR && wp == L'\t') return 0;
   return CallWindowProcW(editorBaseProc, w, msg, wp, lp);
 }
 
@@ -368,6 +402,7 @@ std::optional<LRESULT> windowMessage(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       paint(w, back, frameMemo, st, fullscreen, frameHits, drawScreen);
       publishHits(hits, frameHits);
       hitLabels = frameLabels;
+      afterFrame();
       access.announce();
       return 0;
     case WM_CLOSE: closeWindow(); return 0;
@@ -380,6 +415,8 @@ std::optional<LRESULT> windowMessage(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_GETOBJECT: return access.answer(w, wp, lp);
     case kReaderPressMessage: pressForReaders(); return 0;
+    // Back from the editor or from another window: the reader hears where the keyboard is.
+    case WM_SETFOCUS: access.announceFocus(); return std::nullopt;
     default: return std::nullopt;
   }
 }
@@ -413,7 +450,10 @@ std::optional<LRESULT> inputMessage(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_LBUTTONDOWN:
       // Taking the focus from the editor closes it and commits its text first.
       if (editor && GetFocus() == editor) SetFocus(w);
-      onButtonDown(logicalPoint(w, lp, logicalSize(fullscreen)));
+      // A user's click has activated the window first; a click sent by another program (the
+      // host's compact timer) finds the keyboard elsewhere.
+      onButtonDown(logicalPoint(w, lp, logicalSize(fullscreen)),
+                   GetFocus() == w ? ClickSource::User : ClickSource::Remote);
       return 0;
     case WM_LBUTTONUP: onButtonUp(logicalPoint(w, lp, logicalSize(fullscreen))); return 0;
     case WM_MOUSEWHEEL: wheelAdjust(GET_WHEEL_DELTA_WPARAM(wp)); return 0;

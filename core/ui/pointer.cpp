@@ -127,9 +127,10 @@ CursorChoice onMouseMove(Point p) {
   return id.empty() ? CursorChoice::Arrow : CursorChoice::Hand;
 }
 
-void onButtonDown(Point p) {
+void onButtonDown(Point p, ClickSource source) {
   const std::string_view id = hitAt(hits, p.X, p.Y);
-  onPointerPress(id);
+  // Another program's click is no sign of where the user is: the keyboard stays.
+  if (source == ClickSource::User) onPointerPress(id);
   beginHit(id, p.X, p.Y);
 }
 

@@ -35,7 +35,10 @@ void wheelAdjust(int32_t delta);
 // drag, the hand over an enabled region, else the arrow.
 enum class CursorChoice { Keep, Arrow, Hand };
 CursorChoice onMouseMove(Point p);
-void onButtonDown(Point p);
+// Who pressed: the user, or another program sending the window a click (the host carries out its
+// widget's buttons so) while the keyboard is elsewhere.
+enum class ClickSource { User, Remote };
+void onButtonDown(Point p, ClickSource source = ClickSource::User);
 void onButtonUp(Point p);
 
 }  // namespace qv

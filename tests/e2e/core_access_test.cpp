@@ -188,6 +188,33 @@ TEST_F(CoreAccess, DefaultActionsRunACountdownAndTheTextTellsTheTimeLeft) {
   EXPECT_GT(back->w, settings.named("返回主界面")->w) << "the wide canvas fills a larger client";
 }
 
+TEST_F(CoreAccess, TheOpenEditorIsReadByItsFieldsLabelAndWhatItHolds) {
+  const Point tab = screenOfRegion(w, "tab_precise"), date = screenOfRegion(w, "edit_date", {kModePrecise});
+  ASSERT_TRUE(clickAt(tab.X, tab.Y));
+  ASSERT_TRUE(clickAt(date.X, date.Y));
+  // What a reader fetches from the focused edit control itself.
+  const auto readEditor = [&] {
+    const CommandResult r = probe("child " + std::to_string(w.hwnd) + " Edit shown 5000");
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    std::string line = r.out.substr(0, r.out.find('\n'));
+    if (line.ends_with('\r')) line.pop_back();
+    return fields(line, '\t');
+  };
+  auto e = readEditor();
+  EXPECT_EQ(number(e, "role"), kRoleText);
+  EXPECT_EQ(e["name"], "目标日期");
+  EXPECT_EQ(e["value"].size(), 10u) << "the date shown, YYYY-MM-DD: " << e["value"];
+  EXPECT_TRUE(number(e, "state", 16) & kFocused) << e["state"];
+  ASSERT_TRUE(run("xdotool type --delay 50 2027-01-02").exitCode == 0);
+  for (int i = 0; i < 20 && e["value"] != "2027-01-02"; ++i, sleepMs(150)) e = readEditor();
+  EXPECT_EQ(e["value"], "2027-01-02") << "what is typed, before it is committed";
+  // The window's own tree stands for it by the same name.
+  const Reading t = readTree(w);
+  const Child* node = t.named("目标日期");
+  ASSERT_TRUE(node);
+  EXPECT_EQ(node->value, "2027-01-02");
+}
+
 TEST_F(CoreAccess, NothingIsAnnouncedBeforeAClientAskedThenTheTimeLeftAndTheFocus) {
   // A countdown started with real clicks, so that no client has asked for the window's object.
   ASSERT_TRUE(clickAt(w.originX + 5, w.originY + 5));

@@ -107,6 +107,32 @@ uint32_t closestInk(const std::vector<uint32_t>& px, const std::vector<uint32_t>
   return best;
 }
 
+// Takes screenshots until `ok` holds for one (the window paints soon after a change, but not at
+// once), within kWaitMs; the last one either way, nothing when none could be taken.
+std::optional<std::string> shotUntil(const std::string& name, const std::function<bool(const std::string&)>& ok) {
+  std::optional<std::string> shot;
+  const int64_t end = nowMs() + kWaitMs;
+  do {
+    shot = screenshot(name);
+    if (shot && ok(*shot)) break;
+    sleepMs(100);
+  } while (nowMs() < end);
+  return shot;
+}
+
+// Looks for a window of the class until `ok` holds for it, within kWaitMs; the last one found.
+std::optional<WindowInfo> windowUntil(const WineApp& app, const std::function<bool(const WindowInfo&)>& ok,
+                                      bool visibleOnly = true) {
+  std::optional<WindowInfo> w;
+  const int64_t end = nowMs() + kWaitMs;
+  do {
+    w = app.findWindow(kCoreWindowClass, 500, visibleOnly);
+    if (w && ok(*w)) break;
+    sleepMs(100);
+  } while (nowMs() < end);
+  return w;
+}
+
 class CoreUi : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(start()); }
@@ -176,19 +202,22 @@ class CoreUi : public ::testing::Test {
     s.Mode = modeText(decoded->mode);
     s.VersionOverride = internText(decoded->versionOverride);
     const RecordingPainter dc = drawNatively(s, {decoded->mode == kModeNone ? kModeDay : std::string_view(decoded->mode)});
-    sleepMs(400);  // the next paint
-    const auto shot = screenshot("core_ui_" + std::string(step));
-    ASSERT_TRUE(shot);
-    const auto shown = [&](Point logical) { return pixelAt(*shot, logicalToScreen(win, logical).X, logicalToScreen(win, logical).Y); };
+    // Each footer button's fill, left of its centred label and clear of the rounded border.
+    std::vector<std::pair<Point, uint32_t>> fills;
     for (std::string_view id : {"start", "pause", "resume", "reset"}) {
       const Rect r = regionOf(id);
       const auto call = std::find_if(dc.calls.begin(), dc.calls.end(), [&](const DrawCall& d) {
         return d.kind == DrawCall::Kind::Round && d.r.Left == r.Left && d.r.Top == r.Top && d.r.Right == r.Right;
       });
       ASSERT_NE(call, dc.calls.end()) << id;
-      // Left of the centred label, clear of the rounded border.
-      EXPECT_EQ(shown({r.Left + 14, (r.Top + r.Bottom) / 2}), screenRgb(call->color)) << step << ": footer " << id;
+      fills.emplace_back(logicalToScreen(win, {r.Left + 14, (r.Top + r.Bottom) / 2}), screenRgb(call->color));
     }
+    const auto fillsShown = [&](const std::string& png) {
+      return std::ranges::all_of(fills, [&](const auto& f) { return pixelAt(png, f.first.X, f.first.Y) == f.second; });
+    };
+    const auto shot = shotUntil("core_ui_" + std::string(step), fillsShown);
+    ASSERT_TRUE(shot);
+    for (const auto& [at, fill] : fills) EXPECT_EQ(pixelAt(*shot, at.X, at.Y), fill) << step << ": footer at " << at.X;
     const DrawCall* pill = pillCall(dc);
     ASSERT_TRUE(pill);
     const Point a = logicalToScreen(win, {pill->r.Left, pill->r.Top});
@@ -274,7 +303,8 @@ TEST_F(CoreUi, HourBoxClampsTypedValueAndSliderFollowsTheDrag) {
   click("tab_hour");
   moveTo(screenOf("edit_hour", hours));
   ASSERT_TRUE(xdo("click 1"));
-  sleepMs(300);
+  // Keys go to the editor once it shows.
+  ASSERT_EQ(probe("child " + std::to_string(win.hwnd) + " Edit shown 5000").exitCode, 0);
   ASSERT_TRUE(xdo("type --delay 50 25"));
   // A click on an empty spot takes the focus and commits the text.
   click("tab_hour");
@@ -298,6 +328,30 @@ TEST_F(CoreUi, HourBoxClampsTypedValueAndSliderFollowsTheDrag) {
   j = waitState([&](const json& s) { return s["hours"] == expected; }, "hours from the drag");
   EXPECT_EQ(j["total_ms"], expected * 3'600'000LL);
   EXPECT_EQ(j["started"], false);
+  quit();
+}
+
+// ---- The inline editor by keys ----
+
+TEST_F(CoreUi, EnterCommitsTheEditorAndEscapeDropsWhatWasTyped) {
+  const View hours{kModeHour};
+  // Keys go to the editor once it shows.
+  const auto openEditor = [&] {
+    click("edit_hour", hours);
+    return probe("child " + std::to_string(win.hwnd) + " Edit shown 5000").exitCode == 0;
+  };
+  click("tab_hour");
+  ASSERT_TRUE(openEditor());
+  ASSERT_TRUE(xdo("type --delay 50 5"));
+  ASSERT_TRUE(xdo("key Return"));
+  waitState([](const json& s) { return s["mode"] == "hour" && s["hours"] == 5; }, "5 hours committed by Enter");
+
+  ASSERT_TRUE(openEditor());
+  ASSERT_TRUE(xdo("type --delay 50 9"));
+  ASSERT_TRUE(xdo("key Escape"));
+  // Had the 9 stayed in an open editor, this click would commit it first and make 10.
+  click("hour_plus", hours);
+  waitState([](const json& s) { return s["hours"] == 6; }, "the typed 9 dropped, 5 + 1 hours");
   quit();
 }
 
@@ -336,18 +390,18 @@ TEST_F(CoreUi, QuickTargetWheelApplyAndStartAPreciseCountdown) {
 // ---- Window switches ----
 
 TEST_F(CoreUi, F11FillsTheScreenAndEscapeRestores) {
-  ASSERT_TRUE(xdo("key F11"));
-  sleepMs(800);
-  auto w = app.findWindow(kCoreWindowClass);
-  ASSERT_TRUE(w);
   const auto screen = run("xdotool getdisplaygeometry");
+  ASSERT_TRUE(xdo("key F11"));
+  auto w = windowUntil(app, [&](const WindowInfo& i) {
+    return std::to_string(i.clientW) + " " + std::to_string(i.clientH) + "\n" == screen.out;
+  });
+  ASSERT_TRUE(w);
   EXPECT_EQ(std::to_string(w->clientW) + " " + std::to_string(w->clientH) + "\n", screen.out);
   EXPECT_EQ(w->originX, 0);
   EXPECT_EQ(w->originY, 0);
 
   ASSERT_TRUE(xdo("key Escape"));
-  sleepMs(800);
-  w = app.findWindow(kCoreWindowClass);
+  w = windowUntil(app, [&](const WindowInfo& i) { return i.clientW == win.clientW && i.clientH == win.clientH; });
   ASSERT_TRUE(w);
   EXPECT_EQ(w->clientW, win.clientW);
   EXPECT_EQ(w->clientH, win.clientH);
@@ -386,13 +440,14 @@ TEST_F(CoreUi, TheKeyboardAloneChoosesSevenDaysAndStarts) {
   State chosen = decoded->st;
   chosen.Mode = modeText(decoded->mode);
   ASSERT_TRUE(keys("Tab", tabsBetween(chosen, "day_7", "start")));
-  sleepMs(400);  // the frame with the ring on start
-  const auto shot = screenshot("core_keyboard_start_focused");
-  ASSERT_TRUE(shot);
   // The ring: kFocusRingGap outside start's left edge, in the ring colour of the theme.
   const Rect start = regionOf("start");
   const Point ring = logicalToScreen(win, {start.Left - kFocusRingGap, (start.Top + start.Bottom) / 2});
-  EXPECT_EQ(pixelAt(*shot, ring.X, ring.Y), screenRgb(focusRingColor(palette(chosen)))) << "no focus ring on start";
+  const uint32_t ringColour = screenRgb(focusRingColor(palette(chosen)));
+  const auto shot = shotUntil("core_keyboard_start_focused",
+                              [&](const std::string& png) { return pixelAt(png, ring.X, ring.Y) == ringColour; });
+  ASSERT_TRUE(shot);
+  EXPECT_EQ(pixelAt(*shot, ring.X, ring.Y), ringColour) << "no focus ring on start";
 
   ASSERT_TRUE(keys("space", 1));
   j = waitState([](const json& s) { return s["started"] == true && s["running"] == true; }, "started by the keyboard");
@@ -453,9 +508,7 @@ TEST_F(CoreUi, CloseToTrayThenQuitAndTheRunContinuesAfterRestart) {
   waitState([](const json& s) { return s["close_to_tray"] == true; }, "close to tray on");
 
   ASSERT_TRUE(app.postClose(win.hwnd));
-  sleepMs(800);
-  EXPECT_FALSE(app.findWindow(kCoreWindowClass, 500)) << "still visible after a close to the tray";
-  const auto hidden = app.findWindow(kCoreWindowClass, 500, false);
+  const auto hidden = windowUntil(app, [](const WindowInfo& i) { return !i.visible; }, false);
   ASSERT_TRUE(hidden);
   EXPECT_FALSE(hidden->visible);
   EXPECT_FALSE(app.waitExit(0)) << "the process ended";

@@ -57,6 +57,11 @@
 //                                                  window= (1 when a native window stands for it)
 //                                                  action= name= value=; with NAME, then the default
 //                                                  action of the first child of that name: pressed=HRESULT
+//   probe child HWND CLASS shown|hidden TIMEOUT_MS -> waits until the window's first child of CLASS
+//                                                  is shown (hidden), then prints, tab-separated,
+//                                                  hwnd= and for a shown one its client object as
+//                                                  a screen reader fetches it from the child itself:
+//                                                  role= state= (hex) name= value=; exit 3 on time-out
 //   probe events HWND BEFORE_MS AFTER_MS         -> prints the window's client WinEvents, a line each
 //                                                  (ms= event= child=), for BEFORE_MS ms, then "asked
 //                                                  ms=N" when it asks for the client object and
@@ -504,6 +509,33 @@ int accessible(HWND w, const wchar_t* pressName) {
   return rc;
 }
 
+int childObject(HWND parent, const wchar_t* cls, bool shown, DWORD timeoutMs) {
+  const DWORD start = GetTickCount();
+  HWND child = nullptr;
+  while (!(child = FindWindowExW(parent, nullptr, cls, nullptr)) || (IsWindowVisible(child) != FALSE) != shown) {
+    if (GetTickCount() - start >= timeoutMs) return 3;
+    Sleep(20);
+  }
+  std::printf("hwnd=%llu", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(child)));
+  if (!shown) {
+    std::printf("\n");
+    return 0;
+  }
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  IAccessible* acc = clientObject(child);
+  if (!acc) {
+    std::printf("\n");
+    return 1;
+  }
+  const VARIANT self = childVariant(CHILDID_SELF);
+  std::printf("\trole=%ld\tstate=%lx\tname=%s\tvalue=%s\n", numberOf([&](VARIANT* v) { return acc->get_accRole(self, v); }),
+              static_cast<unsigned long>(numberOf([&](VARIANT* v) { return acc->get_accState(self, v); })),
+              textOf([&](BSTR* t) { return acc->get_accName(self, t); }).c_str(),
+              textOf([&](BSTR* t) { return acc->get_accValue(self, t); }).c_str());
+  acc->Release();
+  return 0;
+}
+
 DWORD eventsStart = 0;
 
 void CALLBACK onWinEvent(HWINEVENTHOOK, DWORD event, HWND, LONG object, LONG child, DWORD, DWORD) {
@@ -634,6 +666,8 @@ int wmain(int argc, wchar_t** argv) {
   if (cmd == L"copies" && argc == 8)
     return copies(_wtoi(argv[2]), std::wcstoul(argv[3], nullptr, 10), argv[4], argv[5], argv[6], argv[7]);
   if (cmd == L"access" && (argc == 3 || argc == 4)) return accessible(toHwnd(argv[2]), argc == 4 ? argv[3] : nullptr);
+  if (cmd == L"child" && argc == 6)
+    return childObject(toHwnd(argv[2]), argv[3], std::wstring(argv[4]) == L"shown", std::wcstoul(argv[5], nullptr, 10));
   if (cmd == L"events" && argc == 5)
     return winEvents(toHwnd(argv[2]), std::wcstoul(argv[3], nullptr, 10), std::wcstoul(argv[4], nullptr, 10));
   if (cmd == L"msgbox" && (argc == 4 || argc == 5))

@@ -61,23 +61,73 @@ TEST_F(UiTest, CommitsClampTrimAndIgnoreNonNumbers) {
   }
 }
 
-TEST_F(UiTest, DateIsTakenUnvalidatedButNeverBlankAndVersionMayBeBlank) {
-  setDateDraft("2026-03-01");
+TEST_F(UiTest, ADateIsTakenOnlyWhenItReadsAsOneAndVersionMayBeBlank) {
+  struct Case {
+    std::string_view typed, draftAfter;
+    bool refused;
+  } cases[] = {
+      {" 2026-12-31 ", "2026-12-31", false}, {"2028-02-29", "2028-02-29", false},
+      {"2026-02-30", "2026-03-01", true},    {"2026/12/31", "2026-03-01", true},
+      {"2026-1-5", "2026-03-01", true},      {"明天", "2026-03-01", true},
+      {"  ", "2026-03-01", false},
+  };
+  for (const Case& c : cases) {
+    setDateDraft("2026-03-01");
+    dateRefusal.clear();
+    startEditor("date", kBox);
+    win.editorText = c.typed;
+    finishEditor(true);
+    EXPECT_EQ(dateDraft.view(), c.draftAfter) << c.typed;
+    EXPECT_EQ(!dateRefusal.empty(), c.refused) << c.typed;
+    if (c.refused) {
+      EXPECT_NE(dateRefusal.find(trimSpace(c.typed)), std::string::npos) << "names what was typed";
+    }
+  }
+  // A date taken later clears the reason.
   startEditor("date", kBox);
-  win.editorText = " 2026-02-30 ";
+  win.editorText = "2027-01-01";
   finishEditor(true);
-  EXPECT_EQ(dateDraft.view(), "2026-02-30");
-
-  startEditor("date", kBox);
-  win.editorText = "  ";
-  finishEditor(true);
-  EXPECT_EQ(dateDraft.view(), "2026-02-30");
+  EXPECT_EQ(dateRefusal, "");
 
   versionDraft = "v1.4.00";
   startEditor("version", kBox);
   win.editorText = "";
   finishEditor(true);
   EXPECT_EQ(versionDraft, "");
+}
+
+TEST_F(UiTest, EnterCommitsEscapeCancelsAndAnUnreadableDateStaysOpen) {
+  hourDraft = 3;
+  startEditor("hour", kBox);
+  win.editorText = "7";
+  EXPECT_TRUE(onEditorKey(EditorKey::Enter));
+  EXPECT_EQ(hourDraft, 7);
+  EXPECT_FALSE(win.editorShown);
+  EXPECT_TRUE(activeField.empty());
+
+  startEditor("hour", kBox);
+  win.editorText = "9";
+  EXPECT_TRUE(onEditorKey(EditorKey::Escape));
+  EXPECT_FALSE(win.editorShown);
+  EXPECT_TRUE(activeField.empty());
+  finishEditor(true);  // the focus leaving the hidden control afterwards
+  EXPECT_EQ(hourDraft, 7) << "the typed text is dropped";
+
+  setDateDraft("2026-03-01");
+  startEditor("date", kBox);
+  win.editorText = "2026-13-01";
+  win.editorShown = false;
+  EXPECT_TRUE(onEditorKey(EditorKey::Enter));
+  EXPECT_EQ(activeField, "date") << "left open to be put right";
+  EXPECT_TRUE(win.editorShown);
+  EXPECT_EQ(win.editorText, "2026-13-01");
+  EXPECT_NE(dateRefusal, "");
+  EXPECT_EQ(dateDraft.view(), "2026-03-01");
+  EXPECT_TRUE(onEditorKey(EditorKey::Escape));
+  EXPECT_TRUE(activeField.empty());
+  EXPECT_EQ(dateDraft.view(), "2026-03-01");
+
+  EXPECT_FALSE(onEditorKey(EditorKey::Enter)) << "no editor open";
 }
 
 TEST_F(UiTest, OpeningAnotherFieldCommitsTheFirst) {

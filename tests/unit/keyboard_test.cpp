@@ -2,9 +2,11 @@
 #include <string>
 #include <vector>
 
+#include "core/canvas/canvas_size.h"
 #include "core/canvas/palette.h"
 #include "core/model/countdown.h"
 #include "core/screens/screens.h"
+#include "core/ui/access_tree.h"
 #include "draw/recording_painter.h"
 #include "ui_test_support.h"
 
@@ -15,14 +17,24 @@ using test::UiTest;
 
 class KeyboardTest : public UiTest {
  protected:
-  // Draws the main window's frame into the shared region list, as a paint does.
+  // Draws the main window's frame into the shared region list with its labels and publishes it,
+  // as a paint does.
   void frame() {
     painter.calls.clear();
     resetHits(hits);
+    hitLabels.clear();
     const std::string_view ring = focusShown ? std::string_view(focusID) : std::string_view();
-    Canvas c{painter, palette(st), hits, internText, PointerState{hoverID, pressedID, ring}, activeField, fullscreen};
+    Canvas c{painter, palette(st), hits, internText, PointerState{hoverID, pressedID, ring}, activeField, fullscreen,
+             &hitLabels};
     drawFrame(c);
+    afterFrame();
   }
+  // Tabs until the focus is on `id`, at most once round.
+  void tabTo(std::string_view id) {
+    for (int i = 0; focusID != id && i < 60; ++i) ASSERT_TRUE(key(FocusKey::Tab));
+    ASSERT_EQ(focusID, id);
+  }
+  AccessTree readerTree() const { return coreAccessTree(hits, hitLabels, normalW, normalH, 0); }
   // A key, then the frame it causes.
   bool key(FocusKey k) {
     const bool handled = onFocusKey(k);
@@ -66,19 +78,216 @@ TEST_F(KeyboardTest, TabFollowsTheReadingOrderOfTheDrawnRegions) {
 
 TEST_F(KeyboardTest, AKeyboardOnlyRunStartsTheCountdownThroughTheClickPath) {
   frame();
-  while (focusID != "day_7") ASSERT_TRUE(key(FocusKey::Tab));
+  tabTo("day_7");
   ASSERT_TRUE(key(FocusKey::Press));
   EXPECT_EQ(dayDraft, 7);
   EXPECT_EQ(st.TotalMs, 7 * kDayMs) << "the 7-day choice is taken";
   // Start is enabled now and comes after the module in the reading order.
-  for (int i = 0; focusID != "start" && i < 40; ++i) ASSERT_TRUE(key(FocusKey::Tab));
-  ASSERT_EQ(focusID, "start");
+  tabTo("start");
   ASSERT_TRUE(key(FocusKey::Press));
   EXPECT_TRUE(st.Started);
   EXPECT_TRUE(st.Running);
-  // Start is disabled now: the next Tab goes on from where it was, to pause.
+}
+
+TEST_F(KeyboardTest, TheFocusTakesThePlaceOfThePressedButtonAndIsAnnounced) {
+  setDay(7);
+  frame();
+  tabTo("start");
+  AccessAnnouncer announcer;
+  announcer.update(readerTree(), 0);
+  // Each press makes the pressed button unavailable; the one in its place takes the focus.
+  const std::pair<std::string_view, std::string_view> steps[] = {
+      {"start", "pause"}, {"pause", "resume"}, {"resume", "pause"}};
+  int64_t ms = 0;
+  for (const auto& [pressed, next] : steps) {
+    ASSERT_EQ(focusID, pressed);
+    ASSERT_TRUE(key(FocusKey::Press)) << pressed;
+    EXPECT_EQ(focusID, next) << "after " << pressed;
+    const AccessTree t = readerTree();
+    ASSERT_GE(t.focused, 0) << "after " << pressed;
+    EXPECT_EQ(t.nodes[size_t(t.focused)].key, next);
+    const std::vector<AccessEvent> events = announcer.update(t, ms += 2000);
+    EXPECT_NE(std::ranges::find(events, AccessEvent{AccessEventKind::Focus, t.focused}), events.end())
+        << "no focus event after " << pressed;
+  }
+  frame();  // the repaint the move asked for
+  EXPECT_EQ(ringStrokes().size(), 4u) << "the ring shows where the focus went";
+}
+
+TEST_F(KeyboardTest, AScreenOpensOnItsFirstItemAndClosesBackToItsOpener) {
+  frame();
+  tabTo("settings");
+  ASSERT_TRUE(key(FocusKey::Press));
+  ASSERT_TRUE(settingsOpen);
+  EXPECT_EQ(focusID, "custom_accent");
   ASSERT_TRUE(key(FocusKey::Tab));
-  EXPECT_EQ(focusID, "pause");
+  ASSERT_TRUE(key(FocusKey::Press));
+  ASSERT_TRUE(pickerOpen);
+  EXPECT_EQ(focusID, "picker_sv");
+  tabTo("picker_cancel");
+  ASSERT_TRUE(key(FocusKey::Press));
+  EXPECT_EQ(focusID, "custom_hint") << "back to the button that opened the colour editor";
+  ASSERT_TRUE(key(FocusKey::ShiftTab));
+  ASSERT_TRUE(key(FocusKey::Press));
+  tabTo("picker_apply");
+  ASSERT_TRUE(key(FocusKey::Press));
+  EXPECT_EQ(focusID, "custom_accent");
+  tabTo("settings_back");
+  ASSERT_TRUE(key(FocusKey::Press));
+  EXPECT_FALSE(settingsOpen);
+  EXPECT_EQ(focusID, "settings");
+  // Closed another way (Escape clears the flag), the same.
+  ASSERT_TRUE(key(FocusKey::Press));
+  ASSERT_EQ(focusID, "custom_accent");
+  settingsOpen = false;
+  frame();
+  EXPECT_EQ(focusID, "settings");
+  frame();
+  EXPECT_EQ(ringStrokes().size(), 4u) << "the ring where the focus went";
+}
+
+TEST_F(KeyboardTest, ClicksFromAnotherProgramLeaveTheKeyboardWhereItWas) {
+  setDay(7);
+  frame();
+  tabTo("compact");
+  ASSERT_TRUE(key(FocusKey::Press));
+  EXPECT_EQ(qvCoreShared.ext.compactRequest, 1);
+  // Meanwhile the compact timer's start, pause and resume arrive as clicks on the window.
+  for (std::string_view id : {"start", "pause", "resume"}) {
+    const HitRecord& h = *std::find_if(hits.ptr, hits.ptr + hits.len, [id](const HitRecord& r) { return r.id.view() == id; });
+    const Point at{(h.Left + h.Right) / 2, (h.Top + h.Bottom) / 2};
+    onButtonDown(at, ClickSource::Remote);
+    onButtonUp(at);
+    frame();
+  }
+  EXPECT_TRUE(st.Running) << "the clicks did what they do";
+  EXPECT_EQ(focusID, "compact") << "back from the compact timer, the keyboard goes on from its opener";
+  EXPECT_EQ(ringStrokes().size(), 4u);
+}
+
+TEST_F(KeyboardTest, TheSettingsPageIsReadCardByCardTopToBottom) {
+  settingsOpen = true;
+  frame();
+  const std::vector<std::string> expected = {
+      "theme_0", "theme_1", "theme_2", "theme_3", "compact", "topmost", "fullscreen", "settings",
+      // appearance, then data and recovery, then window and system
+      "custom_accent", "custom_hint", "open_config",
+      "set_mintray_no", "set_mintray_yes", "set_closetray_no", "set_closetray_yes", "set_showclock_no",
+      "set_showclock_yes", "set_keepawake_no", "set_keepawake_yes", "set_autostart_no", "set_autostart_yes",
+      "set_autotheme_no", "set_autotheme_yes", "settings_back"};
+  EXPECT_EQ(order(), expected);
+  std::vector<std::string> read;
+  for (const AccessNode& n : readerTree().nodes) read.push_back(n.key);
+  std::erase(read, "status");
+  EXPECT_EQ(read, expected) << "a reader reads it in the same order";
+  fullscreen = true;
+  frame();
+  EXPECT_EQ(order(), expected) << "and so in the wide view";
+}
+
+TEST_F(KeyboardTest, TheHourTrackTakesTheSliderKeys) {
+  uiTab = internText(kModeHour);
+  frame();
+  struct Case {
+    FocusKey key;
+    int64_t from, to;
+  } cases[] = {
+      {FocusKey::Right, 5, 6},   {FocusKey::Left, 5, 4},      {FocusKey::Up, 5, 6},
+      {FocusKey::Down, 5, 4},    {FocusKey::PageUp, 5, 11},   {FocusKey::PageDown, 20, 14},
+      {FocusKey::PageDown, 3, 0}, {FocusKey::PageUp, 22, 24}, {FocusKey::Home, 9, 0},
+      {FocusKey::End, 9, 24},
+  };
+  for (const Case& c : cases) {
+    setHourLive(c.from, false);
+    focusID = "hour_slider";
+    EXPECT_TRUE(key(c.key));
+    EXPECT_EQ(hourDraft, c.to) << int(c.key) << " from " << c.from;
+    EXPECT_EQ(focusID, "hour_slider");
+  }
+}
+
+TEST_F(KeyboardTest, ArrowsOnAYesNoSwitchSelect) {
+  settingsOpen = true;
+  st.ShowClock = true;
+  frame();
+  focusID = "set_showclock_yes";
+  struct Case {
+    FocusKey key;
+    std::string_view focus;
+    bool on;
+  } cases[] = {
+      {FocusKey::Left, "set_showclock_no", false}, {FocusKey::Left, "set_showclock_no", false},
+      {FocusKey::Right, "set_showclock_yes", true}, {FocusKey::Up, "set_showclock_no", false},
+      {FocusKey::Down, "set_showclock_yes", true},
+  };
+  for (const Case& c : cases) {
+    key(c.key);
+    EXPECT_EQ(focusID, c.focus) << int(c.key);
+    EXPECT_EQ(st.ShowClock, c.on) << int(c.key);
+  }
+}
+
+TEST_F(KeyboardTest, TheColourEditorsSlidersAreStopsMovedByKeys) {
+  openPicker(PickerTarget::Accent);
+  frame();
+  std::vector<std::string> stops = order();
+  stops.erase(stops.begin(), stops.begin() + 8);  // the header
+  EXPECT_EQ(stops, (std::vector<std::string>{"picker_sv", "picker_hue", "picker_apply", "picker_cancel"}));
+  struct Case {
+    std::string_view slider;
+    FocusKey key;
+    double h, s, v;  // before
+    double wantH, wantS, wantV;
+  } cases[] = {
+      {"picker_sv", FocusKey::Right, 0, 0.5, 0.5, 0, 0.51, 0.5},
+      {"picker_sv", FocusKey::Left, 0, 0.5, 0.5, 0, 0.49, 0.5},
+      {"picker_sv", FocusKey::Up, 0, 0.5, 0.5, 0, 0.5, 0.51},
+      {"picker_sv", FocusKey::Down, 0, 0.5, 0.5, 0, 0.5, 0.49},
+      {"picker_sv", FocusKey::PageUp, 0, 0.5, 0.95, 0, 0.5, 1},
+      {"picker_sv", FocusKey::PageDown, 0, 0.5, 0.5, 0, 0.5, 0.4},
+      {"picker_sv", FocusKey::Home, 0, 0.5, 0.5, 0, 0, 0.5},
+      {"picker_sv", FocusKey::End, 0, 0.5, 0.5, 0, 1, 0.5},
+      {"picker_sv", FocusKey::Right, 0, 1, 0.5, 0, 1, 0.5},
+      {"picker_hue", FocusKey::Down, 100, 1, 1, 101, 1, 1},
+      {"picker_hue", FocusKey::Up, 100, 1, 1, 99, 1, 1},
+      {"picker_hue", FocusKey::Right, 100, 1, 1, 101, 1, 1},
+      {"picker_hue", FocusKey::Left, 0.5, 1, 1, 0, 1, 1},
+      {"picker_hue", FocusKey::PageDown, 100, 1, 1, 130, 1, 1},
+      {"picker_hue", FocusKey::PageUp, 100, 1, 1, 70, 1, 1},
+      {"picker_hue", FocusKey::Home, 100, 1, 1, 0, 1, 1},
+      {"picker_hue", FocusKey::End, 100, 1, 1, 359, 1, 1},
+  };
+  for (const Case& c : cases) {
+    pickerHue = c.h, pickerSat = c.s, pickerVal = c.v;
+    focusID = c.slider;
+    EXPECT_TRUE(key(c.key));
+    EXPECT_EQ(focusID, c.slider);
+    EXPECT_NEAR(pickerHue, c.wantH, 1e-9) << c.slider << " " << int(c.key);
+    EXPECT_NEAR(pickerSat, c.wantS, 1e-9) << c.slider << " " << int(c.key);
+    EXPECT_NEAR(pickerVal, c.wantV, 1e-9) << c.slider << " " << int(c.key);
+  }
+  // A reader hears both sliders, the field by the colour's hex.
+  pickerHue = 0, pickerSat = 0.5, pickerVal = 0.5;
+  focusID = "picker_sv";
+  key(FocusKey::End);
+  const AccessTree t = readerTree();
+  const auto sv = std::ranges::find(t.nodes, "picker_sv", &AccessNode::key);
+  const auto hue = std::ranges::find(t.nodes, "picker_hue", &AccessNode::key);
+  ASSERT_NE(sv, t.nodes.end());
+  ASSERT_NE(hue, t.nodes.end());
+  EXPECT_EQ(sv->role, AccessRole::Slider);
+  EXPECT_EQ(sv->value, "#7F0000");
+  EXPECT_EQ(hue->name, "色相");
+  EXPECT_EQ(t.focused, sv - t.nodes.begin());
+}
+
+TEST_F(KeyboardTest, AnUnreadableDateShowsItsReasonInThePreciseModule) {
+  uiTab = internText(kModePrecise);
+  dateRefusal = "无法识别的日期";
+  frame();
+  EXPECT_TRUE(std::ranges::any_of(painter.calls, [](const DrawCall& d) {
+    return d.kind == DrawCall::Kind::Text && d.text == "无法识别的日期";
+  }));
 }
 
 TEST_F(KeyboardTest, TheRingShowsOnKeyUseOnlyAndHidesAtAClick) {
@@ -111,7 +320,7 @@ TEST_F(KeyboardTest, TheFullscreenViewAndTheSettingsPageAreReachedAlike) {
   EXPECT_EQ(wide.front(), "theme_0") << "the header leads";
   EXPECT_NE(std::ranges::find(wide, "day_7"), wide.end());
   EXPECT_EQ(wide.back(), "reminder") << "the footer ends it";
-  while (focusID != "fullscreen") ASSERT_TRUE(key(FocusKey::Tab));
+  tabTo("fullscreen");
   EXPECT_EQ(ringStrokes().size(), 4u) << "the ring on the wide canvas";
   ASSERT_TRUE(key(FocusKey::Press));
   EXPECT_EQ(win.fullscreenToggles, 1) << "pressed as a click presses it";
@@ -129,7 +338,7 @@ TEST_F(KeyboardTest, TheFullscreenViewAndTheSettingsPageAreReachedAlike) {
 
 TEST_F(KeyboardTest, RowsGroupByVerticalCentreAndSkipWhatIsNoStop) {
   // A tall region anchors a row of shorter ones whose centres lie within it; the next row starts
-  // below. Disabled regions, a second region of one id and drag surfaces are no stops.
+  // below. Disabled regions, a second region of one id and the hidden version label are no stops.
   region("row2_right", {500, 100, 560, 140});
   region("tall", {300, 50, 400, 120});
   region("row1_left", {10, 70, 60, 110});
@@ -137,7 +346,6 @@ TEST_F(KeyboardTest, RowsGroupByVerticalCentreAndSkipWhatIsNoStop) {
   region("row2_left", {10, 121, 60, 150});   // centre 135, below it
   region("off", {200, 60, 250, 100}, false);
   region("tall", {700, 0, 800, 20});
-  region("picker_sv", {0, 200, 100, 300});
   region("version_secret", {0, 400, 100, 450});
   EXPECT_EQ(order(), (std::vector<std::string>{"row1_left", "row1_low", "tall", "row2_left", "row2_right"}));
 

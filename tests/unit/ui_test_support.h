@@ -43,6 +43,9 @@ class UiTest : public ModelTest {
     focusID.clear();
     focusRect = {};
     focusShown = false;
+    focusBlocks.clear();
+    shownScreen = ScreenKind::Main;
+    dateRefusal.clear();
     dragKind = DragKind::None;
     dragValue = -1;
     activeField.clear();
