@@ -6,7 +6,8 @@
 //
 //   frame_bench.exe             the figures
 //   frame_bench.exe --profile   the same, plus the time spent in each kind of primitive
-//   frame_bench.exe --render D  one BMP per screen state into folder D (no timing)
+//   frame_bench.exe --render D  one BMP per screen state into folder D (no timing), some of them
+//                               again in high contrast (the system's black scheme, forced)
 #include <windows.h>
 
 #include <algorithm>
@@ -26,6 +27,7 @@
 #include "core/model/text_store.h"
 #include "core/persist/config.h"
 #include "core/screens/screens.h"
+#include "draw/system_colors.h"
 #include "tests/win/win_test_support.h"
 
 namespace {
@@ -308,6 +310,14 @@ bool writeBmp(const std::string& path, HDC dc, HBITMAP bmp, int w, int h) {
   return std::fclose(f) == 0;
 }
 
+// The state `setUp` makes, drawn in high contrast until the next shot's set-up.
+void contrast(const std::function<void()>& setUp) {
+  constexpr SystemColors kBlackScheme{rgb(0, 0, 0),       rgb(255, 255, 255), rgb(26, 235, 255), rgb(0, 0, 0),
+                                      rgb(0, 0, 0),       rgb(63, 242, 63),   rgb(255, 255, 0)};
+  setUp();
+  setHighContrast(kBlackScheme);
+}
+
 int render(const std::string& dir) {
   struct Shot {
     const char* file;
@@ -334,11 +344,16 @@ int render(const std::string& dir) {
       {"theme_2", [] { running(2); }, 1160, 900},
       {"theme_3", [] { running(3); }, 1160, 900},
       {"theme_4", [] { running(4); }, 1160, 900},
+      {"contrast_running", [] { contrast([] { running(1); }); }, 1160, 900},
+      {"contrast_finished", [] { contrast(finished); }, 1160, 900},
+      {"contrast_settings", [] { contrast(settingsPage); }, 1160, 900},
+      {"contrast_fullscreen", [] { contrast(fullscreenView); }, 1920, 1080},
   };
   HDC screen = GetDC(nullptr);
   BackBuffer back;
   int failures = 0;
   for (const Shot& s : shots) {
+    setHighContrast(std::nullopt);
     s.setUp();
     back.ensure(screen, s.w, s.h);
     renderInto(back.dc(), s.w, s.h);
