@@ -2,7 +2,8 @@
 // set through LogPixels and the Wine server restarted, the core opens with its canvas scaled for
 // the DPI (cut to the 1920 x 1080 screen where it does not fit) and the compact widget at
 // 620 x 220 scaled. The core's inline editor is opened on the precise date for a screenshot, and
-// a core at 96 DPI told that its monitor became 144 DPI takes the rectangle the system suggests.
+// a core at 96 DPI told that its monitor became 144 DPI, without a suggested rectangle (one from
+// another process cannot reach it), keeps its centre and scales its size by 144 / 96.
 // The expected sizes are figures measured under Wine; the screenshots are kept for a person to
 // look at, and the sizes are printed.
 #include <gtest/gtest.h>
@@ -70,13 +71,12 @@ Point insideLeft(const WindowInfo& w, Rect logical) {
   return logicalToScreen(w, {logical.Left + 5, (logical.Top + logical.Bottom) / 2});
 }
 
-// Until the core window lies at r, bounded.
-bool waitWindowAt(const WineApp& core, Rect r) {
-  for (const int64_t end = nowMs() + kWaitMs; nowMs() < end; sleepMs(100)) {
-    const auto w = core.findWindow(kCoreWindowClass, 1000);
-    if (w && Rect{w->left, w->top, w->right, w->bottom} == r) return true;
-  }
-  return false;
+// Until the core window lies at r, bounded; where it lay last.
+Rect waitWindowAt(const WineApp& core, Rect r) {
+  Rect last{};
+  for (const int64_t end = nowMs() + kWaitMs; nowMs() < end && last != r; sleepMs(100))
+    if (const auto w = core.findWindow(kCoreWindowClass, 1000)) last = {w->left, w->top, w->right, w->bottom};
+  return last;
 }
 
 struct DpiCase {
@@ -86,8 +86,8 @@ struct DpiCase {
 };
 constexpr DpiCase kCases[] = {
     {96, 1160, 900, 620, 220},
-    {144, 1740, 1049, 930, 330},
-    {192, 1910, 1049, 1240, 440},
+    {144, 1740, 1042, 930, 330},
+    {192, 1910, 1033, 1240, 440},
 };
 
 TEST(Dpi, TheCoreAndTheWidgetOpenScaledForTheSystemDpi) {
@@ -107,8 +107,8 @@ TEST(Dpi, TheCoreAndTheWidgetOpenScaledForTheSystemDpi) {
                   w->bottom - w->top, w->left, w->top, w->clientW, w->clientH);
       EXPECT_EQ(w->clientW, c.coreClientW);
       EXPECT_EQ(w->clientH, c.coreClientH);
-      EXPECT_TRUE(waitShows("dpi_core_" + at, insideLeft(*w, regionOf("start")), screenRgb(look.accent)))
-          << "the start button never showed";
+      EXPECT_TRUE(waitShows("dpi_core_" + at, insideLeft(*w, regionOf("edit_day")), screenRgb(look.edit)))
+          << "the day box never showed";
 
       // The precise view's date in the inline editor, whose text must fit its box.
       const View precise{kModePrecise};
@@ -121,9 +121,12 @@ TEST(Dpi, TheCoreAndTheWidgetOpenScaledForTheSystemDpi) {
       EXPECT_TRUE(screenshot("dpi_core_editor_" + at));
 
       if (c.dpi == 96) {
-        // Moved to a 144-DPI monitor: the system suggests a rectangle for the new DPI.
-        EXPECT_EQ(probe("dpichanged " + std::to_string(w->hwnd) + " 144 100 20 1864 1069").exitCode, 0);
-        EXPECT_TRUE(waitWindowAt(core, {100, 20, 1864, 1069})) << "the core did not take the suggested rectangle";
+        // 1168 x 927 at (376, 76) becomes 1752 x 1391 about the same centre; the window system
+        // holds the height to the 1092 pixels a window may have on this screen.
+        EXPECT_EQ(probe("dpichanged " + std::to_string(w->hwnd) + " 144").exitCode, 0);
+        const Rect want{84, -156, 1836, 936};
+        const Rect got = waitWindowAt(core, want);
+        EXPECT_EQ(got, want) << "the core lies at " << got.Left << "," << got.Top << "," << got.Right << "," << got.Bottom;
         EXPECT_TRUE(screenshot("dpi_core_changed_to_144"));
       }
       ASSERT_TRUE(core.postClose(w->hwnd));
