@@ -3,7 +3,9 @@
 // the DPI (cut to the 1920 x 1080 screen where it does not fit) and the compact widget at
 // 620 x 220 scaled. The core's inline editor is opened on the precise date for a screenshot, and
 // a core at 96 DPI told that its monitor became 144 DPI, without a suggested rectangle (one from
-// another process cannot reach it), keeps its centre and scales its size by 144 / 96.
+// another process cannot reach it), keeps its centre and scales its size by 144 / 96. At 150 %
+// the core is cut to the screen and draws smaller than the DPI says: the reset hint after a finish
+// is sized as the drawing is.
 // The expected sizes are figures measured under Wine; the screenshots are kept for a person to
 // look at, and the sizes are printed.
 #include <gtest/gtest.h>
@@ -13,12 +15,15 @@
 #include <string>
 
 #include "common/clock.h"
+#include "common/files.h"
 #include "contract/names.h"
 #include "core/canvas/palette.h"
 #include "core/model/shared.h"
+#include "core/persist/codec.h"
 #include "host/names.h"
 #include "tests/e2e/core_geometry.h"
 #include "tests/e2e/harness.h"
+#include "tests/e2e/host_fixture.h"
 
 namespace qv::e2e {
 namespace {
@@ -145,6 +150,42 @@ TEST(Dpi, TheCoreAndTheWidgetOpenScaledForTheSystemDpi) {
       endAll();
     }
   }
+}
+
+TEST(Dpi, AtOneHundredFiftyPercentTheResetHintIsSizedAsTheCutCoreDraws) {
+  const DpiPrefix prefix;
+  ASSERT_TRUE(prefix.ready()) << "the test's own prefix could not be made";
+  ASSERT_TRUE(prefix.setDpi(144));
+  useSharedTimeZone();
+  WineApp host(winBuildDir() + "/host/Quorvell.exe");
+  const std::filesystem::path config = std::filesystem::path(host.appData()) / kCoreDataFolder / kCoreConfigFile;
+  std::filesystem::create_directories(config.parent_path());
+  const int64_t endAt = nowMs() + 20'000;
+  ASSERT_TRUE(writeFile(config, encodeState(hourCountdownEndingAt(endAt))));
+  ASSERT_TRUE(host.launch());
+  const auto card = findWindowOf(host::kFinishCardClass, host.pid(), int(endAt - nowMs()) + kWaitMs);
+  ASSERT_TRUE(card) << "no finish card";
+  ASSERT_TRUE(clickAt(card->left + 30, card->top + 30));
+  const auto hint = findWindowOf(host::kResetHintClass, host.pid(), kWaitMs);
+  ASSERT_TRUE(hint) << "no reset hint after the dismissal";
+  const auto core = findWindowOf(kCoreWindowClass, 0, kWaitMs);
+  ASSERT_TRUE(core);
+  const Point resetTop = logicalToScreen(*core, {centre(regionOf("reset")).X, regionOf("reset").Top});
+  std::printf("144 DPI: core client %dx%d, hint %dx%d at (%d, %d), reset button's top centre (%d, %d)\n",
+              core->clientW, core->clientH, hint->clientW, hint->clientH, hint->left, hint->top, resetTop.X,
+              resetTop.Y);
+  // The host keeps the core 12 pixels inside the screen: 1740 x 1006 draws the canvas at 1.118, as
+  // 107 DPI would, so the hint is 319 x 36 and 6 pixels above the button (429 x 48 at the DPI's 1.5).
+  EXPECT_EQ(core->clientW, 1740);
+  EXPECT_EQ(core->clientH, 1006);
+  EXPECT_EQ(hint->clientW, 319);
+  EXPECT_EQ(hint->clientH, 36);
+  EXPECT_NEAR(hint->bottom + 6, resetTop.Y, 1);
+  EXPECT_EQ(probe("ping " + std::to_string(hint->hwnd) + " 10000").exitCode, 0);
+  EXPECT_TRUE(screenshot("dpi_reset_hint_144"));
+  ASSERT_TRUE(host.postClose(core->hwnd));
+  EXPECT_TRUE(host.waitExit(15000));
+  endAll();
 }
 
 }  // namespace

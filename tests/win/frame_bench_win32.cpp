@@ -7,7 +7,8 @@
 //   frame_bench.exe             the figures
 //   frame_bench.exe --profile   the same, plus the time spent in each kind of primitive
 //   frame_bench.exe --render D  one BMP per screen state into folder D (no timing), some of them
-//                               again in high contrast (the system's black scheme, forced)
+//                               again in high contrast (the system's black scheme, forced), and
+//                               the host's windows in high contrast
 #include <windows.h>
 
 #include <algorithm>
@@ -27,7 +28,13 @@
 #include "core/model/text_store.h"
 #include "core/persist/config.h"
 #include "core/screens/screens.h"
+#include "draw/dpi.h"
 #include "draw/system_colors.h"
+#include "host/model/palette.h"
+#include "host/ui/compact_widget.h"
+#include "host/ui/date_planner.h"
+#include "host/ui/draw_helpers_win32.h"
+#include "host/ui/finish_overlay.h"
 #include "tests/win/win_test_support.h"
 
 namespace {
@@ -310,12 +317,55 @@ bool writeBmp(const std::string& path, HDC dc, HBITMAP bmp, int w, int h) {
   return std::fclose(f) == 0;
 }
 
+// The system's high-contrast black scheme.
+constexpr SystemColors kBlackScheme{rgb(0, 0, 0),       rgb(255, 255, 255), rgb(26, 235, 255), rgb(0, 0, 0),
+                                    rgb(0, 0, 0),       rgb(63, 242, 63),   rgb(255, 255, 0)};
+
 // The state `setUp` makes, drawn in high contrast until the next shot's set-up.
 void contrast(const std::function<void()>& setUp) {
-  constexpr SystemColors kBlackScheme{rgb(0, 0, 0),       rgb(255, 255, 255), rgb(26, 235, 255), rgb(0, 0, 0),
-                                      rgb(0, 0, 0),       rgb(63, 242, 63),   rgb(255, 255, 0)};
   setUp();
   setHighContrast(kBlackScheme);
+}
+
+// The host's windows as their paints draw them, at 96 DPI, into one BMP each.
+int renderHostWindows(const std::string& dir, HDC screen) {
+  using namespace qv::host;
+  ensureGDIPlus();
+  setHighContrast(kBlackScheme);
+  CoreState s;
+  s.Theme = 1;
+  s.Started = s.Running = true;
+  s.TotalMs = 2 * kHourMs;
+  s.EndAt = fakeNow + kHourMs;
+  const struct {
+    const char* file;
+    Rect client;
+    std::span<const HostFont> fonts;
+    std::function<void(Painter&, Rect)> paint;
+  } windows[] = {
+      {"contrast_widget", kCompactClient, kCompactFonts,
+       [&](Painter& p, Rect c) { paintCompact(p, c, s, kHourMs, CompactButton::None, CompactButton::Pause); }},
+      {"contrast_planner", {0, 0, kDatePlannerW, kDatePlannerH}, kDatePlannerFonts,
+       [&](Painter& p, Rect c) { paintDatePlanner(p, c, paletteFor(s), PlannerButton::None, PlannerStop::Apply); }},
+      {"contrast_finish_card", {0, 0, kFinishCardW, kFinishCardH}, kFinishCardFonts,
+       [](Painter& p, Rect c) { paintFinishCard(p, c); }},
+      {"contrast_reset_hint", {0, 0, kResetHintW, kResetHintH}, kResetHintFonts,
+       [&](Painter& p, Rect c) { paintResetHint(p, c, s); }},
+  };
+  int failures = 0;
+  for (const auto& w : windows) {
+    BackBuffer back;
+    back.ensure(screen, w.client.width(), w.client.height());
+    const PaintFonts fonts(w.fonts, kBaseDpi);
+    HostPainter painter(back.dc(), fonts.handles());
+    w.paint(painter, w.client);
+    const std::string path = dir + "\\" + w.file + ".bmp";
+    if (!writeBmp(path, back.dc(), back.bitmap(), w.client.width(), w.client.height())) {
+      std::fprintf(stderr, "cannot write %s\n", path.c_str());
+      ++failures;
+    }
+  }
+  return failures;
 }
 
 int render(const std::string& dir) {
@@ -363,6 +413,7 @@ int render(const std::string& dir) {
       ++failures;
     }
   }
+  failures += renderHostWindows(dir, screen);
   back.release();
   ReleaseDC(nullptr, screen);
   return failures == 0 ? 0 : 1;
