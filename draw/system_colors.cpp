@@ -9,8 +9,8 @@ std::optional<SystemColors> current;
 Palette highContrastPalette(const SystemColors& c) {
   Palette p{};
   p.bg = p.panel = p.card = p.card2 = p.shadow = p.edit = p.footer = c.window;
-  p.line = p.text = p.muted = c.windowText;
-  p.muted2 = c.grayText;
+  p.line = p.text = p.muted = p.muted2 = c.windowText;
+  p.disabled = c.grayText;
   p.track = p.accentSoft = c.buttonFace;
   p.accent = c.highlight;
   p.onAccent = c.highlightText;

@@ -14,10 +14,10 @@ struct SystemColors {
   friend bool operator==(const SystemColors&, const SystemColors&) = default;
 };
 
-// Every role from the system colours: surfaces in the window colour, text and borders in the
-// window text colour, the accent in the highlight colour (its text in the highlight text colour),
-// soft fills and tracks in the button face colour, secondary text in the grey text colour, hover
-// and the hint in the hot-light colour.
+// Every role from the system colours: surfaces in the window colour, text (secondary text too) and
+// borders in the window text colour, the accent in the highlight colour (its text in the highlight
+// text colour), soft fills and tracks in the button face colour, what is unavailable in the grey
+// text colour, hover and the hint in the hot-light colour.
 Palette highContrastPalette(const SystemColors& c);
 
 // The system colours while high contrast is on, none while it is off. Both programs read the

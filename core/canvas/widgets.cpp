@@ -76,8 +76,8 @@ void drawButton(Canvas& c, std::string_view id, std::string_view label, Rect r, 
   if (pressed && enabled && !p.system) fill = mixColor(fill, p.bg, kPressBlend);
   if (!enabled) {
     fill = mixColor(p.card, p.bg, kDisabledBlend);
-    border = p.system ? p.muted2 : mixColor(p.line, p.bg, kDisabledBlend);
-    ink = p.muted2;
+    border = p.system ? p.disabled : mixColor(p.line, p.bg, kDisabledBlend);
+    ink = p.disabled;
   }
   if (look == ButtonLook::GhostAccentHover && hovered) border = p.accent;
   c.dc.fillRound(r, fill, border, kButtonRadius);
@@ -88,7 +88,7 @@ void drawTab(Canvas& c, std::string_view id, std::string_view label, Rect r, boo
   addHit(c, id, r, enabled, {AccessRole::PageTab, std::string(label), active});
   const Palette& p = c.p;
   Color ink = active ? p.hint : p.muted;
-  if (!enabled) ink = p.muted2;
+  if (!enabled) ink = p.disabled;
   c.dc.drawText(label, r, FontId::Bold, ink, textflags::kLineCentered);
   if (!active) return;
   const int32_t cx = (r.Left + r.Right) / 2;

@@ -246,7 +246,7 @@ void paintCompact(Painter& p, Rect client, const CoreState& s, int64_t rem, Comp
 
   if (!compactButtonEnabled(CompactButton::Start, s)) {
     p.fillRound(l.start, pal.card2, pal.line, kButtonRadius);
-    label("开始", l.start, pal.muted2);
+    label("开始", l.start, pal.disabled);
   } else {
     p.fillRound(l.start, pal.accent, pal.accent, kButtonRadius);
     label("开始", l.start, onAccent);
@@ -257,7 +257,7 @@ void paintCompact(Painter& p, Rect client, const CoreState& s, int64_t rem, Comp
     label(pauseText, l.pause, onAccent);
   } else {
     p.fillRound(l.pause, pal.card2, pal.line, kButtonRadius);
-    label(pauseText, l.pause, pal.muted2);
+    label(pauseText, l.pause, pal.disabled);
   }
   if (pressed == CompactButton::Reset) {
     const Rect r = l.reset;
