@@ -17,6 +17,13 @@ void moveIntoWorkArea(HWND w) {
   SetWindowPos(w, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+RECT monitorRectOf(HWND w) {
+  MONITORINFO mi{};
+  mi.cbSize = sizeof mi;
+  if (GetMonitorInfoW(MonitorFromWindow(w, MONITOR_DEFAULTTONEAREST), &mi)) return mi.rcMonitor;
+  return RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+}
+
 void bringForward(HWND w) {
   ShowWindow(w, IsIconic(w) ? SW_RESTORE : SW_SHOW);
   moveIntoWorkArea(w);

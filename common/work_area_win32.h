@@ -10,6 +10,9 @@ namespace qv {
 // monitor shows stays where it is.
 void moveIntoWorkArea(HWND w);
 
+// The whole rectangle of the monitor a window is on (the nearest one), taskbar included.
+RECT monitorRectOf(HWND w);
+
 // Shows a hidden or minimized window, brings it into a work area when no monitor shows it, and
 // makes it the foreground window: what starting the program again does to a running one.
 void bringForward(HWND w);

@@ -44,6 +44,14 @@ int32_t windowDpi(HWND hwnd) {
   return dpi > 0 ? int32_t(dpi) : kBaseDpi;
 }
 
+Rect windowFrame(DWORD style, DWORD exStyle, int32_t dpi) {
+  using AdjustForDpi = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
+  static const auto forDpi = windowLibraryFunction<AdjustForDpi>("AdjustWindowRectExForDpi");
+  RECT r{0, 0, 0, 0};
+  if (!(forDpi && forDpi(&r, style, FALSE, exStyle, UINT(dpi)))) AdjustWindowRectEx(&r, style, FALSE, exStyle);
+  return {r.left, r.top, r.right, r.bottom};
+}
+
 HDC BackBuffer::ensure(HDC dc, int32_t w, int32_t h) {
   kept_ = dc_ && w_ == w && h_ == h;
   if (kept_) return dc_;

@@ -60,6 +60,11 @@ RECT logicalToPhysical(HWND hwnd, Rect r, CanvasSize canvas);
 // from 1607 on), else the system's; with no window, the system's. 96 when nothing can be read.
 int32_t windowDpi(HWND hwnd);
 
+// What the system adds around a client area for a window of these styles at `dpi`, as insets
+// (negative left and top): AdjustWindowRectExForDpi where the system has it (Windows 10 from 1607
+// on), else AdjustWindowRectEx, which knows only the system's DPI.
+Rect windowFrame(DWORD style, DWORD exStyle, int32_t dpi);
+
 // Invalidates, without erasing, every client pixel that drawing inside the logical r can touch.
 void invalidateLogical(HWND hwnd, Rect r, CanvasSize canvas);
 

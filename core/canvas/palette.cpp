@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "core/model/seam.h"
+#include "draw/system_colors.h"
 
 namespace qv {
 
@@ -19,7 +20,9 @@ void themeChanged() {
 
 }  // namespace
 
-Palette palette(const State& st) {
+namespace {
+
+Palette themePalette(const State& st) {
   if (st.Theme == kThemeLight) return kLightPalette;
   if (st.Theme == kThemeCustom) {
     const Color soft = mixColor(st.CustomAccent, kCustomSoftTarget, kCustomSoftWeight);
@@ -30,9 +33,14 @@ Palette palette(const State& st) {
   return withAccents(kDarkBasePalette, kPresetAccents[preset ? st.Theme : kThemeIndigo]);
 }
 
+}  // namespace
+
+Palette palette(const State& st) { return shownPalette(themePalette(st)); }
+
 std::array<Color, 5> regionSurfaces(const Palette& p) { return {p.bg, p.panel, p.card, p.card2, p.footer}; }
 
 Color focusRingColor(const Palette& p) {
+  if (p.system) return p.accent;
   const std::array<Color, 5> surfaces = regionSurfaces(p);
   return focusRingColor(p.accent, p.text, surfaces);
 }

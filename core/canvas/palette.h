@@ -1,4 +1,4 @@
-// The fifteen colour roles computed from the theme, and the theme operations.
+// The colour roles computed from the theme, and the theme operations.
 #pragma once
 
 #include <array>
@@ -12,12 +12,14 @@
 namespace qv {
 
 
-// Pure function of Theme, CustomAccent and CustomHint. Unknown theme numbers draw as kThemeIndigo.
+// Pure function of Theme, CustomAccent and CustomHint, and of high contrast (draw/system_colors.h),
+// whose system colours take every role while it is on. Unknown theme numbers draw as kThemeIndigo.
 Palette palette(const State& st);
 
 // The surfaces regions are drawn on: the window, the panels, the cards and the footer strip.
 std::array<Color, 5> regionSurfaces(const Palette& p);
-// The focus ring's colour (draw/colors.h) on the region surfaces.
+// The focus ring's colour (draw/colors.h) on the region surfaces; the highlight colour in high
+// contrast.
 Color focusRingColor(const Palette& p);
 
 // Only the presets are accepted; a preset ends automatic mode and a dark preset becomes its dark theme.

@@ -12,6 +12,8 @@ constexpr DWORD kUseImmersiveDarkMode = 20;
 constexpr DWORD kBorderColor = 34;
 constexpr DWORD kCaptionColor = 35;
 constexpr DWORD kTextColor = 36;
+// Lets the system choose the colour again.
+constexpr DWORD kDefaultColor = 0xFFFFFFFF;
 
 void setDwordAttribute(HWND hwnd, DWORD attribute, DWORD value) {
   DwmSetWindowAttribute(hwnd, attribute, &value, sizeof(value));
@@ -29,8 +31,14 @@ bool readWindowsLight() {
 
 void applyWindowChrome(HWND hwnd, const State& st) {
   if (!hwnd) return;
-  setDwordAttribute(hwnd, kUseImmersiveDarkMode, st.Theme != kThemeLight ? 1 : 0);
   const Palette p = palette(st);
+  // In high contrast the system draws the frame in its own colours.
+  if (p.system) {
+    setDwordAttribute(hwnd, kUseImmersiveDarkMode, 0);
+    for (const DWORD attribute : {kCaptionColor, kTextColor, kBorderColor}) setDwordAttribute(hwnd, attribute, kDefaultColor);
+    return;
+  }
+  setDwordAttribute(hwnd, kUseImmersiveDarkMode, st.Theme != kThemeLight ? 1 : 0);
   setDwordAttribute(hwnd, kCaptionColor, p.bg);
   setDwordAttribute(hwnd, kTextColor, p.text);
   setDwordAttribute(hwnd, kBorderColor, p.line);

@@ -7,7 +7,6 @@ namespace qv {
 
 namespace {
 
-constexpr Color kWhite = rgb(255, 255, 255);
 constexpr double kPressBlend = 0.18;
 constexpr double kDisabledBlend = 0.35;
 constexpr int32_t kButtonRadius = 10;
@@ -67,17 +66,18 @@ void drawButton(Canvas& c, std::string_view id, std::string_view label, Rect r, 
   switch (look) {
     case ButtonLook::Ghost:
     case ButtonLook::GhostAccentHover: fill = p.panel; break;
-    case ButtonLook::Primary: fill = p.accent, border = p.accent, ink = kWhite; break;
+    case ButtonLook::Primary: fill = p.accent, border = p.accent, ink = p.onAccent; break;
     case ButtonLook::Soft: fill = p.accentSoft, border = p.accent; break;
     case ButtonLook::Card: break;
   }
   if (active) fill = p.accentSoft, border = p.accent, ink = p.text;
   if (hovered && enabled) border = p.hint;
-  if (pressed && enabled) fill = mixColor(fill, p.bg, kPressBlend);
+  // System colours are shown as they are, never blended: a press shows by the hover border.
+  if (pressed && enabled && !p.system) fill = mixColor(fill, p.bg, kPressBlend);
   if (!enabled) {
     fill = mixColor(p.card, p.bg, kDisabledBlend);
-    border = mixColor(p.line, p.bg, kDisabledBlend);
-    ink = p.muted2;
+    border = p.system ? p.disabled : mixColor(p.line, p.bg, kDisabledBlend);
+    ink = p.disabled;
   }
   if (look == ButtonLook::GhostAccentHover && hovered) border = p.accent;
   c.dc.fillRound(r, fill, border, kButtonRadius);
@@ -88,7 +88,7 @@ void drawTab(Canvas& c, std::string_view id, std::string_view label, Rect r, boo
   addHit(c, id, r, enabled, {AccessRole::PageTab, std::string(label), active});
   const Palette& p = c.p;
   Color ink = active ? p.hint : p.muted;
-  if (!enabled) ink = p.muted2;
+  if (!enabled) ink = p.disabled;
   c.dc.drawText(label, r, FontId::Bold, ink, textflags::kLineCentered);
   if (!active) return;
   const int32_t cx = (r.Left + r.Right) / 2;

@@ -50,6 +50,8 @@ InfoTexts infoTexts() {
 
 ReminderColors reminderColors(int64_t level, const Palette& p) {
   constexpr Color kWhite = rgb(255, 255, 255);
+  const bool on = level >= 1 && level <= 3;
+  if (p.system) return on ? ReminderColors{p.accent, p.onAccent} : ReminderColors{p.card, p.muted};
   switch (level) {
     case 1: return {rgb(0x2A, 0x77, 0xE0), kWhite};
     case 2: return {rgb(0x1F, 0xA6, 0x7F), kWhite};

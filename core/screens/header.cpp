@@ -83,6 +83,8 @@ PillLook statusPill(const Palette& p) {
   if (st.Started && st.Running) look = {"进行中", kRunningInk};
   if (st.Started && !st.Running && left > 0) look = {"已暂停", kPausedInk};
   if (st.Started && left == 0) look = {"已结束", kFinishedInk};
+  // In high contrast the word alone tells the state.
+  if (p.system && st.Started) look.ink = p.text;
   return look;
 }
 

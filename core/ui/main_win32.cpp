@@ -40,6 +40,7 @@
 #include "draw/dpi.h"
 #include "draw/gdi_painter_win32.h"
 #include "draw/hits.h"
+#include "draw/system_colors_win32.h"
 
 namespace qv {
 namespace {
@@ -53,8 +54,6 @@ constexpr UINT_PTR kTimerId = 1;
 // Carries nothing: the presses wait in readerPresses.
 constexpr UINT kReaderPressMessage = WM_APP + 2;
 constexpr UINT kTickMs = 200;
-// The editor sits inside the drawn box, never smaller than a usable field (pixels at 96 DPI).
-constexpr int kEditorInsetX = 8, kEditorInsetY = 7, kEditorMinW = 30, kEditorMinH = 24;
 constexpr int kEditorTextUnits = 256;
 static_assert(kMainStyle == 0x02CF0000 && kEditorStyle == 0x40010001 && kFullscreenStyle == 0x92000000);
 static_assert(kFullscreenPlacement == 0x2430);
@@ -74,8 +73,10 @@ HCURSOR cursorArrow = nullptr, cursorHand = nullptr;
 HWND editor = nullptr;
 // The edit control's own window procedure, which editorProc passes on to.
 WNDPROC editorBaseProc = nullptr;
-// The editor is a control outside the canvas mapping: its font is made for the window's DPI.
+// The editor is a control outside the canvas mapping: its font is made for the drawing's scale,
+// this many pixels high.
 HFONT editorFont = nullptr;
+int32_t editorFontPx = 0;
 // The DPI the window is laid out for.
 int32_t dpi = kBaseDpi;
 // The frame is drawn here and copied to the window in one transfer.
@@ -111,8 +112,8 @@ void toggleFullscreen() {
     savedStyle = GetWindowLongPtrW(hwnd, GWL_STYLE);
     fullscreen = true;
     SetWindowLongPtrW(hwnd, GWL_STYLE, kFullscreenStyle);
-    SetWindowPos(hwnd, HWND_TOP, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
-                 kFullscreenPlacement);
+    const RECT m = monitorRectOf(hwnd);
+    SetWindowPos(hwnd, HWND_TOP, m.left, m.top, m.right - m.left, m.bottom - m.top, kFullscreenPlacement);
   }
   back.release();
   applyTopMost();
@@ -121,22 +122,24 @@ void toggleFullscreen() {
 
 // ---- The inline edit control ----
 
-void setEditorPosition(Rect box) {
-  const RECT p = logicalToPhysical(hwnd, box, logicalSize(fullscreen));
-  const int insetX = scaleForDpi(kEditorInsetX, dpi), insetY = scaleForDpi(kEditorInsetY, dpi);
-  SetWindowPos(editor, nullptr, p.left + insetX, p.top + insetY,
-               std::max(scaleForDpi(kEditorMinW, dpi), int(p.right - p.left) - 2 * insetX),
-               std::max(scaleForDpi(kEditorMinH, dpi), int(p.bottom - p.top) - 2 * insetY),
-               SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-void makeEditorFont() {
-  const FontStyle& input = fontStyle(FontId::Input);
-  HFONT made = createFont(scaleForDpi(input.size, dpi), input.weight, textFaceName());
+void setEditorFont(int32_t px) {
+  if (editorFont && px == editorFontPx) return;
+  HFONT made = createFont(px, fontStyle(FontId::Input).weight, textFaceName());
   if (!made) return;
   SendMessageW(editor, WM_SETFONT, reinterpret_cast<WPARAM>(made), TRUE);
   if (editorFont) DeleteObject(editorFont);
   editorFont = made;
+  editorFontPx = px;
+}
+
+// Over the drawn box at the drawing's scale, which is the DPI's only when the window is not cut
+// to a smaller work area.
+void setEditorPosition(Rect box) {
+  RECT rc{};
+  GetClientRect(hwnd, &rc);
+  const EditorPlacement at = editorPlacement(box, rc.right, rc.bottom, logicalSize(fullscreen));
+  setEditorFont(at.fontPx);
+  SetWindowPos(editor, nullptr, at.box.Left, at.box.Top, at.box.width(), at.box.height(), SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void showEditor(std::string_view text) {
@@ -242,6 +245,7 @@ LRESULT CALLBACK editorProc(HWND w, UINT msg, WPARAM wp, LPARAM lp);
 
 void onCreate(HWND w) {
   hwnd = w;
+  refreshHighContrast();
   initFonts(qvCoreShared.ext);
   updateEditorTheme(st, nullptr);
   editor = CreateWindowExW(0, L"EDIT", L"", kEditorStyle, 0, 0, 10, 10, w,
@@ -249,7 +253,6 @@ void onCreate(HWND w) {
   editorBaseProc = reinterpret_cast<WNDPROC>(
       SetWindowLongPtrW(editor, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(editorProc)));
   dpi = windowDpi(w);
-  makeEditorFont();
   ShowWindow(editor, SW_HIDE);
   applyWindowChrome(w, st);
   applyTopMost();
@@ -261,15 +264,14 @@ void onCreate(HWND w) {
 // ---- DPI ----
 
 // The window moved to a monitor of another DPI (or the user changed it): it takes the rectangle
-// the system suggests for the new DPI. The canvas follows the client size by itself; the
-// editor's font and insets are in pixels. Fullscreen keeps covering its screen.
+// the system suggests for the new DPI. The canvas, and the editor placed over it, follow the
+// client size by themselves. Fullscreen keeps covering its screen.
 void onDpiChanged(HWND w, int32_t newDpi, const RECT* suggested) {
   finishEditor(true);
   RECT now{};
   GetWindowRect(w, &now);
   const int32_t oldDpi = dpi;
   dpi = newDpi;
-  makeEditorFont();
   if (fullscreen) {
     savedRect = toRECT(dpiChangedRect(std::nullopt, rectOf(savedRect), oldDpi, newDpi));
     return;
@@ -417,6 +419,15 @@ std::optional<LRESULT> windowMessage(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case kReaderPressMessage: pressForReaders(); return 0;
     // Back from the editor or from another window: the reader hears where the keyboard is.
     case WM_SETFOCUS: access.announceFocus(); return std::nullopt;
+    case WM_SETTINGCHANGE:
+    case WM_SYSCOLORCHANGE:
+      // High contrast turned on or off, or its colours changed: the theme's path redraws.
+      if (refreshHighContrast()) {
+        seam().recolorWindow();
+        back.release();
+        redraw();
+      }
+      return std::nullopt;
     default: return std::nullopt;
   }
 }
@@ -624,7 +635,7 @@ int run() {
   RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
   const int32_t systemDpi = windowDpi(nullptr);
-  const Rect first = firstWindowRect(systemDpi, rectOf(work));
+  const Rect first = firstWindowRect(systemDpi, rectOf(work), windowFrame(kMainStyle, 0, systemDpi));
   HWND created = CreateWindowExW(0, kCoreWindowClassW, kTitle, kMainStyle, first.Left, first.Top, first.width(),
                                  first.height(), nullptr, nullptr, hInst, nullptr);
   if (!created) {
@@ -636,7 +647,7 @@ int run() {
   hwnd = created;
   // Opened on a monitor of another DPI than the system's: sized for that one.
   if (dpi != systemDpi) {
-    const Rect again = firstWindowRect(dpi, rectOf(work));
+    const Rect again = firstWindowRect(dpi, rectOf(work), windowFrame(kMainStyle, 0, dpi));
     SetWindowPos(hwnd, nullptr, again.Left, again.Top, again.width(), again.height(), SWP_NOZORDER | SWP_NOACTIVATE);
   }
   ShowWindow(hwnd, SW_SHOW);

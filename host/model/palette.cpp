@@ -5,10 +5,13 @@
 #include <iterator>
 
 #include "contract/memory.h"
+#include "draw/system_colors.h"
 
 namespace qv::host {
 
-Palette paletteFor(const CoreState& s) {
+namespace {
+
+Palette themePalette(const CoreState& s) {
   if (s.Theme == kThemeLight) return kLightPalette;
   if (s.Theme > kThemeLight && s.Theme < int64_t(std::size(kPresetAccents)))
     return withAccents(kDarkBasePalette, kPresetAccents[s.Theme]);
@@ -18,6 +21,12 @@ Palette paletteFor(const CoreState& s) {
   return withAccents(kDarkBasePalette, {accent, mixColor(accent, kCustomSoftTarget, kCustomSoftWeight),
                                         s.CustomHint != 0 ? s.CustomHint : fallback.hint});
 }
+
+}  // namespace
+
+Palette paletteFor(const CoreState& s) { return shownPalette(themePalette(s)); }
+
+Color pressedFill(const Palette& pal, Color a, Color b, double t) { return pal.system ? a : mixColor(a, b, t); }
 
 Color mixColor(Color a, Color b, double t) {
   t = t > 0 ? std::min(t, 1.0) : 0.0;  // a NaN fraction counts as 0

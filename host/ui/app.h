@@ -76,9 +76,10 @@ struct FinishState {
 struct ResetHintState {
   bool active = false;  // wanted
   bool shown = false;
-  bool placed = false;  // placed at lastRect with `topmost`
+  bool placed = false;  // placed at lastRect with `topmost`, sized for `dpi`
   Rect lastRect;
   bool topmost = false;
+  int32_t dpi = 96;
   CoreState snapshot;   // the core's state when the hint was armed
 };
 

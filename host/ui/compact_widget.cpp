@@ -236,7 +236,7 @@ void paintCompact(Painter& p, Rect client, const CoreState& s, int64_t rem, Comp
   const auto label = [&](std::string_view text, Rect r, Color color) {
     p.drawText(text, r, CompactFont::Button, color, hosttext::kCentered);
   };
-  const Color onAccent = contrastText(pal.accent);
+  const Color onAccent = textOnAccent(pal, pal.accent);
 
   p.fillCell(client, pal.panel);
   p.fillRound(l.frame, pal.panel, pal.line, kPanelRadius);
@@ -246,7 +246,7 @@ void paintCompact(Painter& p, Rect client, const CoreState& s, int64_t rem, Comp
 
   if (!compactButtonEnabled(CompactButton::Start, s)) {
     p.fillRound(l.start, pal.card2, pal.line, kButtonRadius);
-    label("开始", l.start, pal.muted2);
+    label("开始", l.start, pal.disabled);
   } else {
     p.fillRound(l.start, pal.accent, pal.accent, kButtonRadius);
     label("开始", l.start, onAccent);
@@ -257,11 +257,11 @@ void paintCompact(Painter& p, Rect client, const CoreState& s, int64_t rem, Comp
     label(pauseText, l.pause, onAccent);
   } else {
     p.fillRound(l.pause, pal.card2, pal.line, kButtonRadius);
-    label(pauseText, l.pause, pal.muted2);
+    label(pauseText, l.pause, pal.disabled);
   }
   if (pressed == CompactButton::Reset) {
     const Rect r = l.reset;
-    const Color held = mixColor(pal.accentSoft, pal.accent, kResetPressedMix);
+    const Color held = pressedFill(pal, pal.accentSoft, pal.accent, kResetPressedMix);
     p.fillRound({r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1}, held, pal.accent, kButtonRadius - 1);
   } else {
     p.fillRound(l.reset, pal.accentSoft, pal.line, kButtonRadius);

@@ -14,6 +14,7 @@
 #include "common/library_search_win32.h"
 #include "common/process_win32.h"
 #include "draw/canvas_win32.h"
+#include "draw/system_colors_win32.h"
 #include "host/bridge/core_bridge_win32.h"
 #include "host/config/addon_config.h"
 #include "host/provision/startup_log.h"
@@ -242,7 +243,12 @@ LRESULT controllerProc(HostUi& ui, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       keepWidgetOnScreen(ui);
       return 0;
     case WM_SETTINGCHANGE:
-      if (wp == SPI_SETWORKAREA) keepWidgetOnScreen(ui);
+    case WM_SYSCOLORCHANGE:
+      if (msg == WM_SETTINGCHANGE && wp == SPI_SETWORKAREA) keepWidgetOnScreen(ui);
+      // High contrast turned on or off, or its colours changed: every drawn window again.
+      if (refreshHighContrast())
+        for (const HWND drawn : {ui.compact, ui.finishCard, ui.resetHint, ui.datePlanner})
+          if (drawn) InvalidateRect(drawn, nullptr, FALSE);
       return DefWindowProcW(w, msg, wp, lp);
     case WM_DESTROY:
       KillTimer(w, kTickTimer);
@@ -376,6 +382,7 @@ Result<UiEnd> runUI(HWND core, uint64_t sharedRva, const std::optional<Countdown
     return std::unexpected(wrapError("创建控制窗口失败", controller.error()));
   }
   ui.controller = *controller;
+  refreshHighContrast();
   SetTimer(ui.controller, kTickTimer, UINT(kTickIntervalMs), nullptr);
   CoreWatch watch(core, ui.controller);
   ui.watch = &watch;

@@ -131,13 +131,14 @@ void paintDatePlanner(Painter& p, Rect client, const Palette& pal, PlannerButton
   if (ring == PlannerStop::Apply) paintFocusRing(p, l.apply, kBoxRadius, ringColor, pal.panel);
 
   const Color cancelFill =
-      pressed == PlannerButton::Cancel ? mixColor(pal.card2, pal.accent, kCancelPressedMix) : pal.card2;
+      pressed == PlannerButton::Cancel ? pressedFill(pal, pal.card2, pal.accent, kCancelPressedMix) : pal.card2;
   p.fillRound(l.cancel, cancelFill, pal.line, kBoxRadius);
   p.drawText(kCancelText, l.cancel, DatePlannerFont::Button, pal.text, hosttext::kCentered);
 
-  const Color applyFill = pressed == PlannerButton::Apply ? mixColor(pal.accent, pal.bg, kApplyPressedMix) : pal.accent;
+  const Color applyFill =
+      pressed == PlannerButton::Apply ? pressedFill(pal, pal.accent, pal.bg, kApplyPressedMix) : pal.accent;
   p.fillRound(l.apply, applyFill, applyFill, kBoxRadius);
-  p.drawText(kApplyText, l.apply, DatePlannerFont::Button, contrastText(applyFill), hosttext::kCentered);
+  p.drawText(kApplyText, l.apply, DatePlannerFont::Button, textOnAccent(pal, applyFill), hosttext::kCentered);
 }
 
 // [SECTION] What a screen reader is told

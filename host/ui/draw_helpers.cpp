@@ -102,7 +102,10 @@ void paintFocusRing(Painter& p, Rect r, int32_t radius, Color ring, Color surfac
   p.fillRound(inner, surface, surface, radius + kFocusRingGap);
 }
 
+Color textOnAccent(const Palette& pal, Color fill) { return pal.system ? pal.onAccent : contrastText(fill); }
+
 Color hostFocusRingColor(const Palette& pal) {
+  if (pal.system) return pal.accent;
   const Color surfaces[] = {pal.panel, pal.edit};
   return focusRingColor(pal.accent, pal.text, surfaces);
 }

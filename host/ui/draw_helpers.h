@@ -66,6 +66,8 @@ struct HostFont {
 
 // Dark navy on light fills, white on the rest.
 Color contrastText(Color fill);
+// Text on an accent-coloured fill: the palette's own in high contrast, else contrastText.
+Color textOnAccent(const Palette& pal, Color fill);
 
 // The keyboard focus ring around a control at r drawn with corner radius `radius`: kFocusRingGap
 // outside it, kFocusRingWidth wide and rounded alike, in `ring` with `surface` inside. Drawn

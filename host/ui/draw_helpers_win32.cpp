@@ -94,13 +94,18 @@ std::optional<Rect> windowRect(HWND hwnd) {
   return rectOf(r);
 }
 
-Rect layoutClientRect(HWND hwnd) {
+namespace {
+
+Rect clientAtDpi(HWND hwnd, int32_t dpi) {
   RECT c{};
   GetClientRect(hwnd, &c);
-  const int32_t dpi = windowDpi(hwnd);
   return {unscaleForDpi(c.left, dpi), unscaleForDpi(c.top, dpi), unscaleForDpi(c.right, dpi),
           unscaleForDpi(c.bottom, dpi)};
 }
+
+}  // namespace
+
+Rect layoutClientRect(HWND hwnd) { return clientAtDpi(hwnd, windowDpi(hwnd)); }
 
 Point layoutPoint(HWND hwnd, LPARAM lParam) { return unscalePoint(unpackPointParam(lParam), windowDpi(hwnd)); }
 
@@ -318,9 +323,9 @@ void setRoundedWindow(HWND hwnd, int32_t width, int32_t height) {
 
 void HostPainter::fillRound(Rect r, Color fill, Color border, int32_t rad) { aaRoundBox(dc(), r, rad, fill, border, 1); }
 
-void withPainter(HWND hwnd, std::span<const HostFont> fonts, const PainterFn& paint) {
-  const int32_t dpi = windowDpi(hwnd);
-  const Rect client = layoutClientRect(hwnd);
+void withPainter(HWND hwnd, std::span<const HostFont> fonts, const PainterFn& paint, std::optional<int32_t> sizedFor) {
+  const int32_t dpi = sizedFor ? *sizedFor : windowDpi(hwnd);
+  const Rect client = clientAtDpi(hwnd, dpi);
   withBuffer(hwnd, [&](HDC dc, const RECT&) {
     const PaintFonts made(fonts, dpi);
     HostPainter painter(dc, made.handles());

@@ -128,9 +128,10 @@ void setRoundedWindow(HWND hwnd, int32_t width, int32_t height);
 
 // One buffered paint of a host window through a HostPainter, with the window's fonts made for
 // this paint. The window's paint and layout are written in pixels at 96 DPI: `paint` gets the
-// client rectangle in those units and draws through a painter that scales to the window's DPI.
+// client rectangle in those units and draws through a painter that scales to the window's DPI,
+// or to `dpi` for a window sized for another scale than its monitor's.
 using PainterFn = std::function<void(Painter& p, Rect client)>;
-void withPainter(HWND hwnd, std::span<const HostFont> fonts, const PainterFn& paint);
+void withPainter(HWND hwnd, std::span<const HostFont> fonts, const PainterFn& paint, std::optional<int32_t> dpi = {});
 
 // The GDI painter with the host's rounded boxes: fillRound is aaRoundBox with border width 1 and
 // rad as its radius, so host windows drawn through Painter look like those drawn with the helpers.

@@ -1,8 +1,11 @@
 #include "host/ui/finish_overlay.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "core/canvas/canvas_size.h"
 #include "draw/dpi.h"
+#include "draw/system_colors.h"
 #include "host/model/palette.h"
 
 namespace qv::host {
@@ -50,12 +53,14 @@ void paintFinishCard(Painter& p, Rect c) {
   constexpr int32_t kRadius = 24;
   constexpr int32_t kTextInset = 16;
   constexpr int32_t kTitleTop = 20, kTitleBottom = 76, kNoteTop = 75, kNoteBottom = 108;
-  p.fillCell(c, kFinishCardColor);
-  p.fillRound({1, 1, c.Right - 1, c.Bottom - 1}, kFinishCardColor, kFinishCardColor, kRadius);
-  p.drawText("倒计时结束", {kTextInset, kTitleTop, c.Right - kTextInset, kTitleBottom}, FinishCardFont::Title,
-             kFinishCardInk, hosttext::kCentered);
-  p.drawText("点击任意位置返回", {kTextInset, kNoteTop, c.Right - kTextInset, kNoteBottom}, FinishCardFont::Note,
-             kFinishCardInk, hosttext::kCentered);
+  const std::optional<SystemColors>& hc = highContrast();
+  const Color fill = hc ? hc->highlight : kFinishCardColor, ink = hc ? hc->highlightText : kFinishCardInk;
+  p.fillCell(c, fill);
+  p.fillRound({1, 1, c.Right - 1, c.Bottom - 1}, fill, fill, kRadius);
+  p.drawText("倒计时结束", {kTextInset, kTitleTop, c.Right - kTextInset, kTitleBottom}, FinishCardFont::Title, ink,
+             hosttext::kCentered);
+  p.drawText("点击任意位置返回", {kTextInset, kNoteTop, c.Right - kTextInset, kNoteBottom}, FinishCardFont::Note, ink,
+             hosttext::kCentered);
 }
 
 // [SECTION] Reset hint
@@ -64,20 +69,28 @@ HintPlacement hintAboveWidget(Rect widget, int32_t dpi) {
   constexpr int32_t kAbove = 40;  // 8 pixels between the hint and the widget
   const int32_t w = scaleForDpi(kResetHintW, dpi), h = scaleForDpi(kResetHintH, dpi);
   const int32_t x = widget.Left + (widget.width() - w) / 2, y = widget.Top - scaleForDpi(kAbove, dpi);
-  return {{x, y, x + w, y + h}, true};
+  return {{x, y, x + w, y + h}, true, dpi};
+}
+
+int32_t overDrawingDpi(int32_t windowDpi, int32_t clientW, int32_t clientH, bool fullscreen) {
+  // The drawing's scale as a DPI; never above the window's, so that at 100 % a client a little
+  // larger than the canvas keeps the designed size.
+  const double drawing = layoutMetrics(clientW, clientH, logicalSize(fullscreen)).s * kBaseDpi;
+  return std::min(windowDpi, int32_t(std::lround(drawing)));
 }
 
 HintPlacement hintAboveReset(Point resetTopCentre, bool coreTopMost, int32_t dpi) {
   constexpr int32_t kAbove = 38;  // 6 pixels between the hint and the button
   const int32_t w = scaleForDpi(kResetHintW, dpi), h = scaleForDpi(kResetHintH, dpi);
   const int32_t x = resetTopCentre.X - w / 2, y = resetTopCentre.Y - scaleForDpi(kAbove, dpi);
-  return {{x, y, x + w, y + h}, coreTopMost};
+  return {{x, y, x + w, y + h}, coreTopMost, dpi};
 }
 
 std::optional<HintPlacement> placeResetHint(ResetHintState& s, HintPlacement where) {
-  if (s.placed && where.rect == s.lastRect && where.topmost == s.topmost) return std::nullopt;
+  if (s.placed && where.rect == s.lastRect && where.topmost == s.topmost && where.dpi == s.dpi) return std::nullopt;
   s.lastRect = where.rect;
   s.topmost = where.topmost;
+  s.dpi = where.dpi;
   s.shown = true;
   s.placed = true;
   return where;

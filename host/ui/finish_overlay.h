@@ -40,7 +40,7 @@ bool dismissFinishState(App& app);
 
 enum class FinishCardFont : uint8_t { Title, Note };
 inline constexpr HostFont kFinishCardFonts[] = {{-28, 700}, {-13, 400}};
-// The card keeps its own colour whatever the core's theme.
+// The card keeps its own colour whatever the core's theme; in high contrast the highlight colours.
 inline constexpr Color kFinishCardColor = 0xE05B5E;
 inline constexpr Color kFinishCardInk = 0xFFFFFF;
 void paintFinishCard(Painter& p, Rect client);
@@ -52,13 +52,18 @@ inline constexpr int32_t kResetHintW = 286, kResetHintH = 32;
 struct HintPlacement {
   Rect rect;
   bool topmost = false;
+  int32_t dpi = 96;  // what the hint is sized and drawn for
   friend bool operator==(const HintPlacement&, const HintPlacement&) = default;
 };
 // Centred 8 pixels above the compact widget, top-most. Sizes and gaps in pixels at 96 DPI,
 // scaled for `dpi`.
 HintPlacement hintAboveWidget(Rect widget, int32_t dpi);
+// The DPI that what sits over the core's drawing is sized for, from the core window's DPI and its
+// client size in pixels (fullscreen: the wide canvas): the drawing's scale where that is smaller,
+// as in a window cut to a work area smaller than its DPI's size.
+int32_t overDrawingDpi(int32_t windowDpi, int32_t clientW, int32_t clientH, bool fullscreen);
 // Centred 6 pixels above the top centre of the core's reset button (screen pixels); top-most as
-// the core window is.
+// the core window is; `dpi` from overDrawingDpi.
 HintPlacement hintAboveReset(Point resetTopCentre, bool coreTopMost, int32_t dpi);
 // What placing the hint does: nothing (none) when it already lies there alike, otherwise the
 // placement, recorded as shown and placed.

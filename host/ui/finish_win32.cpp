@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+#include "common/work_area_win32.h"
 #include "draw/canvas_win32.h"
 #include "draw/dpi.h"
 #include "host/ui/draw_helpers_win32.h"
@@ -30,12 +31,7 @@ std::optional<Rect> currentFinishBounds(const HostUi& ui) {
   t.core = core ? *core : *t.widget;
   if (!t.widget && ui.app.core->Fullscreen()) {
     t.coreFullscreen = true;
-    MONITORINFO mi{};
-    mi.cbSize = sizeof mi;
-    if (HMONITOR m = MonitorFromWindow(ui.coreHwnd, MONITOR_DEFAULTTONEAREST); m && GetMonitorInfoW(m, &mi))
-      t.monitor = {mi.rcMonitor.left, mi.rcMonitor.top, mi.rcMonitor.right, mi.rcMonitor.bottom};
-    else
-      t.monitor = t.core;
+    t.monitor = rectOf(monitorRectOf(ui.coreHwnd));
   }
   return finishBounds(t);
 }
@@ -119,10 +115,16 @@ void paintCard(HWND w) {
 }
 
 // The veil and the card differ only in their paint: a click or a close on either dismisses both.
+// A change of DPI places both again for it.
 LRESULT finishWindowProc(HostUi& ui, HWND w, UINT msg, WPARAM wp, LPARAM lp, void (*paint)(HWND)) {
   switch (msg) {
     case WM_PAINT:
       paint(w);
+      return 0;
+    case WM_DPICHANGED:
+      ui.app.finish.placed = false;
+      positionFinish(ui);
+      InvalidateRect(w, nullptr, FALSE);
       return 0;
     case WM_CLOSE:
     case WM_LBUTTONUP:
@@ -179,8 +181,13 @@ void positionResetHint(HostUi& ui) {
       where = hintAboveWidget(*widget, windowDpi(ui.compact));
   } else if (const std::optional<Rect> reset = ui.app.core->HitClientRect("reset")) {
     POINT top{(reset->Left + reset->Right) / 2, reset->Top};
-    if (ClientToScreen(ui.coreHwnd, &top))
-      where = hintAboveReset({top.x, top.y}, ui.app.state.TopMost, windowDpi(ui.coreHwnd));
+    RECT client{};
+    // Sized as the drawing under it is, which is smaller than the DPI's when the window is cut.
+    if (GetClientRect(ui.coreHwnd, &client) && ClientToScreen(ui.coreHwnd, &top)) {
+      const int32_t dpi =
+          overDrawingDpi(windowDpi(ui.coreHwnd), client.right, client.bottom, ui.app.core->Fullscreen());
+      where = hintAboveReset({top.x, top.y}, ui.app.state.TopMost, dpi);
+    }
   }
   if (!where) return;
   const std::optional<HintPlacement> move = placeResetHint(ui.app.hint, *where);
@@ -188,6 +195,8 @@ void positionResetHint(HostUi& ui) {
   const Rect& r = move->rect;
   SetWindowPos(ui.resetHint, zOrderFor(ui.resetHint, move->topmost), r.Left, r.Top, r.width(), r.height(),
                SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  setRoundedWindow(ui.resetHint, r.width(), r.height());
+  InvalidateRect(ui.resetHint, nullptr, FALSE);
 }
 
 void hideResetHint(HostUi& ui) {
@@ -199,7 +208,13 @@ void hideResetHint(HostUi& ui) {
 LRESULT resetHintProc(HostUi& ui, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_PAINT:
-      withPainter(w, kResetHintFonts, [&ui](Painter& p, Rect client) { paintResetHint(p, client, ui.app.state); });
+      withPainter(
+          w, kResetHintFonts, [&ui](Painter& p, Rect client) { paintResetHint(p, client, ui.app.state); },
+          ui.app.hint.dpi);
+      return 0;
+    case WM_DPICHANGED:
+      ui.app.hint.placed = false;
+      positionResetHint(ui);
       return 0;
     case WM_ERASEBKGND:
       return 1;

@@ -14,11 +14,9 @@ TEST(CoreWindow, OpensCentredAndClosesCleanly) {
   ASSERT_TRUE(w) << "no core window appeared";
   EXPECT_EQ(w->title, "Quorvell");
   EXPECT_TRUE(w->visible);
-  // 1180 x 950 outer size; the client area is what the frame leaves of it.
-  EXPECT_GT(w->clientW, 1100);
-  EXPECT_LE(w->clientW, 1180);
-  EXPECT_GT(w->clientH, 850);
-  EXPECT_LE(w->clientH, 950);
+  // The canvas one to one at 96 DPI, the frame around it.
+  EXPECT_EQ(w->clientW, 1160);
+  EXPECT_EQ(w->clientH, 900);
 
   run("sleep 1");
   const auto shot = screenshot("core_window");

@@ -1,19 +1,29 @@
 // The programs at 100 %, 150 % and 200 %: in a Wine prefix of the test's own, with the system DPI
-// set through LogPixels and the Wine server restarted, the core opens at its first size scaled
-// for the DPI and the compact widget at 620 x 220 scaled. A screenshot of each is kept for a
-// person to look at; the sizes are printed.
+// set through LogPixels and the Wine server restarted, the core opens with its canvas scaled for
+// the DPI (cut to the 1920 x 1080 screen where it does not fit) and the compact widget at
+// 620 x 220 scaled. The core's inline editor is opened on the precise date for a screenshot, and
+// a core at 96 DPI told that its monitor became 144 DPI, without a suggested rectangle (one from
+// another process cannot reach it), keeps its centre and scales its size by 144 / 96. At 150 %
+// the core is cut to the screen and draws smaller than the DPI says: the reset hint after a finish
+// is sized as the drawing is.
+// The expected sizes are figures measured under Wine; the screenshots are kept for a person to
+// look at, and the sizes are printed.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "common/clock.h"
+#include "common/files.h"
 #include "contract/names.h"
-#include "core/canvas/canvas_size.h"
-#include "draw/dpi.h"
-#include "host/ui/compact_widget.h"
+#include "core/canvas/palette.h"
+#include "core/model/shared.h"
+#include "core/persist/codec.h"
 #include "host/names.h"
+#include "tests/e2e/core_geometry.h"
 #include "tests/e2e/harness.h"
+#include "tests/e2e/host_fixture.h"
 
 namespace qv::e2e {
 namespace {
@@ -50,25 +60,80 @@ void endAll() {
   endOwnersOf(kCoreWindowClass);
 }
 
+constexpr int kWaitMs = 20000;
+
+// Waits until the screen shows `rgb` at `at`; the last screenshot is kept under `name`.
+bool waitShows(const std::string& name, Point at, uint32_t rgb) {
+  for (const int64_t end = nowMs() + kWaitMs; nowMs() < end; sleepMs(200)) {
+    const auto shot = screenshot(name);
+    if (shot && pixelAt(*shot, at.X, at.Y) == rgb) return true;
+  }
+  return false;
+}
+
+// A pixel just inside the left edge of a region, on its middle line: the region's fill.
+Point insideLeft(const WindowInfo& w, Rect logical) {
+  return logicalToScreen(w, {logical.Left + 5, (logical.Top + logical.Bottom) / 2});
+}
+
+// Until the core window lies at r, bounded; where it lay last.
+Rect waitWindowAt(const WineApp& core, Rect r) {
+  Rect last{};
+  for (const int64_t end = nowMs() + kWaitMs; nowMs() < end && last != r; sleepMs(100))
+    if (const auto w = core.findWindow(kCoreWindowClass, 1000)) last = {w->left, w->top, w->right, w->bottom};
+  return last;
+}
+
+struct DpiCase {
+  int32_t dpi;
+  int coreClientW, coreClientH;  // the canvas scaled, cut to the screen less the window's frame
+  int widgetW, widgetH;
+};
+constexpr DpiCase kCases[] = {
+    {96, 1160, 900, 620, 220},
+    {144, 1740, 1042, 930, 330},
+    {192, 1910, 1033, 1240, 440},
+};
+
 TEST(Dpi, TheCoreAndTheWidgetOpenScaledForTheSystemDpi) {
   const DpiPrefix prefix;
   ASSERT_TRUE(prefix.ready()) << "the test's own prefix could not be made";
-  for (const int32_t dpi : {96, 144, 192}) {
-    SCOPED_TRACE(dpi);
-    ASSERT_TRUE(prefix.setDpi(dpi));
+  const Palette look = palette(defaultState());
+  for (const DpiCase& c : kCases) {
+    SCOPED_TRACE(c.dpi);
+    const std::string at = std::to_string(c.dpi);
+    ASSERT_TRUE(prefix.setDpi(c.dpi));
     {
       WineApp core(winBuildDir() + "/core/Quorvell_core.exe");
       ASSERT_TRUE(core.launch());
       const auto w = core.findWindow(kCoreWindowClass);
       ASSERT_TRUE(w) << "no core window";
-      const Rect work{w->work.left, w->work.top, w->work.right, w->work.bottom};
-      const Rect expected = firstWindowRect(dpi, work);
-      std::printf("%d DPI: core window %dx%d at (%d, %d), client %dx%d; work area %dx%d\n", dpi, w->right - w->left,
-                  w->bottom - w->top, w->left, w->top, w->clientW, w->clientH, work.width(), work.height());
-      EXPECT_EQ(w->right - w->left, expected.width());
-      EXPECT_EQ(w->bottom - w->top, expected.height());
-      sleepMs(1000);
-      EXPECT_TRUE(screenshot("dpi_core_" + std::to_string(dpi)));
+      std::printf("%d DPI: core window %dx%d at (%d, %d), client %dx%d\n", c.dpi, w->right - w->left,
+                  w->bottom - w->top, w->left, w->top, w->clientW, w->clientH);
+      EXPECT_EQ(w->clientW, c.coreClientW);
+      EXPECT_EQ(w->clientH, c.coreClientH);
+      EXPECT_TRUE(waitShows("dpi_core_" + at, insideLeft(*w, regionOf("edit_day")), screenRgb(look.edit)))
+          << "the day box never showed";
+
+      // The precise view's date in the inline editor, whose text must fit its box.
+      const View precise{kModePrecise};
+      ASSERT_TRUE(clickAt(screenOfRegion(*w, "tab_precise").X, screenOfRegion(*w, "tab_precise").Y));
+      EXPECT_TRUE(waitShows("dpi_core_precise_" + at, insideLeft(*w, regionOf("edit_date", precise)),
+                            screenRgb(look.edit)))
+          << "the precise view never showed";
+      ASSERT_TRUE(clickAt(screenOfRegion(*w, "edit_date", precise).X, screenOfRegion(*w, "edit_date", precise).Y));
+      EXPECT_EQ(probe("ping " + std::to_string(w->hwnd) + " 10000").exitCode, 0);
+      EXPECT_TRUE(screenshot("dpi_core_editor_" + at));
+
+      if (c.dpi == 96) {
+        // 1168 x 927 at (376, 76) becomes 1752 x 1391 about the same centre; the window system
+        // holds the height to the 1092 pixels a window may have on this screen.
+        EXPECT_EQ(probe("dpichanged " + std::to_string(w->hwnd) + " 144").exitCode, 0);
+        const Rect want{84, -156, 1836, 936};
+        const Rect got = waitWindowAt(core, want);
+        EXPECT_EQ(got, want) << "the core lies at " << got.Left << "," << got.Top << "," << got.Right << "," << got.Bottom;
+        EXPECT_TRUE(screenshot("dpi_core_changed_to_144"));
+      }
       ASSERT_TRUE(core.postClose(w->hwnd));
       EXPECT_TRUE(core.waitExit(10000));
     }
@@ -77,15 +142,50 @@ TEST(Dpi, TheCoreAndTheWidgetOpenScaledForTheSystemDpi) {
       ASSERT_TRUE(hostApp.launch({"--compact"}));
       const auto widget = findWindowOf(host::kCompactClass, 0, 30000);
       ASSERT_TRUE(widget) << "no compact widget";
-      const Rect size = host::compactWindowSize(dpi);
-      std::printf("%d DPI: compact widget %dx%d\n", dpi, widget->clientW, widget->clientH);
-      EXPECT_EQ(widget->clientW, size.width());
-      EXPECT_EQ(widget->clientH, size.height());
-      sleepMs(1000);
-      EXPECT_TRUE(screenshot("dpi_widget_" + std::to_string(dpi)));
+      std::printf("%d DPI: compact widget %dx%d\n", c.dpi, widget->clientW, widget->clientH);
+      EXPECT_EQ(widget->clientW, c.widgetW);
+      EXPECT_EQ(widget->clientH, c.widgetH);
+      EXPECT_EQ(probe("ping " + std::to_string(widget->hwnd) + " 10000").exitCode, 0);
+      EXPECT_TRUE(screenshot("dpi_widget_" + at));
       endAll();
     }
   }
+}
+
+TEST(Dpi, AtOneHundredFiftyPercentTheResetHintIsSizedAsTheCutCoreDraws) {
+  const DpiPrefix prefix;
+  ASSERT_TRUE(prefix.ready()) << "the test's own prefix could not be made";
+  ASSERT_TRUE(prefix.setDpi(144));
+  useSharedTimeZone();
+  WineApp host(winBuildDir() + "/host/Quorvell.exe");
+  const std::filesystem::path config = std::filesystem::path(host.appData()) / kCoreDataFolder / kCoreConfigFile;
+  std::filesystem::create_directories(config.parent_path());
+  const int64_t endAt = nowMs() + 20'000;
+  ASSERT_TRUE(writeFile(config, encodeState(hourCountdownEndingAt(endAt))));
+  ASSERT_TRUE(host.launch());
+  const auto card = findWindowOf(host::kFinishCardClass, host.pid(), int(endAt - nowMs()) + kWaitMs);
+  ASSERT_TRUE(card) << "no finish card";
+  ASSERT_TRUE(clickAt(card->left + 30, card->top + 30));
+  const auto hint = findWindowOf(host::kResetHintClass, host.pid(), kWaitMs);
+  ASSERT_TRUE(hint) << "no reset hint after the dismissal";
+  const auto core = findWindowOf(kCoreWindowClass, 0, kWaitMs);
+  ASSERT_TRUE(core);
+  const Point resetTop = logicalToScreen(*core, {centre(regionOf("reset")).X, regionOf("reset").Top});
+  std::printf("144 DPI: core client %dx%d, hint %dx%d at (%d, %d), reset button's top centre (%d, %d)\n",
+              core->clientW, core->clientH, hint->clientW, hint->clientH, hint->left, hint->top, resetTop.X,
+              resetTop.Y);
+  // The host keeps the core 12 pixels inside the screen: 1740 x 1006 draws the canvas at 1.118, as
+  // 107 DPI would, so the hint is 319 x 36 and 6 pixels above the button (429 x 48 at the DPI's 1.5).
+  EXPECT_EQ(core->clientW, 1740);
+  EXPECT_EQ(core->clientH, 1006);
+  EXPECT_EQ(hint->clientW, 319);
+  EXPECT_EQ(hint->clientH, 36);
+  EXPECT_NEAR(hint->bottom + 6, resetTop.Y, 1);
+  EXPECT_EQ(probe("ping " + std::to_string(hint->hwnd) + " 10000").exitCode, 0);
+  EXPECT_TRUE(screenshot("dpi_reset_hint_144"));
+  ASSERT_TRUE(host.postClose(core->hwnd));
+  EXPECT_TRUE(host.waitExit(15000));
+  endAll();
 }
 
 }  // namespace

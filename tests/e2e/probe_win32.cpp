@@ -29,6 +29,9 @@
 //   probe count CLASS                           -> n=N (top-level windows of the class, any process)
 //   probe show HWND CMD                         -> ShowWindow(HWND, CMD)
 //   probe move HWND X Y                         -> moves the window's top-left corner to screen X,Y
+//   probe dpichanged HWND DPI                   -> sends WM_DPICHANGED for DPI without a suggested
+//                                                  rectangle (one in this process's memory would
+//                                                  not reach the window's)
 //   probe broadcast MSG WPARAM                  -> sends the message to every top-level window
 //   probe ping HWND TIMEOUT_MS                  -> exit 0 once the window's thread has handled a message
 //   probe msgbox PID TIMEOUT_MS [BUTTON]        -> caption=... then text=... of the process's message
@@ -648,6 +651,13 @@ int wmain(int argc, wchar_t** argv) {
     return SetWindowPos(toHwnd(argv[2]), nullptr, _wtoi(argv[3]), _wtoi(argv[4]), 0, 0,
                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE) ? 0 : 1;
   if (cmd == L"show" && argc == 4) return (ShowWindow(toHwnd(argv[2]), _wtoi(argv[3])), 0);
+  if (cmd == L"dpichanged" && argc == 4) {
+    const WORD dpi = WORD(_wtoi(argv[3]));
+    DWORD_PTR result = 0;
+    return SendMessageTimeoutW(toHwnd(argv[2]), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), 0, SMTO_ABORTIFHUNG, 5000, &result)
+               ? 0
+               : 3;
+  }
   if (cmd == L"broadcast" && argc == 4) {
     DWORD_PTR result = 0;
     return SendMessageTimeoutW(HWND_BROADCAST, std::wcstoul(argv[2], nullptr, 10), std::wcstoul(argv[3], nullptr, 10),

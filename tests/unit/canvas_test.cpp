@@ -7,6 +7,7 @@
 #include "core/model/seam.h"
 #include "core/canvas/palette.h"
 #include "draw/fonts.h"
+#include "draw/system_colors.h"
 
 namespace qv {
 namespace {
@@ -60,17 +61,38 @@ TEST(Layout, LogicalRectToClientPixels) {
 
 TEST(Layout, TheWindowOpensScaledForTheDpiAndInsideTheWorkArea) {
   const Rect work{0, 0, 1920, 1040};
+  // What the system adds around a client area at each DPI, as insets.
+  const Rect frame96{-8, -31, 8, 8}, frame120{-10, -38, 10, 10}, frame144{-12, -46, 12, 12},
+      frame192{-16, -61, 16, 16};
   const struct {
     int32_t dpi;
-    Rect work, opens;
+    Rect work, frame, opens;
   } cases[] = {
-      {96, work, {370, 45, 1550, 995}},          // 1180 x 950, centred
-      {120, work, {222, 0, 1697, 1040}},         // 1475 x 1188, cut to the work area's height
-      {144, work, {75, 0, 1845, 1040}},          // 1770 x 1425, the same
-      {192, work, {0, 0, 1920, 1040}},           // 2360 x 1900, cut both ways
-      {144, {1920, 0, 4480, 1400}, {2315, 0, 4085, 1400}},  // a second, larger monitor's work area
+      {96, work, frame96, {372, 50, 1548, 989}},     // client 1160 x 900, window 1176 x 939, centred
+      {120, work, frame120, {225, 0, 1695, 1040}},   // 1450 x 1125 + frame, cut to the work area's height
+      {144, work, frame144, {78, 0, 1842, 1040}},    // 1740 x 1350 + frame, the same
+      {192, work, frame192, {0, 0, 1920, 1040}},     // 2320 x 1800 + frame, cut both ways
+      {144, {1920, 0, 4480, 1400}, frame144, {2318, 0, 4082, 1400}},  // a second, larger monitor's work area
   };
-  for (const auto& c : cases) EXPECT_EQ(firstWindowRect(c.dpi, c.work), c.opens) << c.dpi;
+  for (const auto& c : cases) EXPECT_EQ(firstWindowRect(c.dpi, c.work, c.frame), c.opens) << c.dpi;
+}
+
+TEST(EditorPlacement, FollowsTheDrawingsScaleNotTheDpi) {
+  const Rect hh{295, 301, 350, 345}, date{70, 301, 265, 345};
+  const struct {
+    const char* name;
+    Rect box;
+    int32_t w, h;
+    EditorPlacement want;
+  } cases[] = {
+      {"100 %", hh, 1160, 900, {{303, 308, 342, 338}, 17}},
+      // 192 DPI on a 1920 x 1080 screen: the window is cut to the work area and draws at 1.1.
+      {"200 %, cut", hh, 1276, 990, {{333, 339, 376, 371}, 19}},
+      {"200 %, cut, date", date, 1276, 990, {{86, 339, 282, 371}, 19}},
+      {"200 %, whole", hh, 2320, 1800, {{606, 616, 684, 676}, 34}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(editorPlacement(c.box, c.w, c.h, logicalSize(false)), c.want) << c.name;
 }
 
 TEST(Palette, LightAndDarkPresets) {
@@ -115,6 +137,41 @@ TEST(Palette, CustomThemeUsesStoredColours) {
   EXPECT_EQ(p.accentSoft, rgb(84, 67, 156));
   EXPECT_EQ(p.hint, rgb(1, 2, 3));
   EXPECT_EQ(p.card, rgb(14, 38, 66));
+}
+
+// The high-contrast black scheme's colours, the grey text and button face made distinct so that
+// each role shows which colour it took.
+constexpr SystemColors kContrastColors{rgb(0, 0, 0),     rgb(255, 255, 255), rgb(26, 235, 255), rgb(1, 2, 3),
+                                       rgb(20, 20, 20),  rgb(63, 242, 63),   rgb(255, 255, 0)};
+
+TEST(Palette, HighContrastDrawsEveryThemeWithTheSystemColours) {
+  ASSERT_TRUE(setHighContrast(kContrastColors));
+  State st;
+  st.CustomAccent = rgb(125, 92, 220);
+  for (const int64_t theme : {0, 1, 3, 4}) {
+    SCOPED_TRACE(theme);
+    st.Theme = theme;
+    const Palette p = palette(st);
+    const struct {
+      const char* role;
+      Color got, want;
+    } roles[] = {
+        {"bg", p.bg, rgb(0, 0, 0)},           {"panel", p.panel, rgb(0, 0, 0)},
+        {"card", p.card, rgb(0, 0, 0)},       {"card2", p.card2, rgb(0, 0, 0)},
+        {"edit", p.edit, rgb(0, 0, 0)},       {"footer", p.footer, rgb(0, 0, 0)},
+        {"line", p.line, rgb(255, 255, 255)}, {"text", p.text, rgb(255, 255, 255)},
+        {"muted", p.muted, rgb(255, 255, 255)}, {"muted2", p.muted2, rgb(255, 255, 255)},
+        {"disabled", p.disabled, rgb(63, 242, 63)},
+        {"track", p.track, rgb(20, 20, 20)},  {"accentSoft", p.accentSoft, rgb(20, 20, 20)},
+        {"accent", p.accent, rgb(26, 235, 255)}, {"onAccent", p.onAccent, rgb(1, 2, 3)},
+        {"hint", p.hint, rgb(255, 255, 0)},   {"focus ring", focusRingColor(p), rgb(26, 235, 255)},
+    };
+    for (const auto& r : roles) EXPECT_EQ(r.got, r.want) << r.role;
+  }
+  ASSERT_TRUE(setHighContrast(std::nullopt));
+  st.Theme = 0;
+  EXPECT_EQ(palette(st).bg, rgb(242, 246, 251)) << "off again, the theme's own";
+  EXPECT_EQ(palette(st).onAccent, rgb(255, 255, 255));
 }
 
 TEST(MixColor, EndsAndTruncation) {

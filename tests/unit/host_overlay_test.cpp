@@ -13,8 +13,10 @@
 #include "common/clock.h"
 #include "draw/dpi.h"
 #include "draw/recording_painter.h"
+#include "draw/system_colors.h"
 #include "host/model/palette.h"
 #include "host/ui/command.h"
+#include "host/ui/compact_widget.h"
 #include "host/ui/date_planner.h"
 #include "host/ui/finish_overlay.h"
 
@@ -143,16 +145,34 @@ TEST(FinishCard, DrawsItsOwnColourAndTwoWhiteLines) {
 
 TEST(ResetHint, SitsAboveTheResetButtonOrTheWidget) {
   // The reset button's top edge at screen y 700, its centre at x 500: 6 pixels of gap.
-  EXPECT_EQ(hintAboveReset({500, 700}, false, 96), (HintPlacement{at(357, 662, 286, 32), false}));
+  EXPECT_EQ(hintAboveReset({500, 700}, false, 96), (HintPlacement{at(357, 662, 286, 32), false, 96}));
   EXPECT_EQ(hintAboveReset({500, 700}, true, 96).topmost, true);
   // A 620 x 220 widget at (640, 300): centred, 40 above its top, always top-most.
-  EXPECT_EQ(hintAboveWidget(at(640, 300, 620, 220), 96), (HintPlacement{at(807, 260, 286, 32), true}));
-  EXPECT_EQ(hintAboveWidget(at(0, 30, 200, 80), 96), (HintPlacement{at(-43, -10, 286, 32), true}));
+  EXPECT_EQ(hintAboveWidget(at(640, 300, 620, 220), 96), (HintPlacement{at(807, 260, 286, 32), true, 96}));
+  EXPECT_EQ(hintAboveWidget(at(0, 30, 200, 80), 96), (HintPlacement{at(-43, -10, 286, 32), true, 96}));
   // At 150 % the hint is 429 x 48, 9 pixels above the button and 12 above the widget; at 200 %
   // 572 x 64 and 16 above the widget.
-  EXPECT_EQ(hintAboveReset({500, 700}, false, 144), (HintPlacement{at(286, 643, 429, 48), false}));
-  EXPECT_EQ(hintAboveWidget(at(640, 300, 930, 330), 144), (HintPlacement{at(890, 240, 429, 48), true}));
-  EXPECT_EQ(hintAboveWidget(at(640, 300, 1240, 440), 192), (HintPlacement{at(974, 220, 572, 64), true}));
+  EXPECT_EQ(hintAboveReset({500, 700}, false, 144), (HintPlacement{at(286, 643, 429, 48), false, 144}));
+  EXPECT_EQ(hintAboveWidget(at(640, 300, 930, 330), 144), (HintPlacement{at(890, 240, 429, 48), true, 144}));
+  EXPECT_EQ(hintAboveWidget(at(640, 300, 1240, 440), 192), (HintPlacement{at(974, 220, 572, 64), true, 192}));
+}
+
+TEST(ResetHint, OverTheCoreItTakesTheDrawingsScaleWhenThatIsSmaller) {
+  const struct {
+    const char* name;
+    int32_t windowDpi, clientW, clientH;
+    bool fullscreen;
+    int32_t want;
+  } cases[] = {
+      {"100 %, nearly the canvas", 96, 1164, 911, false, 96},
+      {"150 %, cut to a 1920 x 1080 screen", 144, 1894, 1009, false, 108},
+      {"200 %, cut to a 1920 x 1080 screen", 192, 1276, 990, false, 106},
+      {"200 %, whole", 192, 2320, 1800, false, 192},
+      {"150 %, fullscreen on 1920 x 1080", 144, 1920, 1080, true, 115},
+  };
+  for (const auto& c : cases) EXPECT_EQ(overDrawingDpi(c.windowDpi, c.clientW, c.clientH, c.fullscreen), c.want) << c.name;
+  // At 150 % on a 1920 x 1080 screen: 322 x 36, 7 pixels above the button, as the drawing is.
+  EXPECT_EQ(hintAboveReset({500, 700}, false, 108), (HintPlacement{at(339, 657, 322, 36), false, 108}));
 }
 
 TEST(ResetHint, MovesOnlyWhenItsPlaceOrTopMostChoiceChanges) {
@@ -892,6 +912,48 @@ TEST_F(Command, AHandedCommandEndsAsDoneRefusedOrCoreSilentAndAHungCoreIsNotPres
     EXPECT_EQ(core.log, c.log);
     EXPECT_EQ(compacts, c.compacts);
   }
+}
+
+// [SECTION] High contrast
+
+TEST(HighContrast, EveryHostWindowDrawsOnlyInTheSystemColours) {
+  const std::vector<Color> allowed{0x000000, 0xFFFFFF, 0xFFEB1A, 0x030201, 0x141414, 0x3FF23F, 0x00FFFF};
+  ASSERT_TRUE(setHighContrast(SystemColors{0x000000, 0xFFFFFF, 0xFFEB1A, 0x030201, 0x141414, 0x3FF23F, 0x00FFFF}));
+  CoreState running, idle;
+  running.Theme = idle.Theme = 2;
+  running.Started = running.Running = true;
+  running.TotalMs = 2 * kHourMs;
+  const Rect planner{0, 0, kDatePlannerW, kDatePlannerH};
+  const struct {
+    const char* name;
+    std::function<void(Painter&)> paint;
+  } windows[] = {
+      {"widget, running, reset held, ring on start",
+       [&](Painter& p) { paintCompact(p, kCompactClient, running, kHourMs, CompactButton::Reset, CompactButton::Start); }},
+      {"widget, idle", [&](Painter& p) { paintCompact(p, kCompactClient, idle, 0, CompactButton::None); }},
+      {"planner, apply held, ring on cancel",
+       [&](Painter& p) { paintDatePlanner(p, planner, paletteFor(idle), PlannerButton::Apply, PlannerStop::Cancel); }},
+      {"planner, cancel held, ring on the date",
+       [&](Painter& p) { paintDatePlanner(p, planner, paletteFor(idle), PlannerButton::Cancel, PlannerStop::Date); }},
+      {"reset hint", [&](Painter& p) { paintResetHint(p, at(0, 0, kResetHintW, kResetHintH), running); }},
+      {"finish card", [&](Painter& p) { paintFinishCard(p, at(0, 0, kFinishCardW, kFinishCardH)); }},
+  };
+  const auto isSystem = [&](Color c) { return std::ranges::find(allowed, c) != allowed.end(); };
+  for (const auto& w : windows) {
+    SCOPED_TRACE(w.name);
+    RecordingPainter p;
+    w.paint(p);
+    ASSERT_FALSE(p.calls.empty());
+    for (const DrawCall& d : p.calls) {
+      EXPECT_TRUE(isSystem(d.color)) << int(d.kind) << " " << d.text << " colour " << std::hex << d.color;
+      if (d.kind == K::Round || d.kind == K::Circle) EXPECT_TRUE(isSystem(d.border)) << d.text << " border " << std::hex << d.border;
+    }
+  }
+  const Palette pal = paletteFor(idle);
+  EXPECT_EQ(hostFocusRingColor(pal), 0xFFEB1Au) << "the ring in the highlight colour";
+  EXPECT_EQ(pal.accent, 0xFFEB1Au);
+  ASSERT_TRUE(setHighContrast(std::nullopt));
+  EXPECT_EQ(paletteFor(idle).accent, 0xADBA2Fu) << "off again, the theme's own";
 }
 
 }  // namespace

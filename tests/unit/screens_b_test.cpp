@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <stdexcept>
@@ -15,9 +16,11 @@
 #include "core/persist/config.h"
 #include "core/screens/cards_footer.h"
 #include "core/screens/picker.h"
+#include "core/screens/screens.h"
 #include "core/screens/settings_page.h"
 #include "draw/hits.h"
 #include "draw/recording_painter.h"
+#include "draw/system_colors.h"
 
 namespace qv {
 namespace {
@@ -67,6 +70,58 @@ class ScreenTest : public testing::Test {
   RecordingPainter dc;
   HitList hits;
 };
+
+// ---- High contrast ----
+
+TEST_F(ScreenTest, HighContrastFramesDrawOnlyInTheSystemColours) {
+  const SystemColors sys{rgb(0, 0, 0),    rgb(255, 255, 255), rgb(26, 235, 255), rgb(1, 2, 3),
+                         rgb(20, 20, 20), rgb(63, 242, 63),   rgb(255, 255, 0)};
+  const std::array<Color, 7> allowed{rgb(0, 0, 0),    rgb(255, 255, 255), rgb(26, 235, 255), rgb(1, 2, 3),
+                                     rgb(20, 20, 20), rgb(63, 242, 63),   rgb(255, 255, 0)};
+  ASSERT_TRUE(setHighContrast(sys));
+  const struct {
+    const char* name;
+    bool started, running, settings;
+    int64_t leftMs, reminder;
+    PointerState ptr;
+  } cases[] = {
+      {"idle, hovered start", false, false, false, 0, 0, {"start", "", ""}},
+      {"running, ring on pause", true, true, false, 3'600'000, 1, {"", "", "pause"}},
+      {"paused", true, false, false, 3'600'000, 2, {}},
+      {"finished", true, true, false, 0, 3, {"", "reset", ""}},
+      {"settings", false, false, true, 0, 0, {}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    st.Started = k.started, st.Running = k.running, st.Reminder = k.reminder;
+    st.TotalMs = 7'200'000;
+    st.EndAt = kNow + k.leftMs;
+    st.PausedRemaining = k.leftMs;
+    settingsOpen = k.settings;
+    dc.calls.clear();
+    resetHits(hits);
+    Canvas c = canvas(k.ptr);
+    drawFrame(c);
+    ASSERT_GT(dc.calls.size(), 20u);
+    // The theme dots and the custom colours' swatches are samples of colours, the one thing shown
+    // in its own colour.
+    std::vector<Rect> samples;
+    for (int64_t i = 0; i < hits.len; ++i)
+      if (hits.ptr[i].id.view().starts_with("theme_")) samples.push_back(rectOf(hits.ptr[i]));
+    ASSERT_EQ(samples.size(), 4u);
+    const std::array<Color, 2> custom{st.CustomAccent, st.CustomHint};
+    for (const DrawCall& d : dc.calls) {
+      if (d.kind == K::GlyphIcon && std::ranges::find(samples, d.r) != samples.end()) continue;
+      if (k.settings && d.kind == K::GlyphIcon && std::ranges::find(custom, d.color) != custom.end()) continue;
+      EXPECT_NE(std::ranges::find(allowed, d.color), allowed.end())
+          << int(d.kind) << " " << d.text << " colour " << std::hex << d.color;
+      if (d.kind == K::Round || d.kind == K::Circle)
+        EXPECT_NE(std::ranges::find(allowed, d.border), allowed.end()) << d.text << " border " << std::hex << d.border;
+    }
+  }
+  settingsOpen = false;
+  ASSERT_TRUE(setHighContrast(std::nullopt));
+}
 
 // ---- Footer ----
 

@@ -9,7 +9,9 @@
 //   frame_bench.exe             the figures
 //   frame_bench.exe --profile   the same, plus the time spent in each kind of primitive
 //   frame_bench.exe --render D  one BMP per screen state into folder D (no timing), each state
-//                               drawn twice, the second time from the memo
+//                               drawn twice, the second time from the memo; some of them again in
+//                               high contrast (the system's black scheme, forced), and the host's
+//                               windows in high contrast
 //   frame_bench.exe --check     every screen state at 96 and 144 DPI drawn from the memo and
 //                               without it: exit code 1 when a pixel differs
 #include <windows.h>
@@ -33,6 +35,13 @@
 #include "core/persist/config.h"
 #include "core/screens/screens.h"
 #include "draw/gdi_painter_win32.h"
+#include "draw/dpi.h"
+#include "draw/system_colors.h"
+#include "host/model/palette.h"
+#include "host/ui/compact_widget.h"
+#include "host/ui/date_planner.h"
+#include "host/ui/draw_helpers_win32.h"
+#include "host/ui/finish_overlay.h"
 #include "tests/win/win_test_support.h"
 
 namespace {
@@ -366,6 +375,57 @@ bool writeBmp(const std::string& path, HDC dc, HBITMAP bmp, int w, int h) {
   return std::fclose(f) == 0;
 }
 
+// The system's high-contrast black scheme.
+constexpr SystemColors kBlackScheme{rgb(0, 0, 0),       rgb(255, 255, 255), rgb(26, 235, 255), rgb(0, 0, 0),
+                                    rgb(0, 0, 0),       rgb(63, 242, 63),   rgb(255, 255, 0)};
+
+// The state `setUp` makes, drawn in high contrast until the next shot's set-up.
+void contrast(const std::function<void()>& setUp) {
+  setUp();
+  setHighContrast(kBlackScheme);
+}
+
+// The host's windows as their paints draw them, at 96 DPI, into one BMP each.
+int renderHostWindows(const std::string& dir, HDC screen) {
+  using namespace qv::host;
+  ensureGDIPlus();
+  setHighContrast(kBlackScheme);
+  CoreState s;
+  s.Theme = 1;
+  s.Started = s.Running = true;
+  s.TotalMs = 2 * kHourMs;
+  s.EndAt = fakeNow + kHourMs;
+  const struct {
+    const char* file;
+    Rect client;
+    std::span<const HostFont> fonts;
+    std::function<void(Painter&, Rect)> paint;
+  } windows[] = {
+      {"contrast_widget", kCompactClient, kCompactFonts,
+       [&](Painter& p, Rect c) { paintCompact(p, c, s, kHourMs, CompactButton::None, CompactButton::Pause); }},
+      {"contrast_planner", {0, 0, kDatePlannerW, kDatePlannerH}, kDatePlannerFonts,
+       [&](Painter& p, Rect c) { paintDatePlanner(p, c, paletteFor(s), PlannerButton::None, PlannerStop::Apply); }},
+      {"contrast_finish_card", {0, 0, kFinishCardW, kFinishCardH}, kFinishCardFonts,
+       [](Painter& p, Rect c) { paintFinishCard(p, c); }},
+      {"contrast_reset_hint", {0, 0, kResetHintW, kResetHintH}, kResetHintFonts,
+       [&](Painter& p, Rect c) { paintResetHint(p, c, s); }},
+  };
+  int failures = 0;
+  for (const auto& w : windows) {
+    BackBuffer back;
+    back.ensure(screen, w.client.width(), w.client.height());
+    const PaintFonts fonts(w.fonts, kBaseDpi);
+    HostPainter painter(back.dc(), fonts.handles());
+    w.paint(painter, w.client);
+    const std::string path = dir + "\\" + w.file + ".bmp";
+    if (!writeBmp(path, back.dc(), back.bitmap(), w.client.width(), w.client.height())) {
+      std::fprintf(stderr, "cannot write %s\n", path.c_str());
+      ++failures;
+    }
+  }
+  return failures;
+}
+
 struct Shot {
   std::string file;
   std::function<void()> setUp;
@@ -395,6 +455,10 @@ std::vector<Shot> shots() {
       {"theme_2", [] { running(2); }, 1160, 900},
       {"theme_3", [] { running(3); }, 1160, 900},
       {"theme_4", [] { running(4); }, 1160, 900},
+      {"contrast_running", [] { contrast([] { running(1); }); }, 1160, 900},
+      {"contrast_finished", [] { contrast(finished); }, 1160, 900},
+      {"contrast_settings", [] { contrast(settingsPage); }, 1160, 900},
+      {"contrast_fullscreen", [] { contrast(fullscreenView); }, 1920, 1080},
   };
   std::vector<Shot> all = at96;
   for (const Shot& s : at96) all.push_back({s.file + "_144", s.setUp, s.w * 3 / 2, s.h * 3 / 2});
@@ -403,6 +467,7 @@ std::vector<Shot> shots() {
 
 // Draws the shot's state twice with the memo, so the second frame is put together from it.
 void renderShot(BackBuffer& back, HDC screen, const Shot& s) {
+  setHighContrast(std::nullopt);
   s.setUp();
   back.ensure(screen, s.w, s.h);
   memo.dpi = s.file.ends_with("_144") ? 144 : kBaseDpi;
@@ -422,6 +487,7 @@ int render(const std::string& dir) {
       ++failures;
     }
   }
+  failures += renderHostWindows(dir, screen);
   back.release();
   ReleaseDC(nullptr, screen);
   return failures == 0 ? 0 : 1;
