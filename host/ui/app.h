@@ -64,8 +64,16 @@ struct CompactState {
   int64_t lastSecond = 0;
 };
 
+// The finish card's buttons: a new deadline that many minutes from now.
+enum class FinishButton : uint8_t { None, Snooze5, Snooze15 };
+
 struct FinishState {
   bool visible = false;
+  // The keyboard on the card: the button Tab reached, and whether its ring shows (a key was used
+  // since the last click); the button held down by the mouse.
+  FinishButton focused = FinishButton::None;
+  bool focusShown = false;
+  FinishButton pressed = FinishButton::None;
   bool placed = false;  // placed for lastBounds
   Rect lastBounds;
   bool flashing = false;  // the core window's taskbar button flashes for this finish
@@ -144,6 +152,13 @@ struct HostWindows {
   std::function<void()> flashCore = [] {};
   std::function<void()> stopFlash = [] {};
   std::function<bool()> coreForeground = [] { return false; };
+  // Whether the countdown's own window has the foreground: the core window, or the widget while
+  // it stands in for it.
+  std::function<bool()> countdownForeground = [] { return false; };
+  // Gives the finish card the keyboard.
+  std::function<void()> focusFinish = [] {};
+  // Starts a new deadline that many minutes from now, as a countdown command does.
+  std::function<void(int64_t minutes)> snooze = [](int64_t) {};
 };
 
 // One pass of the controller's loop, every 100 ms.

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "core/canvas/palette.h"
 #include "core/model/shared.h"
 #include "core/screens/screens.h"
+#include "core/ui/keyboard.h"
 #include "draw/hits.h"
 
 namespace qv::e2e {
@@ -30,6 +34,16 @@ Rect regionOf(std::string_view id, const View& v) {
   }
   ADD_FAILURE() << "no region " << id;
   return {};
+}
+
+int tabsBetween(const State& s, std::string_view from, std::string_view to) {
+  drawNatively(s, {});
+  const std::vector<FocusStop> order = readingOrder(hits);
+  const auto at = [&order](std::string_view id) {
+    return int(std::ranges::find(order, id, &FocusStop::id) - order.begin());
+  };
+  EXPECT_LT(at(to), int(order.size())) << to << " is no stop";
+  return from.empty() ? at(to) + 1 : (at(to) - at(from) + int(order.size())) % int(order.size());
 }
 
 }  // namespace qv::e2e

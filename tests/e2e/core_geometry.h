@@ -48,4 +48,8 @@ inline Point screenOfRegion(const WindowInfo& w, std::string_view id, const View
   return logicalToScreen(w, centre(regionOf(id, v)));
 }
 
+// The number of Tab presses from `from` (none: no focus yet) to `to` in the reading order of the
+// frame drawn natively for `s`.
+int tabsBetween(const State& s, std::string_view from, std::string_view to);
+
 }  // namespace qv::e2e

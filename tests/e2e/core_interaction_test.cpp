@@ -358,18 +358,6 @@ TEST_F(CoreUi, F11FillsTheScreenAndEscapeRestores) {
 
 // ---- The keyboard alone ----
 
-// The number of Tab presses from `from` (none: no focus yet) to `to` in the reading order of the
-// frame drawn natively for `s`.
-int tabsBetween(const State& s, std::string_view from, std::string_view to) {
-  drawNatively(s, {});
-  const std::vector<FocusStop> order = readingOrder(hits);
-  const auto at = [&order](std::string_view id) {
-    return int(std::ranges::find(order, id, &FocusStop::id) - order.begin());
-  };
-  EXPECT_LT(at(to), int(order.size())) << to << " is no stop";
-  return from.empty() ? at(to) + 1 : (at(to) - at(from) + int(order.size())) % int(order.size());
-}
-
 TEST_F(CoreUi, TheKeyboardAloneChoosesSevenDaysAndStarts) {
   const auto keys = [](std::string_view key, int times) {
     std::string args = "key --delay 60";
