@@ -71,7 +71,9 @@ void showFinish(HostUi& ui) {
   if (!ui.finishCard) {
     const int32_t dpi = coveredDpi(ui);
     const int w = scaleForDpi(kFinishCardW, dpi), h = scaleForDpi(kFinishCardH, dpi);
-    const Result<HWND> card = createPopup(WS_EX_TOOLWINDOW, kFinishCardClass, kFinishTitle, w, h, ui.finishVeil);
+    // Owned by the core window, as the planner is, so the keyboard reaches it; top-most over the veil.
+    const Result<HWND> card =
+        createPopup(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kFinishCardClass, kFinishTitle, w, h, ui.coreHwnd);
     if (!card) return reportWindowFailure(kWhat, card.error());
     ui.finishCard = *card;
     ui.finishReader = std::make_unique<AccessibleWindow>(
@@ -94,7 +96,7 @@ void showFinish(HostUi& ui) {
   InvalidateRect(ui.finishCard, nullptr, FALSE);
   ShowWindow(ui.finishVeil, SW_SHOW);
   ShowWindow(ui.finishCard, SW_SHOW);
-  SetWindowPos(ui.finishCard, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
+  SetWindowPos(ui.finishCard, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
 }
 
 void focusFinish(HostUi& ui) {
@@ -120,7 +122,7 @@ void positionFinish(HostUi& ui) {
   const std::optional<Rect> card = placeFinish(ui.app.finish, b, coveredDpi(ui));
   if (!card) return;
   SetWindowPos(ui.finishVeil, HWND_TOPMOST, b.Left, b.Top, b.width(), b.height(), SWP_NOACTIVATE);
-  SetWindowPos(ui.finishCard, HWND_TOP, card->Left, card->Top, card->width(), card->height(), SWP_NOACTIVATE);
+  SetWindowPos(ui.finishCard, HWND_TOPMOST, card->Left, card->Top, card->width(), card->height(), SWP_NOACTIVATE);
   setRoundedWindow(ui.finishCard, card->width(), card->height());
 }
 

@@ -254,14 +254,20 @@ TEST_F(HostOverlay, TheKeyboardSnoozesFiveMinutesFromTheCard) {
   fs::create_directories(configPath().parent_path());
   ASSERT_TRUE(writeFile(configPath(), encodeState(hourCountdownEndingAt(endAt))));
   start();
-  ASSERT_TRUE(findWindowOf(kCardClass, host.pid(), int(endAt - nowMs()) + kWaitMs)) << "no finish card";
+  const auto card = findWindowOf(kCardClass, host.pid(), int(endAt - nowMs()) + kWaitMs);
+  ASSERT_TRUE(card) << "no finish card";
+  ASSERT_TRUE(xdo("key Tab"));
+  // The reader's focus is the keyboard's: "再延 5 分钟" is the fourth child.
+  EXPECT_EQ(readUntil(*card, [](const Reading& t) { return t.focus == 4; }).focus, 4) << "Tab did not reach the button";
+  ASSERT_TRUE(screenshot("host_finish_card_ring"));
   const int64_t before = nowMs();
-  ASSERT_TRUE(xdo("key --delay 150 Tab Return"));
+  ASSERT_TRUE(xdo("key Return"));
   const auto j = waitConfig(startedDeadline);
   ASSERT_TRUE(j) << "the snooze started no deadline";
   const int64_t target = (*j)["precise_target"].get<int64_t>();
+  // The deadline is taken in whole seconds, as the core's drafts hold it.
   EXPECT_GE(target, before + 300'000 - 1000) << "not five minutes ahead";
-  EXPECT_LE(target, nowMs() + 300'000) << "more than five minutes ahead";
+  EXPECT_LE(target, nowMs() + 300'000 + 1000) << "more than five minutes ahead";
   EXPECT_TRUE(waitHidden(kCardClass, host.pid())) << "the card stayed once the core counted again";
   EXPECT_FALSE(findWindowOf(kHintClass, host.pid(), 0)) << "a reset hint for a countdown that runs";
   closeCoreAndHost();
