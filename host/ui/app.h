@@ -74,6 +74,9 @@ struct FinishState {
   FinishButton focused = FinishButton::None;
   bool focusShown = false;
   FinishButton pressed = FinishButton::None;
+  // The countdown's own window had the foreground at the last tick: the card takes the keyboard
+  // when that window comes forward, not while it stays there.
+  bool countdownWasForeground = false;
   bool placed = false;  // placed for lastBounds
   Rect lastBounds;
   bool flashing = false;  // the core window's taskbar button flashes for this finish
@@ -153,7 +156,7 @@ struct HostWindows {
   std::function<void()> stopFlash = [] {};
   std::function<bool()> coreForeground = [] { return false; };
   // Whether the countdown's own window has the foreground: the core window, or the widget while
-  // it stands in for it.
+  // it stands in for it, or the finish veil over them; not while that window shows a menu.
   std::function<bool()> countdownForeground = [] { return false; };
   // Gives the finish card the keyboard.
   std::function<void()> focusFinish = [] {};

@@ -69,7 +69,13 @@ HostWindows windowsOf(HostUi& ui) {
   w.coreForeground = [&ui] { return GetForegroundWindow() == ui.coreHwnd; };
   w.countdownForeground = [&ui] {
     const HWND front = GetForegroundWindow();
-    return front && (front == ui.coreHwnd || (ui.app.compact.mode && front == ui.compact));
+    // The veil over it counts as the window it covers: showing it may have moved the foreground there.
+    if (!front || (front != ui.coreHwnd && front != ui.finishVeil && !(ui.app.compact.mode && front == ui.compact)))
+      return false;
+    GUITHREADINFO gui{};
+    gui.cbSize = sizeof gui;
+    constexpr DWORD kInMenu = GUI_INMENUMODE | GUI_POPUPMENUMODE | GUI_SYSTEMMENUMODE;
+    return !GetGUIThreadInfo(GetWindowThreadProcessId(front, nullptr), &gui) || !(gui.flags & kInMenu);
   };
   w.focusFinish = [&ui] { focusFinish(ui); };
   w.snooze = [&ui](int64_t minutes) { queueUserCommand(ui, snoozeCommand(minutes)); };

@@ -44,6 +44,7 @@ bool dismissFinishState(App& app) {
   const bool wasVisible = app.finish.visible;
   app.finish.visible = false;
   app.finish.placed = false;
+  app.finish.countdownWasForeground = false;
   if (!wasVisible || app.rem > 0 || !app.state.Started) return false;
   app.hint.active = true;
   app.hint.shown = false;

@@ -125,8 +125,11 @@ void tick(App& app, const HostWindows& w) {
   if (app.finish.flashing && w.coreForeground()) stopFlashing(app, w);
   if (app.finish.visible) {
     w.positionFinish();
-    // The card takes the keyboard from the window it covers, never from another program.
-    if (w.countdownForeground()) w.focusFinish();
+    // The card takes the keyboard from the window it covers, when the finish finds it in front or
+    // it comes forward (a click on the end balloon), never from another program or a menu.
+    const bool front = w.countdownForeground();
+    if (front && !app.finish.countdownWasForeground) w.focusFinish();
+    app.finish.countdownWasForeground = front;
   }
 }
 

@@ -415,22 +415,6 @@ TEST_F(CoreUi, SettingsSwitchClockAndAutostart) {
 
 // ---- Closing, the tray, and a run that outlives the program ----
 
-// The standalone tray Wine shows when the desktop has none; the core's icon is its first.
-std::optional<Point> trayIcon() {
-  const auto id = run("xdotool search --name '^Wine System Tray$' | head -n 1");
-  if (id.exitCode != 0 || id.out.empty()) return std::nullopt;
-  // The window manager frames the tray window: its client area's place on the screen is what
-  // counts, which xwininfo gives as the absolute upper-left corner.
-  const auto g = run("xwininfo -id " + id.out.substr(0, id.out.find('\n')));
-  const auto field = [&](const char* name) {
-    const size_t at = g.out.find(name);
-    return at == std::string::npos ? -1 : std::atoi(g.out.c_str() + at + std::strlen(name));
-  };
-  const int x = field("Absolute upper-left X:"), y = field("Absolute upper-left Y:");
-  if (x < 0 || y < 0) return std::nullopt;
-  return Point{x + 10, y + 10};
-}
-
 TEST_F(CoreUi, CloseToTrayThenQuitAndTheRunContinuesAfterRestart) {
   const View settings{kModeDay, true};
   click("day_7");

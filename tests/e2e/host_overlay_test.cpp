@@ -239,6 +239,7 @@ TEST_F(HostOverlay, TheCardTakesTheKeyboardIsReadInFullAndEscapeDismissesIt) {
   }
   ASSERT_TRUE(screenshot("host_finish_card_buttons"));
 
+  ASSERT_TRUE(waitForeground(card->hwnd)) << "the card did not take the keyboard from the core window";
   ASSERT_TRUE(xdo("key Escape"));
   EXPECT_TRUE(waitHidden(kCardClass, host.pid())) << "Escape did not dismiss the card";
   EXPECT_TRUE(waitHidden(kVeilClass, host.pid())) << "Escape did not dismiss the veil";
@@ -256,6 +257,7 @@ TEST_F(HostOverlay, TheKeyboardSnoozesFiveMinutesFromTheCard) {
   start();
   const auto card = findWindowOf(kCardClass, host.pid(), int(endAt - nowMs()) + kWaitMs);
   ASSERT_TRUE(card) << "no finish card";
+  ASSERT_TRUE(waitForeground(card->hwnd)) << "the card did not take the keyboard from the core window";
   ASSERT_TRUE(xdo("key Tab"));
   // The reader's focus is the keyboard's: "再延 5 分钟" is the fourth child.
   EXPECT_EQ(readUntil(*card, [](const Reading& t) { return t.focus == 4; }).focus, 4) << "Tab did not reach the button";
@@ -270,6 +272,46 @@ TEST_F(HostOverlay, TheKeyboardSnoozesFiveMinutesFromTheCard) {
   EXPECT_LE(target, nowMs() + 300'000 + 1000) << "more than five minutes ahead";
   EXPECT_TRUE(waitHidden(kCardClass, host.pid())) << "the card stayed once the core counted again";
   EXPECT_FALSE(findWindowOf(kHintClass, host.pid(), 0)) << "a reset hint for a countdown that runs";
+  closeCoreAndHost();
+}
+
+// While a finish is shown, the core's notification-area menu offers the card's two snoozes first;
+// "再延 15 分钟" starts a deadline fifteen minutes from then.
+TEST_F(HostOverlay, TheNotificationAreaMenuSnoozesWhileAFinishIsShown) {
+  const int64_t endAt = nowMs() + 12'000;
+  fs::create_directories(configPath().parent_path());
+  ASSERT_TRUE(writeFile(configPath(), encodeState(hourCountdownEndingAt(endAt))));
+  start();
+  ASSERT_TRUE(findWindowOf(kCardClass, host.pid(), int(endAt - nowMs()) + kWaitMs)) << "no finish card";
+  const auto icon = trayIcon();
+  ASSERT_TRUE(icon) << "no tray window";
+  ASSERT_TRUE(xdo("mousemove " + std::to_string(icon->X) + " " + std::to_string(icon->Y) + " click 3"));
+  const auto menu = findWindowOf("#32768", core.pid, kWaitMs);
+  ASSERT_TRUE(menu) << "no menu";
+  const int64_t before = nowMs();
+  // Four items of one height: the second is three eighths down the menu. The pointer chooses, as
+  // the keyboard stays with the window that had it under Wine (on Windows the shell lets the
+  // icon's owner take it).
+  const Point second{(menu->left + menu->right) / 2, menu->top + (menu->bottom - menu->top) * 3 / 8};
+  const Point edge{menu->left + 6, second.Y};  // left of the item's text
+  const auto plain = screenshot("core_tray_menu_finished");
+  ASSERT_TRUE(plain);
+  // Clicked once the menu shows the item under the pointer highlighted.
+  ASSERT_TRUE(xdo("mousemove " + std::to_string(second.X) + " " + std::to_string(second.Y)));
+  std::optional<std::string> lit;
+  const auto litAt = [&edge](const std::string& shot) { return pixelAt(shot, edge.X, edge.Y); };
+  for (const int64_t end = nowMs() + kWaitMs; nowMs() < end; sleepMs(100))
+    if ((lit = screenshot("core_tray_menu_lit")) && litAt(*lit) != litAt(*plain)) break;
+  ASSERT_TRUE(lit);
+  ASSERT_NE(litAt(*lit), litAt(*plain)) << "the item under the pointer is not lit";
+  ASSERT_TRUE(xdo("click 1"));
+  const auto j = waitConfig(startedDeadline);
+  ASSERT_TRUE(j) << "the menu started no deadline";
+  const int64_t target = (*j)["precise_target"].get<int64_t>();
+  // The deadline is taken in whole seconds, as the core's drafts hold it.
+  EXPECT_GE(target, before + 900'000 - 1000) << "not fifteen minutes ahead";
+  EXPECT_LE(target, nowMs() + 900'000 + 1000) << "more than fifteen minutes ahead";
+  EXPECT_TRUE(waitHidden(kCardClass, host.pid())) << "the card stayed once the core counted again";
   closeCoreAndHost();
 }
 

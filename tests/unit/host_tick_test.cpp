@@ -210,24 +210,31 @@ TEST_F(Tick, FinishIsShownOncePerCountdownAndPlacedEveryTickWhileVisible) {
   EXPECT_EQ(calls["placeFinish"], 1) << "placed even when the core cannot be read";
 }
 
-// The card takes the keyboard from the window it covers (the core window, or the widget), at the
-// finish or once that window comes forward, and never from another program.
-TEST_F(Tick, TheFinishCardTakesTheKeyboardOnlyFromTheCountdownsWindow) {
-  runningWith(150, 0);
+// The card takes the keyboard from the window it covers (the core window, or the widget) when the
+// finish finds it in front or it comes forward, not while it stays there (its menu may be open),
+// and never from another program.
+TEST_F(Tick, TheFinishCardTakesTheKeyboardWhenTheCountdownsWindowComesForward) {
+  runningWith(250, 0);
   at(0);
   countdownForeground = true;
   at(100);
   EXPECT_EQ(calls["focusFinish"], 0) << "no finish yet";
-  countdownForeground = false;
-  at(200);
-  EXPECT_EQ(calls["finish"], 1);
-  EXPECT_EQ(calls["focusFinish"], 0) << "another program has the foreground";
-  countdownForeground = true;
   at(300);
-  EXPECT_EQ(calls["focusFinish"], 1);
-  endFinish(app, w);
+  EXPECT_EQ(calls["finish"], 1);
+  EXPECT_EQ(calls["focusFinish"], 1) << "the finish found the countdown in front";
   at(400);
-  EXPECT_EQ(calls["focusFinish"], 1) << "dismissed";
+  EXPECT_EQ(calls["focusFinish"], 1) << "it stayed in front";
+  countdownForeground = false;
+  at(500);
+  countdownForeground = true;
+  at(600);
+  EXPECT_EQ(calls["focusFinish"], 2) << "it came forward again";
+  countdownForeground = false;
+  endFinish(app, w);
+  at(700);
+  countdownForeground = true;
+  at(800);
+  EXPECT_EQ(calls["focusFinish"], 2) << "dismissed";
 }
 
 TEST_F(Tick, ASnoozeTheCoreAskedForStartsOnce) {
