@@ -70,8 +70,8 @@ bool createCompact(HostUi& ui, Rect core) {
   const int32_t dpi = windowDpi(ui.coreHwnd);
   const Point at = compactOpeningPosition(ui.app.cfg, core, workAreas(), dpi);
   const Rect size = compactWindowSize(dpi);
-  // Owned by the core window it stands in for: Alt+Tab to the core window's entry brings the
-  // widget, its last active popup, and the keyboard goes to it as to the planner.
+  // Owned by the core window it stands in for, as the planner is: unowned, a widget shown for a
+  // key pressed in the core never got the keyboard the host handed it.
   const Result<HWND> made = createWindow(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kCompactClass, "Quorvell", WS_POPUP, at.X,
                                          at.Y, size.width(), size.height(), ui.coreHwnd);
   if (!made) {

@@ -176,7 +176,7 @@ TEST_F(HostCompact, StandsInForTheCoreWindowAndDrivesTheCountdown) {
   EXPECT_EQ(widget.clientW, host::kCompactW);
   EXPECT_EQ(widget.clientH, host::kCompactH);
   EXPECT_EQ(widget.exStyle & (kTopMost | kToolWindow), kTopMost | kToolWindow) << "not top-most, or on the taskbar";
-  EXPECT_EQ(widget.owner, core.hwnd) << "Alt+Tab reaches the widget through the core window it stands in for";
+  EXPECT_EQ(widget.owner, core.hwnd) << "not owned by the core window it stands in for";
   EXPECT_EQ(widget.title, "Quorvell");
   EXPECT_EQ(widget.left, coreBefore.Left + (coreBefore.width() - host::kCompactW) / 2) << "not centred on the core";
   EXPECT_EQ(widget.top, coreBefore.Top + (coreBefore.height() - host::kCompactH) / 2);

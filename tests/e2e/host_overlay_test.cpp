@@ -52,10 +52,8 @@ void keys(std::initializer_list<const char*> names) {
   ASSERT_TRUE(xdo(args));
 }
 
-void clickScreen(Point p) {
-  ASSERT_TRUE(clickAt(p.X, p.Y));
-  sleepMs(300);
-}
+// Keys typed after a click reach the window after the click: one thread takes both in order.
+void clickScreen(Point p) { ASSERT_TRUE(clickAt(p.X, p.Y)); }
 
 // The region in screen pixels of the core window `w`.
 Rect onScreen(const WindowInfo& w, Rect logical) {
