@@ -22,6 +22,19 @@ constexpr std::array<wchar_t, N> widenAscii(const char (&s)[N]) {
 inline constexpr std::array kCoreWindowClassWide = widenAscii(kCoreWindowClass);
 inline constexpr const wchar_t* kCoreWindowClassW = kCoreWindowClassWide.data();
 
+// The class of the host's controller window, the one window every running host has: the core
+// finds the host by it to let it take the foreground for a window it opens at the user's request.
+inline constexpr char kHostControllerClass[] = "Quorvell1400ControllerClean";
+inline constexpr std::array kHostControllerClassWide = widenAscii(kHostControllerClass);
+
+// What a finish offers besides its dismissal, on the host's finish card and in the core's
+// notification-area menu alike: a new deadline this many minutes from now, named as shown.
+struct SnoozeChoice {
+  uint8_t minutes;
+  std::string_view text;
+};
+inline constexpr SnoozeChoice kSnoozeChoices[] = {{5, "再延 5 分钟"}, {15, "再延 15 分钟"}};
+
 // One core per logon session: the first core holds this mutex for its whole life; a core that
 // finds it taken brings the running one forward and ends with kCoreAlreadyRunningExit.
 inline constexpr char kCoreInstanceMarker[] = "Local\\QuorvellCore_CountdownWindow";

@@ -13,7 +13,7 @@ namespace qv::host {
 
 inline constexpr std::string_view kHostCaption = "Quorvell 1.4.00";
 
-inline constexpr char kControllerClass[] = "Quorvell1400ControllerClean";
+inline constexpr const auto& kControllerClass = kHostControllerClass;
 inline constexpr char kCompactClass[] = "Quorvell1400CompactClean";
 inline constexpr char kFinishVeilClass[] = "Quorvell1400FinishVeilClean";
 inline constexpr char kFinishCardClass[] = "Quorvell1400FinishCardClean";
@@ -21,7 +21,7 @@ inline constexpr char kResetHintClass[] = "Quorvell1400ResetHintClean";
 inline constexpr char kDatePlannerClass[] = "Quorvell1400DatePlanner";
 
 inline constexpr std::array kCompactClassWide = widenAscii(kCompactClass);
-inline constexpr std::array kControllerClassWide = widenAscii(kControllerClass);
+inline constexpr const auto& kControllerClassWide = kHostControllerClassWide;
 
 // Brings the widget forward and back onto a screen (the first private application message).
 inline constexpr uint32_t kBringWidgetForward = 0x8000 + 1;
@@ -54,10 +54,11 @@ enum class CommandOutcome : uint8_t { Refused = 0, Done = 1, CoreSilent = 2, Cor
 inline constexpr uint32_t kCoreAnswerMs = 5000;
 inline constexpr char kCoreSilentText[] = "Quorvell 核心没有回应";
 
-// A screen reader pressed a button of the widget (wParam: the button) or of the planner; posted,
-// as the reader's call must not wait on the core.
+// A screen reader pressed a button of the widget (wParam: the button), of the planner or of the
+// finish card; posted, as the reader's call must not wait on the core.
 inline constexpr uint32_t kPressWidgetButton = 0x8000 + 6;
 inline constexpr uint32_t kPressPlannerButton = 0x8000 + 7;
+inline constexpr uint32_t kPressFinishButton = 0x8000 + 10;
 // Another start found the core's window silent: the host checks it at once, and replaces a core
 // that does not answer as a start would (the check is the host's own: this only asks for it).
 inline constexpr uint32_t kCheckCore = 0x8000 + 8;

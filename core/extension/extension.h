@@ -1,5 +1,5 @@
-// The core's side of the extension block: its constant contents and the two requests it
-// raises for the host.
+// The core's side of the extension block: its constant contents and the requests it raises for
+// the host.
 #pragma once
 
 #include <cstddef>
@@ -57,5 +57,7 @@ std::string_view blockText(const char (&slot)[N]) {
 // Requests are levels: raising a raised flag keeps it raised. Only the host clears them.
 inline void raiseCompactRequest() { qvCoreShared.ext.compactRequest = 1; }
 inline void raiseDatePlannerRequest() { qvCoreShared.ext.datePlannerRequest = 1; }
+// A snooze for the host to start as it starts a countdown command: the request holds its minutes.
+inline void raiseSnoozeRequest(uint8_t minutes) { qvCoreShared.ext.snoozeRequest = minutes; }
 
 }  // namespace qv

@@ -60,6 +60,10 @@ struct Seam {
   std::function<void()> hideEditor = [] {};
 
   std::function<void()> applyTopMost = [] {};
+  // Lets the host, which opens its windows for this one (the compact widget, the date planner, the
+  // finish card), take the foreground and the keyboard: Windows lets only the foreground process
+  // give that right, so this window gives it right before the host's window opens.
+  std::function<void()> allowHostForeground = [] {};
   std::function<void()> toggleFullscreen = [] {};
   // A notice from the window's notification-area icon.
   std::function<void(std::string_view title, std::string_view text)> trayBalloon =

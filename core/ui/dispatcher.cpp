@@ -58,6 +58,13 @@ void closePicker() {
   seam().repaint();
 }
 
+// A request for a window of the host's: the host may take the foreground for it first, while this
+// window still has it from the user's press.
+void requestHostWindow(void (*raise)()) {
+  seam().allowHostForeground();
+  raise();
+}
+
 struct Command {
   std::string_view id;
   void (*run)();
@@ -86,7 +93,7 @@ constexpr Command kCommands[] = {
     {"theme_2", [] { setTheme(st, kThemeTeal); }},
     {"theme_3", [] { setTheme(st, kThemeRose); }},
     {"topmost", toggleTopMost},
-    {"compact", raiseCompactRequest},
+    {"compact", [] { requestHostWindow(raiseCompactRequest); }},
     {"fullscreen", [] { seam().toggleFullscreen(); }},
     {"settings", toggleSettings},
     {"settings_back", closeSettings},
@@ -110,7 +117,7 @@ std::vector<std::string_view> splitAtUnderscores(std::string_view id) {
 void invoke(std::string_view id) {
   finishEditor(true);
   if (id == "date_planner") {
-    raiseDatePlannerRequest();
+    requestHostWindow(raiseDatePlannerRequest);
     return;
   }
   for (const Command& c : kCommands) {

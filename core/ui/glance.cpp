@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "common/utf.h"
+#include "contract/names.h"
 #include "core/canvas/palette.h"
 #include "core/model/countdown.h"
 #include "core/model/shared.h"
@@ -145,6 +146,31 @@ void updateGlance() {
   std::string tooltip = trayTooltip();
   if (!shown.valid || tooltip != shown.tooltip) s.setTrayTip(tooltip);
   shown = {true, taskbar, tray.ring, step, tray.accent, tray.face, size, std::move(tooltip)};
+}
+
+// [SECTION] The notification-area icon's callbacks and menu
+
+TrayRequest trayRequest(uint32_t event) {
+  // The shell's version-4 events: NIN_SELECT, NIN_KEYSELECT, NIN_BALLOONUSERCLICK, WM_CONTEXTMENU.
+  constexpr uint32_t kSelect = 0x400, kKeySelect = 0x401, kBalloonClick = 0x405, kContextMenu = 0x7B;
+  switch (event) {
+    case kSelect:
+    case kKeySelect:
+    case kBalloonClick: return TrayRequest::Show;
+    case kContextMenu: return TrayRequest::Menu;
+    default: return TrayRequest::None;
+  }
+}
+
+Point trayAnchor(uint64_t wParam) { return {int16_t(wParam & 0xFFFF), int16_t((wParam >> 16) & 0xFFFF)}; }
+
+std::vector<TrayMenuItem> trayMenu(bool finishShown) {
+  std::vector<TrayMenuItem> items;
+  if (finishShown)
+    for (const SnoozeChoice& c : kSnoozeChoices) items.push_back({TrayChoice::Snooze, c.text, c.minutes});
+  items.push_back({TrayChoice::Show, "显示窗口"});
+  items.push_back({TrayChoice::Quit, "退出"});
+  return items;
 }
 
 }  // namespace qv

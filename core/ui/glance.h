@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/countdown_text.h"
@@ -27,6 +28,27 @@ std::string trayTooltip();
 // "Quorvell", a line end, the title, " · " and the status; a title too long is cut with "…" so
 // the whole fits kTrayTipUnits, never inside a character.
 std::string tooltipText(std::string_view title, std::string_view status);
+
+// ---- The notification-area icon's callbacks and menu ----
+
+// What a callback of the icon (shell version 4: the event in the low word of lParam, the anchor in
+// wParam) asks for: the window shown for a click, Enter or Space on the icon, or a click on its
+// balloon; the menu for a right click, Shift+F10 or the menu key.
+enum class TrayRequest : uint8_t { None, Show, Menu };
+TrayRequest trayRequest(uint32_t event);
+// The anchor the shell gives with a callback, in screen pixels (each half signed): the icon's place
+// when a key asked for the menu, the pointer's for a click.
+Point trayAnchor(uint64_t wParam);
+
+enum class TrayChoice : uint8_t { None, Show, Quit, Snooze };
+struct TrayMenuItem {
+  TrayChoice choice;
+  std::string_view text;
+  uint8_t snoozeMinutes = 0;
+};
+// "显示窗口" and "退出"; while a finish is shown (the countdown at its end and a host there to carry
+// a snooze out) the snooze choices first, as the finish card offers them.
+std::vector<TrayMenuItem> trayMenu(bool finishShown);
 
 // Hands the taskbar progress, the ring and the tooltip to the window when they changed since the
 // last time: the ring only when it moves by at least a pixel at the icon's size.

@@ -19,6 +19,7 @@
 #include "contract/names.h"
 #include "core/canvas/canvas_size.h"
 #include "core/canvas/canvas_win32.h"
+#include "core/extension/extension.h"
 #include "core/model/countdown.h"
 #include "core/model/seam.h"
 #include "core/model/shared.h"
@@ -472,17 +473,21 @@ std::optional<LRESULT> inputMessage(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   }
 }
 
-// The notification-area icon's clicks and menu.
-std::optional<LRESULT> trayMessage(HWND w, UINT msg, WPARAM, LPARAM lp) {
+// The notification-area icon's clicks, keys and menu. A snooze is the host's to start, as it starts
+// a countdown command; the menu offers it only while the host shows a finish.
+std::optional<LRESULT> trayMessage(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg != kTrayMessage) return std::nullopt;
-  switch (trayEvent(w, lp)) {
-    case TrayAction::Show: restoreFromTray(); break;
-    case TrayAction::Quit:
+  const bool finishShown = runState() == RunState::Finished && hostRuns();
+  const TrayMenuItem chosen = trayEvent(w, wp, lp, finishShown);
+  switch (chosen.choice) {
+    case TrayChoice::Show: restoreFromTray(); break;
+    case TrayChoice::Quit:
       finishEditor(true);
       saveBeforeQuitting();
       quit();
       break;
-    case TrayAction::None: break;
+    case TrayChoice::Snooze: raiseSnoozeRequest(chosen.snoozeMinutes); break;
+    case TrayChoice::None: break;
   }
   return 0;
 }
@@ -521,6 +526,7 @@ void wireSeam() {
   s.getEditorText = getEditorText;
   s.hideEditor = hideEditor;
   s.applyTopMost = applyTopMost;
+  s.allowHostForeground = allowHostForeground;
   s.toggleFullscreen = toggleFullscreen;
   s.trayBalloon = [](std::string_view title, std::string_view text) { trayBalloon(hwnd, title, text); };
   s.setTaskbarProgress = [](const TaskbarGlance& g) { taskbarButton.show(hwnd, g); };

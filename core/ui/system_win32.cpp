@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include "contract/names.h"
 #include "core/ui/system.h"
 #include "common/wide_win32.h"
 
@@ -52,6 +53,14 @@ void openFolderInShell(const std::string& utf8Path) {
   const std::wstring path = u16(utf8Path);
   if (path.empty()) return;
   ShellExecuteW(nullptr, L"open", path.c_str(), nullptr, nullptr, SW_SHOW);
+}
+
+bool hostRuns() { return FindWindowW(kHostControllerClassWide.data(), nullptr) != nullptr; }
+
+void allowHostForeground() {
+  const HWND host = FindWindowW(kHostControllerClassWide.data(), nullptr);
+  DWORD pid = 0;
+  if (host && GetWindowThreadProcessId(host, &pid) && pid) AllowSetForegroundWindow(pid);
 }
 
 }  // namespace qv

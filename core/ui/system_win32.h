@@ -21,4 +21,10 @@ Result<uint32_t> runRegistryTool(const std::vector<std::string>& args);
 
 void openFolderInShell(const std::string& utf8Path);
 
+// Whether a host runs beside this core (its controller window exists).
+bool hostRuns();
+// Lets the running host's process take the foreground (nothing when no host runs); it works only
+// while this process has the foreground, as it has right after the user's input.
+void allowHostForeground();
+
 }  // namespace qv

@@ -93,6 +93,8 @@ void advance() {
 
   st.Running = false;
   st.PausedRemaining = 0;
+  // The host's finish card takes the keyboard when this window has it.
+  seam().allowHostForeground();
   applyKeepAwake();
   saveState();
   if (st.Reminder != 0) seam().trayBalloon(kEndTitle, autoTitle());

@@ -13,7 +13,6 @@ namespace qv {
 namespace {
 
 constexpr UINT kIconId = 1;
-constexpr UINT_PTR kMenuShow = 1, kMenuQuit = 2;
 static_assert(sizeof(NOTIFYICONDATAW) == 976, "the full notification record of the current layout");
 
 NOTIFYICONDATAW iconRecord(HWND hwnd, UINT flags) {
@@ -43,6 +42,10 @@ void addTrayIcon(HWND hwnd, HICON icon) {
   nid.hIcon = icon;
   copyCut(nid.szTip, "Quorvell");
   Shell_NotifyIconW(NIM_ADD, &nid);
+  // Version 4 callbacks carry the icon's place for a menu the keyboard asked for.
+  NOTIFYICONDATAW version = iconRecord(hwnd, 0);
+  version.uVersion = NOTIFYICON_VERSION_4;
+  Shell_NotifyIconW(NIM_SETVERSION, &version);
 }
 
 void removeTrayIcon(HWND hwnd) {
@@ -93,22 +96,21 @@ void trayBalloon(HWND hwnd, std::string_view title, std::string_view text) {
   Shell_NotifyIconW(NIM_MODIFY, &nid);
 }
 
-TrayAction trayEvent(HWND hwnd, LPARAM lParam) {
-  switch (LOWORD(lParam)) {
-    case WM_LBUTTONUP:
-      return TrayAction::Show;
-    case WM_RBUTTONUP: {
-      const MenuItem items[] = {{kMenuShow, "显示窗口"}, {kMenuQuit, "退出"}};
-      POINT pt{};
-      GetCursorPos(&pt);
-      const UINT_PTR chosen = choosePopupMenu(hwnd, pt, items);
-      if (chosen == kMenuShow) return TrayAction::Show;
-      if (chosen == kMenuQuit) return TrayAction::Quit;
-      return TrayAction::None;
+TrayMenuItem trayEvent(HWND hwnd, WPARAM wParam, LPARAM lParam, bool finishShown) {
+  switch (trayRequest(LOWORD(lParam))) {
+    case TrayRequest::Show: return {TrayChoice::Show, {}};
+    case TrayRequest::Menu: {
+      const std::vector<TrayMenuItem> offered = trayMenu(finishShown);
+      std::vector<MenuItem> items;
+      // Menu ids count from 1: 0 is no choice.
+      for (size_t i = 0; i < offered.size(); ++i) items.push_back({UINT_PTR(i + 1), offered[i].text});
+      const Point at = trayAnchor(wParam);
+      const UINT_PTR chosen = choosePopupMenu(hwnd, POINT{at.X, at.Y}, items);
+      return chosen == 0 || chosen > offered.size() ? TrayMenuItem{TrayChoice::None, {}} : offered[chosen - 1];
     }
-    default:
-      return TrayAction::None;
+    case TrayRequest::None: return {TrayChoice::None, {}};
   }
+  return {TrayChoice::None, {}};
 }
 
 }  // namespace qv

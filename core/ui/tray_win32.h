@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/ui/glance.h"
+
 namespace qv {
 
 // The icon's callback message to the main window.
@@ -25,9 +27,8 @@ HICON makeRingIcon(int32_t size, double fraction, uint32_t accent, uint32_t face
 // A balloon on the icon; titles beyond 63 and texts beyond 255 UTF-16 units are cut.
 void trayBalloon(HWND hwnd, std::string_view title, std::string_view text);
 
-enum class TrayAction { None, Show, Quit };
-// What a callback message asks for: a left click shows the window, a right click offers a
-// menu with "显示窗口" and "退出".
-TrayAction trayEvent(HWND hwnd, LPARAM lParam);
+// What a callback message asks for (see trayRequest): the window shown, or a choice of the menu,
+// which opens at the shell's anchor. `finishShown` adds the snooze choices (trayMenu).
+TrayMenuItem trayEvent(HWND hwnd, WPARAM wParam, LPARAM lParam, bool finishShown);
 
 }  // namespace qv

@@ -333,11 +333,15 @@ Status CoreBridge::SetPreciseTarget(int64_t instantMs, int64_t remainingMs) cons
 }
 
 bool CoreBridge::ConsumeCompactRequest() const {
-  return consumeFlag(offsetof(CoreShared, ext) + offsetof(ExtensionBlock, compactRequest));
+  return consumeRequest(offsetof(CoreShared, ext) + offsetof(ExtensionBlock, compactRequest)) != 0;
 }
 
 bool CoreBridge::ConsumeDatePlannerRequest() const {
-  return consumeFlag(offsetof(CoreShared, ext) + offsetof(ExtensionBlock, datePlannerRequest));
+  return consumeRequest(offsetof(CoreShared, ext) + offsetof(ExtensionBlock, datePlannerRequest)) != 0;
+}
+
+int64_t CoreBridge::ConsumeSnoozeRequest() const {
+  return consumeRequest(offsetof(CoreShared, ext) + offsetof(ExtensionBlock, snoozeRequest));
 }
 
 // [SECTION] Helpers
@@ -357,13 +361,13 @@ bool CoreBridge::Answers() const {
   return calls_.send(Hwnd, kNoMessage, 0, 0);
 }
 
-bool CoreBridge::consumeFlag(size_t offset) const {
+uint8_t CoreBridge::consumeRequest(size_t offset) const {
   const auto b = read(shared(offset), 1);
-  if (!b || (*b)[0] == 0) return false;
-  // A failed clearing write leaves the flag raised: the request comes again at the next poll.
+  if (!b || (*b)[0] == 0) return 0;
+  // A failed clearing write leaves the request raised: it comes again at the next poll.
   const uint8_t cleared = 0;
   (void)write(shared(offset), bytesOf(cleared));
-  return true;
+  return (*b)[0];
 }
 
 }  // namespace qv::host

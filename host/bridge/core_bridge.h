@@ -96,6 +96,7 @@ class CoreBridge final : public CoreControl {
   Status SetPreciseTarget(int64_t instantMs, int64_t remainingMs) const override;
   bool ConsumeCompactRequest() const override;
   bool ConsumeDatePlannerRequest() const override;
+  int64_t ConsumeSnoozeRequest() const override;
   void Repaint() const override;
   bool Answers() const override;
 
@@ -119,7 +120,8 @@ class CoreBridge final : public CoreControl {
   std::optional<FoundHit> awaitHit(std::string_view id, bool enabled) const;
   Status writeZeros(size_t offset, size_t count) const;
   Status writeInt64(uint64_t address, int64_t value) const;
-  bool consumeFlag(size_t offset) const;
+  // The request byte at `offset`, cleared when it was raised; 0 for none.
+  uint8_t consumeRequest(size_t offset) const;
 
   ProcessCalls calls_;
   uint64_t sharedRva_;

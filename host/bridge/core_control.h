@@ -51,6 +51,8 @@ class CoreControl {
   // True once per request the core raised.
   virtual bool ConsumeCompactRequest() const = 0;
   virtual bool ConsumeDatePlannerRequest() const = 0;
+  // The minutes of a snooze the core asked for, once per request; 0 for none.
+  virtual int64_t ConsumeSnoozeRequest() const = 0;
   // Makes the core paint at once, which also rebuilds its region list.
   virtual void Repaint() const = 0;
   // The core's window handles a message within the bound every call into it has.

@@ -66,8 +66,19 @@ struct CompactState {
   int64_t lastSecond = 0;
 };
 
+// The finish card's buttons: a new deadline that many minutes from now.
+enum class FinishButton : uint8_t { None, Snooze5, Snooze15 };
+
 struct FinishState {
   bool visible = false;
+  // The keyboard on the card: the button Tab reached, and whether its ring shows (a key was used
+  // since the last click); the button held down by the mouse.
+  FinishButton focused = FinishButton::None;
+  bool focusShown = false;
+  FinishButton pressed = FinishButton::None;
+  // The countdown's own window had the foreground at the last tick: the card takes the keyboard
+  // when that window comes forward, not while it stays there.
+  bool countdownWasForeground = false;
   bool placed = false;  // placed for lastBounds
   Rect lastBounds;
   bool flashing = false;  // the core window's taskbar button flashes for this finish
@@ -147,6 +158,13 @@ struct HostWindows {
   std::function<void()> flashCore = [] {};
   std::function<void()> stopFlash = [] {};
   std::function<bool()> coreForeground = [] { return false; };
+  // Whether the countdown's own window has the foreground: the core window, or the widget while
+  // it stands in for it, or the finish veil over them; not while that window shows a menu.
+  std::function<bool()> countdownForeground = [] { return false; };
+  // Gives the finish card the keyboard.
+  std::function<void()> focusFinish = [] {};
+  // Starts a new deadline that many minutes from now, as a countdown command does.
+  std::function<void(int64_t minutes)> snooze = [](int64_t) {};
 };
 
 // While the host runs, the core counts as stuck once it has answered no check for this long:

@@ -192,6 +192,26 @@ CompactButton compactRing(const CompactState& s, const CoreState& core) {
   return s.focusShown && compactButtonEnabled(s.focused, core) ? s.focused : CompactButton::None;
 }
 
+Point compactMenuAnchor(const CompactState& s, const CoreState& core) {
+  constexpr int32_t kInset = 12;
+  const CompactLayout l = compactLayout(kCompactClient);
+  const CompactButton focused = compactButtonEnabled(s.focused, core) ? s.focused : CompactButton::None;
+  if (focused == CompactButton::None) return {l.frame.Left + kInset, l.frame.Top + kInset};
+  const Rect r = compactButtonRect(l, focused);
+  return {r.Left, r.Bottom};
+}
+
+Point nudgedPosition(Rect w, CompactNudge d, int32_t dpi) {
+  const int32_t step = scaleForDpi(kNudgeStep, dpi);
+  switch (d) {
+    case CompactNudge::Left: return {w.Left - step, w.Top};
+    case CompactNudge::Right: return {w.Left + step, w.Top};
+    case CompactNudge::Up: return {w.Left, w.Top - step};
+    case CompactNudge::Down: return {w.Left, w.Top + step};
+  }
+  return {w.Left, w.Top};
+}
+
 int32_t compactProgressFill(int32_t trackWidth, double progress) {
   constexpr int32_t kMinBar = 8;
   const auto f = int32_t(std::lround(trackWidth * progress));

@@ -85,6 +85,18 @@ CompactButton compactKey(CompactState& s, const CoreState& core, CompactKey key)
 // click and the button is enabled; none otherwise.
 CompactButton compactRing(const CompactState& s, const CoreState& core);
 
+// Where the widget's menu opens when a key asks for it (Shift+F10, the menu key), in client pixels
+// at 96 DPI: under the focused button's left edge, or the panel's top-left corner inside its rim
+// while no enabled button has the focus.
+Point compactMenuAnchor(const CompactState& s, const CoreState& core);
+
+// Ctrl+arrows move the widget a step, then it snaps to the work area as a drop does; a step is
+// longer than the snap distance, so it can leave an edge it snapped to.
+enum class CompactNudge : uint8_t { Left, Right, Up, Down };
+inline constexpr int32_t kNudgeStep = 24;
+// The widget's top-left corner a step from `widget` (screen pixels), the step scaled for `dpi`.
+Point nudgedPosition(Rect widget, CompactNudge d, int32_t dpi);
+
 enum class CompactFont : uint8_t { Title, Digits, Units, Percent, CardLabel, CardValue, Button };
 inline constexpr HostFont kCompactFonts[] = {{-16, 600}, {-29, 700}, {-12, 400}, {-13, 600},
                                              {-11, 400}, {-12, 600}, {-14, 600}};
@@ -124,6 +136,7 @@ Point compactOpeningPosition(const AddonConfig& cfg, Rect core, std::span<const 
 // A widget dropped at `widget` moves to a work-area edge within 18 pixels (at 96 DPI, scaled for
 // `dpi`) of it; the right and bottom edges win over the left and top ones.
 inline constexpr int32_t kSnapDistance = 18;
+static_assert(kNudgeStep > kSnapDistance, "a step of the keyboard leaves an edge the widget snapped to");
 Point snapToWorkArea(Rect widget, Rect work, int32_t dpi);
 
 // Where the core window waits while the widget stands in for it: off every screen, its size

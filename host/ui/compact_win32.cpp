@@ -44,7 +44,8 @@ void applyOpacity(const HostUi& ui) {
   SetLayeredWindowAttributes(ui.compact, 0, widgetAlpha(ui.app.cfg, ui.app.compact.pointerOver), LWA_ALPHA);
 }
 
-// The right-click menu: each item switches its choice, which is stored at once.
+// The widget's menu, from a right click or a key: each item switches its choice, which is stored at
+// once.
 void showWidgetMenu(HostUi& ui, Point screen) {
   std::vector<MenuItem> items;
   for (const WidgetMenuItem& item : widgetMenu(ui.app.cfg))
@@ -69,8 +70,10 @@ bool createCompact(HostUi& ui, Rect core) {
   const int32_t dpi = windowDpi(ui.coreHwnd);
   const Point at = compactOpeningPosition(ui.app.cfg, core, workAreas(), dpi);
   const Rect size = compactWindowSize(dpi);
+  // Owned by the core window it stands in for, as the planner is: unowned, a widget shown for a
+  // key pressed in the core never got the keyboard the host handed it.
   const Result<HWND> made = createWindow(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kCompactClass, "Quorvell", WS_POPUP, at.X,
-                                         at.Y, size.width(), size.height(), nullptr);
+                                         at.Y, size.width(), size.height(), ui.coreHwnd);
   if (!made) {
     reportWindowFailure("紧凑窗口", made.error());
     return false;
@@ -159,15 +162,16 @@ void enterCompact(HostUi& ui) {
   keepWidgetOnScreen(ui);
   ShowWindow(ui.compact, SW_SHOW);
   SetWindowPos(ui.compact, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-  // The keyboard follows the countdown to the widget where Windows lets the host take the
-  // foreground; otherwise a click on the widget gives it the keyboard.
-  SetForegroundWindow(ui.compact);
   SetWindowLongPtrW(ui.coreHwnd, GWL_EXSTYLE, ui.oldCoreExStyle);
   // Parked, not hidden: the core keeps painting and answering the host's clicks.
   const Rect parked = parkedCoreRect(c.coreRect);
   if (!parkedHere)
     SetWindowPos(ui.coreHwnd, HWND_TOP, parked.Left, parked.Top, parked.width(), parked.height(), SWP_NOACTIVATE);
   ShowWindow(ui.coreHwnd, SW_SHOW);
+  // The keyboard follows the countdown to the widget, once the core window it leaves is parked:
+  // the core let this process take the foreground when its compact button was pressed.
+  SetForegroundWindow(ui.compact);
+  SetFocus(ui.compact);
   c.paintValid = false;
   repaintCompact(ui);
 }
@@ -286,10 +290,42 @@ void onWidgetRelease(HostUi& ui, HWND w, LPARAM lp) {
   }
 }
 
+// Ctrl+arrows move the widget a step and snap it as a drop does, unless it is locked in place.
+bool onWidgetNudge(HostUi& ui, HWND w, WPARAM key) {
+  CompactNudge d;
+  switch (key) {
+    case VK_LEFT: d = CompactNudge::Left; break;
+    case VK_RIGHT: d = CompactNudge::Right; break;
+    case VK_UP: d = CompactNudge::Up; break;
+    case VK_DOWN: d = CompactNudge::Down; break;
+    default: return false;
+  }
+  if (GetKeyState(VK_CONTROL) >= 0) return false;
+  if (ui.app.cfg.Locked) return true;
+  const std::optional<Rect> r = windowRect(w);
+  if (!r) return true;
+  moveWidget(w, nudgedPosition(*r, d, windowDpi(w)), 0);
+  snapAndSave(ui);
+  return true;
+}
+
+// The menu's place: the pointer's for a click, under the focused button for a key (the message's
+// point is then -1, -1).
+Point widgetMenuPlace(const HostUi& ui, HWND w, LPARAM lp) {
+  if (lp != LPARAM(-1)) return {GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+  const Point at = compactMenuAnchor(ui.app.compact, ui.app.state);
+  const int32_t dpi = windowDpi(w);
+  POINT screen{scaleForDpi(at.X, dpi), scaleForDpi(at.Y, dpi)};
+  ClientToScreen(w, &screen);
+  return {screen.x, screen.y};
+}
+
 // Tab and Shift+Tab move the focus ring, Enter and Space press the focused button, Escape leaves
-// compact mode; other keys are not the widget's. A key held down presses once, as a click does.
+// compact mode, Ctrl+arrows move the widget; other keys are not the widget's. A key held down
+// presses once, as a click does.
 bool onWidgetKey(HostUi& ui, HWND w, WPARAM key, LPARAM flags) {
   constexpr LPARAM kRepeat = LPARAM(1) << 30;  // the key was down already
+  if (onWidgetNudge(ui, w, key)) return true;
   CompactKey k;
   switch (key) {
     case VK_TAB: k = GetKeyState(VK_SHIFT) < 0 ? CompactKey::ShiftTab : CompactKey::Tab; break;
@@ -333,7 +369,8 @@ LRESULT compactProc(HostUi& ui, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       applyOpacity(ui);
       return 0;
     case WM_LBUTTONUP: onWidgetRelease(ui, w, lp); return 0;
-    case WM_RBUTTONUP: showWidgetMenu(ui, messageCursor()); return 0;
+    // From a right click, Shift+F10 or the menu key, as the system turns each into this message.
+    case WM_CONTEXTMENU: showWidgetMenu(ui, widgetMenuPlace(ui, w, lp)); return 0;
     case WM_KEYDOWN: return onWidgetKey(ui, w, wp, lp) ? 0 : DefWindowProcW(w, msg, wp, lp);
     case WM_KILLFOCUS: onWidgetFocusLost(ui, w); return 0;
     case WM_CAPTURECHANGED:

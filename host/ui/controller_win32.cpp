@@ -24,6 +24,7 @@
 #include "host/ui/compact_win32.h"
 #include "host/ui/date_planner_win32.h"
 #include "host/ui/draw_helpers_win32.h"
+#include "host/ui/finish_overlay.h"
 #include "host/ui/finish_win32.h"
 #include "host/ui/host_ui_win32.h"
 #include "host/ui/work_area.h"
@@ -134,6 +135,18 @@ HostWindows windowsOf(HostUi& ui) {
   w.flashCore = [&ui] { flashCoreButton(ui.coreHwnd); };
   w.stopFlash = [&ui] { stopFlashingCoreButton(ui.coreHwnd); };
   w.coreForeground = [&ui] { return GetForegroundWindow() == ui.coreHwnd; };
+  w.countdownForeground = [&ui] {
+    const HWND front = GetForegroundWindow();
+    // The veil over it counts as the window it covers: showing it may have moved the foreground there.
+    if (!front || (front != ui.coreHwnd && front != ui.finishVeil && !(ui.app.compact.mode && front == ui.compact)))
+      return false;
+    GUITHREADINFO gui{};
+    gui.cbSize = sizeof gui;
+    constexpr DWORD kInMenu = GUI_INMENUMODE | GUI_POPUPMENUMODE | GUI_SYSTEMMENUMODE;
+    return !GetGUIThreadInfo(GetWindowThreadProcessId(front, nullptr), &gui) || !(gui.flags & kInMenu);
+  };
+  w.focusFinish = [&ui] { focusFinish(ui); };
+  w.snooze = [&ui](int64_t minutes) { queueUserCommand(ui, snoozeCommand(minutes)); };
   return w;
 }
 
@@ -296,6 +309,8 @@ void showHostWarning(HWND owner, std::string_view message) {
   // In front even when the host is not: a start that handed over a command allowed it.
   showHostBox(owner, message, MB_ICONWARNING | MB_SETFOREGROUND);
 }
+
+void queueUserCommand(HostUi& ui, const CountdownCommand& command) { queueCommand(ui, command, nullptr); }
 
 void enqueue(HostUi& ui, CommandQueue::Work work) {
   ui.commands.add(std::move(work));

@@ -226,7 +226,12 @@ void showDatePlanner(HostUi& ui) {
 }
 
 void hideDatePlanner(HostUi& ui) {
-  if (ui.datePlanner && IsWindowVisible(ui.datePlanner)) ShowWindow(ui.datePlanner, SW_HIDE);
+  if (ui.datePlanner && IsWindowVisible(ui.datePlanner)) {
+    // The keyboard goes back to the core window it came from.
+    const bool hadKeyboard = GetForegroundWindow() == ui.datePlanner;
+    ShowWindow(ui.datePlanner, SW_HIDE);
+    if (hadKeyboard) SetForegroundWindow(ui.coreHwnd);
+  }
   ui.app.planner.visible = false;
   ui.app.planner.pressed = PlannerButton::None;
 }

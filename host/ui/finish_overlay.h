@@ -10,6 +10,7 @@
 #include "draw/painter.h"
 #include "host/ui/app.h"
 #include "host/ui/draw_helpers.h"
+#include "host/setup/arguments.h"
 
 namespace qv::host {
 
@@ -25,8 +26,9 @@ struct FinishTargets {
 };
 Rect finishBounds(const FinishTargets& t);
 
-// The card centred on the covered bounds: kFinishCardW x kFinishCardH, narrower or lower on a
-// small cover but never below 260 x 100; pixels at 96 DPI, scaled for `dpi`.
+// The card centred on the covered bounds: kFinishCardW x kFinishCardH, narrower on a small cover
+// but never below 260 wide, and never lower (its buttons need the height); pixels at 96 DPI,
+// scaled for `dpi`.
 inline constexpr int32_t kFinishCardW = 420, kFinishCardH = 130;
 Rect finishCardRect(Rect bounds, int32_t dpi);
 
@@ -38,12 +40,60 @@ std::optional<Rect> placeFinish(FinishState& s, Rect bounds, int32_t dpi);
 // finished countdown is still there (started, at zero); true when armed.
 bool dismissFinishState(App& app);
 
-enum class FinishCardFont : uint8_t { Title, Note };
-inline constexpr HostFont kFinishCardFonts[] = {{-28, 700}, {-13, 400}};
+// The card's parts in client pixels at 96 DPI: the title, the goal that finished, the two snooze
+// buttons side by side in the middle, and what to do.
+struct FinishCardLayout {
+  Rect title, goal, snooze5, snooze15, note;
+};
+FinishCardLayout finishCardLayout(Rect client);
+Rect finishButtonRect(const FinishCardLayout& l, FinishButton b);
+// The button under a client point; none elsewhere on the card.
+FinishButton finishButtonAt(Rect client, Point p);
+
+inline constexpr std::string_view kFinishTitle = "倒计时结束";
+inline constexpr std::string_view kFinishNote = "按 Esc 或点击其他位置关闭";
+// As drawn, which is also what a screen reader says.
+std::string_view finishButtonText(FinishButton b);
+int64_t snoozeMinutes(FinishButton b);
+// What a snooze starts: a new deadline that many minutes from now, as `--for` does.
+CountdownCommand snoozeCommand(int64_t minutes);
+
+// The buttons Tab reaches, in reading order.
+inline constexpr FinishButton kFinishTabOrder[] = {FinishButton::Snooze5, FinishButton::Snooze15};
+enum class FinishKey : uint8_t { Tab, ShiftTab, Enter, Space, Escape };
+// What a key or a click on the card asks for: nothing more (a focus move), the card gone, or a
+// snooze of `button`.
+enum class FinishAct : uint8_t { None, Dismiss, Snooze };
+struct FinishAction {
+  FinishAct act = FinishAct::None;
+  FinishButton button = FinishButton::None;
+  friend bool operator==(const FinishAction&, const FinishAction&) = default;
+};
+// Tab (Shift+Tab) moves the focus round kFinishTabOrder, from none to the first (last), and shows
+// the ring; Enter and Space press the focused button; Escape, and Enter with no button focused,
+// dismiss the card.
+FinishAction finishKey(FinishState& s, FinishKey key);
+// A press on a button holds it (true: capture the mouse) and hides the ring; a release over the
+// held button snoozes, elsewhere it does nothing; a click with no button held dismisses the card.
+bool pressFinishCard(FinishState& s, Rect client, Point p);
+FinishAction releaseFinishCard(FinishState& s, Rect client, Point p);
+// The button the focus ring goes round: the focused one while a key was used since the last click.
+FinishButton finishRing(const FinishState& s);
+
+enum class FinishCardFont : uint8_t { Title, Note, Button };
+inline constexpr HostFont kFinishCardFonts[] = {{-28, 700}, {-13, 400}, {-14, 600}};
 // The card keeps its own colour whatever the core's theme; in high contrast the highlight colours.
 inline constexpr Color kFinishCardColor = 0xE05B5E;
 inline constexpr Color kFinishCardInk = 0xFFFFFF;
-void paintFinishCard(Painter& p, Rect client);
+// `goal` is the finished countdown's title; `pressed` is drawn held, `ring` with the focus ring.
+void paintFinishCard(Painter& p, Rect client, std::string_view goal, FinishButton pressed = FinishButton::None,
+                     FinishButton ring = FinishButton::None);
+// What a screen reader is told of the card at `dpi`, on the rectangles its clicks are tested on:
+// the title, the goal and what to do as texts, then the buttons as drawn, the focused one focused
+// while the card has the keyboard. Each button's node carries its key (finishButtonKey).
+AccessTree finishAccessTree(const FinishState& s, Rect client, std::string_view goal, int32_t dpi, bool hasKeyboard);
+std::string_view finishButtonKey(FinishButton b);
+FinishButton finishButtonOfKey(std::string_view key);
 
 // ---- Reset hint ----
 

@@ -4,10 +4,12 @@
 
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "common/work_area_win32.h"
 #include "draw/canvas_win32.h"
 #include "draw/dpi.h"
+#include "host/model/countdown_view.h"
 #include "host/ui/draw_helpers_win32.h"
 #include "host/ui/finish_overlay.h"
 
@@ -64,24 +66,48 @@ void showFinish(HostUi& ui) {
   }
   if (!ui.finishCard) {
     const int32_t dpi = coveredDpi(ui);
-    const Result<HWND> card = createPopup(WS_EX_TOOLWINDOW, kFinishCardClass, "倒计时结束", scaleForDpi(kFinishCardW, dpi),
-                                          scaleForDpi(kFinishCardH, dpi), ui.finishVeil);
+    const int w = scaleForDpi(kFinishCardW, dpi), h = scaleForDpi(kFinishCardH, dpi);
+    // Owned by the core window, as the planner is, so the keyboard reaches it; top-most over the veil.
+    const Result<HWND> card =
+        createPopup(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kFinishCardClass, kFinishTitle, w, h, ui.coreHwnd);
     if (!card) return reportWindowFailure(kWhat, card.error());
     ui.finishCard = *card;
+    ui.finishReader = std::make_unique<AccessibleWindow>(
+        [&ui] {
+          return finishAccessTree(ui.app.finish, layoutClientRect(ui.finishCard), goalTitle(ui.app.state),
+                                  windowDpi(ui.finishCard), GetFocus() == ui.finishCard);
+        },
+        [&ui](const AccessNode& n) {
+          const FinishButton b = finishButtonOfKey(n.key);
+          return b != FinishButton::None && PostMessageW(ui.finishCard, kPressFinishButton, WPARAM(b), 0);
+        });
   }
-  ui.app.finish.visible = true;
-  ui.app.finish.placed = false;
+  FinishState& f = ui.app.finish;
+  f.visible = true;
+  f.placed = false;
+  f.focused = f.pressed = FinishButton::None;
+  f.focusShown = false;
   positionFinish(ui);
   setRoundedToClient(ui.finishCard);
   InvalidateRect(ui.finishCard, nullptr, FALSE);
   ShowWindow(ui.finishVeil, SW_SHOW);
   ShowWindow(ui.finishCard, SW_SHOW);
-  SetWindowPos(ui.finishCard, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
+  SetWindowPos(ui.finishCard, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
+}
+
+void focusFinish(HostUi& ui) {
+  if (!ui.finishCard || !IsWindowVisible(ui.finishCard)) return;
+  SetForegroundWindow(ui.finishCard);
+  SetFocus(ui.finishCard);
 }
 
 void hideFinish(HostUi& ui) {
+  const HWND front = GetForegroundWindow();
+  const bool hadKeyboard = front && (front == ui.finishCard || front == ui.finishVeil);
   if (ui.finishCard) ShowWindow(ui.finishCard, SW_HIDE);
   if (ui.finishVeil) ShowWindow(ui.finishVeil, SW_HIDE);
+  // The keyboard goes back to the window the card covered.
+  if (hadKeyboard) SetForegroundWindow(ui.app.compact.mode && ui.compact ? ui.compact : ui.coreHwnd);
 }
 
 void positionFinish(HostUi& ui) {
@@ -92,7 +118,7 @@ void positionFinish(HostUi& ui) {
   const std::optional<Rect> card = placeFinish(ui.app.finish, b, coveredDpi(ui));
   if (!card) return;
   SetWindowPos(ui.finishVeil, HWND_TOPMOST, b.Left, b.Top, b.width(), b.height(), SWP_NOACTIVATE);
-  SetWindowPos(ui.finishCard, HWND_TOP, card->Left, card->Top, card->width(), card->height(), SWP_NOACTIVATE);
+  SetWindowPos(ui.finishCard, HWND_TOPMOST, card->Left, card->Top, card->width(), card->height(), SWP_NOACTIVATE);
   setRoundedWindow(ui.finishCard, card->width(), card->height());
 }
 
@@ -110,41 +136,105 @@ void paintVeil(HWND w) {
   EndPaint(w, &ps);
 }
 
-void paintCard(HWND w) {
-  withPainter(w, kFinishCardFonts, [](Painter& p, Rect client) { paintFinishCard(p, client); });
+void paintCard(const HostUi& ui, HWND w) {
+  const FinishState& f = ui.app.finish;
+  withPainter(w, kFinishCardFonts, [&](Painter& p, Rect client) {
+    paintFinishCard(p, client, goalTitle(ui.app.state), f.pressed, finishRing(f));
+  });
 }
 
-// The veil and the card differ only in their paint: a click or a close on either dismisses both.
-// A change of DPI places both again for it.
-LRESULT finishWindowProc(HostUi& ui, HWND w, UINT msg, WPARAM wp, LPARAM lp, void (*paint)(HWND)) {
+// A snooze starts its deadline as the command line's `--for` does; the finish ends once the core
+// counts again.
+void act(HostUi& ui, FinishAction a) {
+  switch (a.act) {
+    case FinishAct::Dismiss: endFinish(ui.app, ui.windows); return;
+    case FinishAct::Snooze: queueUserCommand(ui, snoozeCommand(snoozeMinutes(a.button))); return;
+    case FinishAct::None: return;
+  }
+}
+
+// Escape and Enter dismiss, Tab moves between the snooze buttons, Enter and Space press one. A key
+// held down acts once.
+bool onFinishKey(HostUi& ui, WPARAM key, LPARAM flags) {
+  constexpr LPARAM kRepeat = LPARAM(1) << 30;  // the key was down already
+  FinishKey k;
+  switch (key) {
+    case VK_TAB: k = GetKeyState(VK_SHIFT) < 0 ? FinishKey::ShiftTab : FinishKey::Tab; break;
+    case VK_RETURN: k = FinishKey::Enter; break;
+    case VK_SPACE: k = FinishKey::Space; break;
+    case VK_ESCAPE: k = FinishKey::Escape; break;
+    default: return false;
+  }
+  if ((flags & kRepeat) && k != FinishKey::Tab && k != FinishKey::ShiftTab) return true;
+  const FinishAction a = finishKey(ui.app.finish, k);
+  if (ui.finishCard) InvalidateRect(ui.finishCard, nullptr, FALSE);
+  act(ui, a);
+  return true;
+}
+
+// What the veil and the card share: the keys and a close.
+std::optional<LRESULT> finishCommon(HostUi& ui, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
-    case WM_PAINT:
-      paint(w);
-      return 0;
+    case WM_CLOSE: endFinish(ui.app, ui.windows); return 0;
     case WM_DPICHANGED:
+      // A change of DPI places both again for it.
       ui.app.finish.placed = false;
       positionFinish(ui);
       InvalidateRect(w, nullptr, FALSE);
       return 0;
-    case WM_CLOSE:
-    case WM_LBUTTONUP:
-      endFinish(ui.app, ui.windows);
-      return 0;
-    case WM_ERASEBKGND:
-      return 1;
-    default:
+    case WM_KEYDOWN:
+      if (onFinishKey(ui, wp, lp)) return 0;
       return DefWindowProcW(w, msg, wp, lp);
+    case WM_ERASEBKGND: return 1;
+    default: return std::nullopt;
   }
 }
 
 }  // namespace
 
 LRESULT finishVeilProc(HostUi& ui, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
-  return finishWindowProc(ui, w, msg, wp, lp, paintVeil);
+  if (const std::optional<LRESULT> done = finishCommon(ui, w, msg, wp, lp)) return *done;
+  switch (msg) {
+    case WM_PAINT: paintVeil(w); return 0;
+    // The veil holds no button: a click anywhere on it dismisses.
+    case WM_LBUTTONUP: endFinish(ui.app, ui.windows); return 0;
+    default: return DefWindowProcW(w, msg, wp, lp);
+  }
 }
 
 LRESULT finishCardProc(HostUi& ui, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
-  return finishWindowProc(ui, w, msg, wp, lp, paintCard);
+  if (const std::optional<LRESULT> done = finishCommon(ui, w, msg, wp, lp)) return *done;
+  FinishState& f = ui.app.finish;
+  switch (msg) {
+    case WM_PAINT:
+      paintCard(ui, w);
+      if (ui.finishReader) ui.finishReader->announce();
+      return 0;
+    case WM_LBUTTONDOWN:
+      if (pressFinishCard(f, layoutClientRect(w), layoutPoint(w, lp))) SetCapture(w);
+      InvalidateRect(w, nullptr, FALSE);
+      return 0;
+    case WM_LBUTTONUP: {
+      const FinishAction a = releaseFinishCard(f, layoutClientRect(w), layoutPoint(w, lp));
+      if (GetCapture() == w) ReleaseCapture();
+      InvalidateRect(w, nullptr, FALSE);
+      act(ui, a);
+      return 0;
+    }
+    case WM_CAPTURECHANGED:
+      if (recaptureOrLose(w, lp) && dropButton(f.pressed)) InvalidateRect(w, nullptr, FALSE);
+      return 0;
+    // The ring shows only while the card has the keyboard.
+    case WM_KILLFOCUS:
+      if (std::exchange(f.focusShown, false)) InvalidateRect(w, nullptr, FALSE);
+      return 0;
+    case kPressFinishButton: act(ui, {FinishAct::Snooze, FinishButton(wp)}); return 0;
+    case WM_GETOBJECT: return answerReader(ui.finishReader.get(), w, wp, lp);
+    case WM_DESTROY:
+      if (ui.finishReader) ui.finishReader->gone();
+      return 0;
+    default: return DefWindowProcW(w, msg, wp, lp);
+  }
 }
 
 // [SECTION] Reset hint

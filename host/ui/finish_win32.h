@@ -10,6 +10,8 @@ namespace qv::host {
 
 // Hides the hint, makes the veil and the card if needed, places and shows them.
 void showFinish(HostUi& ui);
+// Gives the card the keyboard (the foreground and the focus); nothing while it is not shown.
+void focusFinish(HostUi& ui);
 // Hides both windows (endFinish does the rest of a dismissal).
 void hideFinish(HostUi& ui);
 // Moves both over what they cover, only when that has moved.

@@ -11,6 +11,7 @@
 #include "common/error.h"
 #include "draw/accessible_win32.h"
 #include "host/bridge/core_bridge.h"
+#include "host/setup/arguments.h"
 #include "host/ui/app.h"
 #include "host/ui/command_queue.h"
 #include "host/ui/warning_boxes.h"
@@ -30,7 +31,7 @@ struct HostUi {
   HWND datePlanner = nullptr, datePicker = nullptr, timePicker = nullptr;
   HFONT datePlannerFont = nullptr;
   // What screen readers are told of the widget and the planner; made with their windows.
-  std::unique_ptr<AccessibleWindow> compactReader, plannerReader;
+  std::unique_ptr<AccessibleWindow> compactReader, plannerReader, finishReader;
   std::unique_ptr<AccessibleWindow> hintReader;  // the reset hint's, named by its text
   App app;
   HostWindows windows;  // what the tick does to these windows, made once
@@ -66,6 +67,9 @@ void showHostWarning(HWND owner, std::string_view message);
 void storeSettings(HostUi& ui, const AddonConfig& cfg);
 // Queues work on the core; the controller runs it from its own loop, after what was queued before.
 void enqueue(HostUi& ui, CommandQueue::Work work);
+// Queues a countdown command of the user's in the host's windows, as one from the command line is
+// queued; why it was refused is shown.
+void queueUserCommand(HostUi& ui, const CountdownCommand& command);
 // Why something asked of the host was not done: shown by the controller's loop in a warning box
 // over `owner`, one box at a time, with the latest reason.
 void warn(HostUi& ui, HWND owner, std::string_view message);

@@ -99,6 +99,8 @@ void tick(App& app, const HostWindows& w) {
     // Taken in compact mode too, where it brings the widget forward: a request left raised would
     // reopen the widget as soon as it closes.
     if (app.core->ConsumeCompactRequest()) w.enterCompact();
+    // A snooze chosen in the core's notification-area menu.
+    if (const int64_t minutes = app.core->ConsumeSnoozeRequest()) w.snooze(minutes);
     // A planner request waits while the widget is shown.
     if (!app.compact.mode && app.core->ConsumeDatePlannerRequest()) w.showDatePlanner();
     if (app.compact.mode && w.compactExists()) refreshCompact(app, w);
@@ -121,7 +123,14 @@ void tick(App& app, const HostWindows& w) {
   }
   // The user has seen it once the core window is in front.
   if (app.finish.flashing && w.coreForeground()) stopFlashing(app, w);
-  if (app.finish.visible) w.positionFinish();
+  if (app.finish.visible) {
+    w.positionFinish();
+    // The card takes the keyboard from the window it covers, when the finish finds it in front or
+    // it comes forward (a click on the end balloon), never from another program or a menu.
+    const bool front = w.countdownForeground();
+    if (front && !app.finish.countdownWasForeground) w.focusFinish();
+    app.finish.countdownWasForeground = front;
+  }
 }
 
 }  // namespace qv::host

@@ -3,6 +3,7 @@
 // tests carry no copied coordinates.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "contract/memory.h"
@@ -47,5 +48,13 @@ Rect regionOf(std::string_view id, const View& v = {});
 inline Point screenOfRegion(const WindowInfo& w, std::string_view id, const View& v = {}) {
   return logicalToScreen(w, centre(regionOf(id, v)));
 }
+
+// The screen point of the core's notification-area icon in the standalone tray Wine shows when
+// the desktop has none (the core's icon is its first); none when there is no tray.
+std::optional<Point> trayIcon();
+
+// The number of Tab presses from `from` (none: no focus yet) to `to` in the reading order of the
+// frame drawn natively for `s`.
+int tabsBetween(const State& s, std::string_view from, std::string_view to);
 
 }  // namespace qv::e2e

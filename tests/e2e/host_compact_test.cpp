@@ -58,11 +58,13 @@ class HostCompact : public ::testing::Test {
     ASSERT_TRUE(writeFile(configPath(), encodeState(s)));
   }
 
-  // Starts the host and waits until the core window it shows has settled.
+  // Starts the host and waits until the core window it shows is in front, which the host's first
+  // tick brings it.
   void start() {
     ASSERT_TRUE(host->launch());
-    ASSERT_TRUE(findWindowOf(kCoreWindowClass, 0, 30000)) << "no core window appeared";
-    sleepMs(1500);
+    const auto w = findWindowOf(kCoreWindowClass, 0, 30000);
+    ASSERT_TRUE(w) << "no core window appeared";
+    ASSERT_TRUE(waitForeground(w->hwnd)) << "the core window never came forward";
     refreshCore();
   }
 
@@ -174,7 +176,7 @@ TEST_F(HostCompact, StandsInForTheCoreWindowAndDrivesTheCountdown) {
   EXPECT_EQ(widget.clientW, host::kCompactW);
   EXPECT_EQ(widget.clientH, host::kCompactH);
   EXPECT_EQ(widget.exStyle & (kTopMost | kToolWindow), kTopMost | kToolWindow) << "not top-most, or on the taskbar";
-  EXPECT_EQ(widget.owner, 0u);
+  EXPECT_EQ(widget.owner, core.hwnd) << "not owned by the core window it stands in for";
   EXPECT_EQ(widget.title, "Quorvell");
   EXPECT_EQ(widget.left, coreBefore.Left + (coreBefore.width() - host::kCompactW) / 2) << "not centred on the core";
   EXPECT_EQ(widget.top, coreBefore.Top + (coreBefore.height() - host::kCompactH) / 2);
@@ -278,46 +280,118 @@ TEST_F(HostCompact, TheKeyboardAloneStartsPausesAndLeaves) {
   seed(dayChosen());
   start();
   openWidget();
-  // A click on the panel gives the widget the keyboard; Tab reaches start, the first button.
-  ASSERT_TRUE(clickAt(widget.originX + 300, widget.originY + 30));
-  sleepMs(300);
-  ASSERT_TRUE(xdo("key Tab"));
   const host::CoreState ready;  // the light theme of dayChosen
   const Color ring = hostFocusRingColor(host::paletteFor(ready));
-  const Rect startRect = host::compactStartRect();
-  // In the middle of the ring's band, left of start and above it.
-  const Point left{widget.originX + startRect.Left - kFocusRingGap - 1, widget.originY + centre(startRect).Y};
-  const Point above{widget.originX + centre(startRect).X, widget.originY + startRect.Top - kFocusRingGap - 1};
-  std::optional<uint32_t> atLeft, atTop;
-  std::optional<std::string> shot;
-  for (int64_t end = nowMs() + kWaitMs; nowMs() < end; sleepMs(250)) {
-    shot = screenshot("host_compact_keyboard_ring");
-    ASSERT_TRUE(shot);
-    atLeft = pixelAt(*shot, left.X, left.Y);
-    atTop = pixelAt(*shot, above.X, above.Y);
-    if (atLeft == screenRgb(ring) && atTop == screenRgb(ring)) break;
-  }
-  EXPECT_EQ(atLeft, screenRgb(ring)) << "no focus ring left of start";
-  EXPECT_EQ(atTop, screenRgb(ring)) << "no focus ring above start";
+  // Waits until the screen shows the focus ring left of and above `button`, in the middle of the
+  // ring's band.
+  const auto expectRing = [&](Rect button, const std::string& shotName) {
+    const Point left{widget.originX + button.Left - kFocusRingGap - 1, widget.originY + centre(button).Y};
+    const Point above{widget.originX + centre(button).X, widget.originY + button.Top - kFocusRingGap - 1};
+    std::optional<uint32_t> atLeft, atTop;
+    for (int64_t end = nowMs() + kWaitMs; nowMs() < end; sleepMs(250)) {
+      const auto shot = screenshot(shotName);
+      ASSERT_TRUE(shot);
+      atLeft = pixelAt(*shot, left.X, left.Y);
+      atTop = pixelAt(*shot, above.X, above.Y);
+      if (atLeft == screenRgb(ring) && atTop == screenRgb(ring)) break;
+    }
+    EXPECT_EQ(atLeft, screenRgb(ring)) << "no focus ring left of the button";
+    EXPECT_EQ(atTop, screenRgb(ring)) << "no focus ring above the button";
+  };
+  // The reader's focus is the keyboard's: the button's child id, in Tab order from 1.
+  const auto expectFocus = [&](long child, const char* name) {
+    EXPECT_EQ(readUntil(widget, [child](const Reading& t) { return t.focus == child; }).focus, child)
+        << "the keyboard is not on " << name;
+  };
+
+  // A click on the panel gives the widget the keyboard; Tab reaches start, the first button.
+  ASSERT_TRUE(clickAt(widget.originX + 300, widget.originY + 30));
+  ASSERT_TRUE(xdo("key Tab"));
+  expectFocus(1, "start");
+  expectRing(host::compactStartRect(), "host_compact_keyboard_ring");
 
   ASSERT_TRUE(xdo("key Return"));
   EXPECT_TRUE(waitConfig([](const json& j) { return j["started"] == true && j["running"] == true; }))
       << "Enter on start did not start the core";
   // Start is spent; Tab goes on to pause, and Space presses it.
   ASSERT_TRUE(xdo("key Tab"));
-  sleepMs(300);
+  expectFocus(2, "pause");
   ASSERT_TRUE(xdo("key space"));
   EXPECT_TRUE(waitConfig([](const json& j) { return j["started"] == true && j["running"] == false; }))
       << "Space on pause did not pause the core";
 
   // On round to close, the last button, whose ring stays inside the panel's corner.
   ASSERT_TRUE(xdo("key Tab Tab"));
-  sleepMs(500);
-  ASSERT_TRUE(screenshot("host_compact_keyboard_close"));
+  expectFocus(4, "close");
+  expectRing(host::compactLayout(host::kCompactClient).close, "host_compact_keyboard_close");
   ASSERT_TRUE(xdo("key Escape"));
   EXPECT_TRUE(waitHidden(kWidgetClass, host->pid())) << "Escape did not leave compact mode";
   refreshCore();
   EXPECT_NE(core.left, kParkedAt) << "the core window was not given back";
+  closeCoreAndHost();
+}
+
+// The keyboard follows the countdown into the widget and back: Enter on the core's compact button
+// gives the widget the keyboard, Escape leaves it, and the core's compact button, still focused,
+// opens it again on the next Enter.
+TEST_F(HostCompact, EnterOnTheCompactButtonHandsTheKeyboardToTheWidgetAndBack) {
+  seed(dayChosen());
+  start();
+  std::string tabs = "key --delay 60";
+  for (int i = tabsBetween(dayChosen(), "", "compact"); i > 0; --i) tabs += " Tab";
+  ASSERT_TRUE(xdo(tabs + " Return"));
+  const auto w = findWindowOf(kWidgetClass, host->pid(), kWaitMs);
+  ASSERT_TRUE(w) << "Enter on the compact button opened no widget";
+  ASSERT_TRUE(xdo("key Escape"));
+  EXPECT_TRUE(waitHidden(kWidgetClass, host->pid())) << "the widget did not take the next Escape";
+  ASSERT_TRUE(xdo("key Return"));
+  EXPECT_TRUE(findWindowOf(kWidgetClass, host->pid(), kWaitMs)) << "the keyboard did not come back to the core";
+  closeCoreAndHost();
+}
+
+// Shift+F10 and the menu key open the widget's menu under the focused button; Ctrl+arrows move the
+// widget a step, and a step near an edge snaps onto it, as a drop does, and is remembered.
+TEST_F(HostCompact, TheMenuKeysAndCtrlArrowsWorkTheWidgetFromTheKeyboard) {
+  seed(dayChosen());
+  start();
+  openWidget();
+  // A click on the panel gives the widget the keyboard; Tab reaches start.
+  ASSERT_TRUE(clickAt(widget.originX + 300, widget.originY + 30));
+  ASSERT_TRUE(xdo("key Tab"));
+  const Rect startRect = host::compactStartRect();
+  for (const char* key : {"shift+F10", "Menu"}) {
+    SCOPED_TRACE(key);
+    ASSERT_TRUE(xdo(std::string("key ") + key));
+    const auto menu = findWindowOf("#32768", host->pid(), kWaitMs);
+    ASSERT_TRUE(menu) << "no menu";
+    EXPECT_EQ(menu->left, widget.originX + startRect.Left) << "not under the focused button";
+    EXPECT_EQ(menu->top, widget.originY + startRect.Bottom);
+    ASSERT_TRUE(xdo("key Escape"));
+    ASSERT_TRUE(waitHidden("#32768", host->pid())) << "the menu stayed";
+  }
+  ASSERT_TRUE(findWindowOf(kWidgetClass, host->pid(), 0)) << "Escape in the menu closed the widget";
+
+  // Waits until the widget's top-left corner is at `at`.
+  const auto waitWidgetAt = [&](Point at) {
+    std::optional<WindowInfo> w;
+    for (const int64_t end = nowMs() + kWaitMs; nowMs() < end; sleepMs(100))
+      if ((w = findWindowOf(kWidgetClass, host->pid(), 0)) && w->left == at.X && w->top == at.Y) return true;
+    ADD_FAILURE() << "the widget is at " << (w ? w->left : -1) << "," << (w ? w->top : -1) << ", not " << at.X << ","
+                  << at.Y;
+    return false;
+  };
+  ASSERT_TRUE(xdo("key ctrl+Left"));
+  ASSERT_TRUE(waitWidgetAt({widget.left - 24, widget.top}));
+  ASSERT_TRUE(xdo("key ctrl+Down"));
+  ASSERT_TRUE(waitWidgetAt({widget.left - 24, widget.top + 24}));
+  // 40 pixels short of the right edge, a step right lands 16 short: within the snap distance.
+  moveWidget({widget.work.right - host::kCompactW - 40, widget.top});
+  ASSERT_TRUE(xdo("key ctrl+Right"));
+  const Point snapped{widget.work.right - host::kCompactW, widget.top};
+  ASSERT_TRUE(waitWidgetAt(snapped));
+  EXPECT_TRUE(waitJson(addonPath(), [&snapped](const json& j) {
+    return j.value("compact_x", 0) == snapped.X && j.value("compact_y", 0) == snapped.Y;
+  })) << "the place was not stored";
   closeCoreAndHost();
 }
 

@@ -46,6 +46,11 @@ inline std::optional<nlohmann::json> waitJson(const std::filesystem::path& p,
   return std::nullopt;
 }
 
+// Waits, bounded, until the window has the foreground, so keys typed next reach it.
+inline bool waitForeground(uint64_t hwnd) {
+  return probe("foreground " + std::to_string(hwnd) + " " + std::to_string(kHostWaitMs)).exitCode == 0;
+}
+
 // Polls until no visible window of the class belongs to the process.
 inline bool waitHidden(const std::string& cls, unsigned pid) {
   const int64_t end = nowMs() + kHostWaitMs;

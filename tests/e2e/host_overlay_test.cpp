@@ -45,18 +45,16 @@ std::string hostExe() { return winBuildDir() + "/host/Quorvell.exe"; }
 
 bool xdo(const std::string& args) { return run("xdotool " + args).exitCode == 0; }
 
-// Keys reach the control that has the focus; Wine takes a moment per key.
+// Keys reach the control that has the focus, typed at a person's pace: Wine's picker takes a
+// moment per key.
 void keys(std::initializer_list<const char*> names) {
-  for (const char* k : names) {
-    ASSERT_TRUE(xdo(std::string("key ") + k));
-    sleepMs(150);
-  }
+  std::string args = "key --delay 150";
+  for (const char* k : names) args += std::string(" ") + k;
+  ASSERT_TRUE(xdo(args));
 }
 
-void clickScreen(Point p) {
-  ASSERT_TRUE(clickAt(p.X, p.Y));
-  sleepMs(300);
-}
+// Keys typed after a click reach the window after the click: one thread takes both in order.
+void clickScreen(Point p) { ASSERT_TRUE(clickAt(p.X, p.Y)); }
 
 // The region in screen pixels of the core window `w`.
 Rect onScreen(const WindowInfo& w, Rect logical) {
@@ -75,11 +73,13 @@ class HostOverlay : public ::testing::Test {
   fs::path configPath() const { return fs::path(host.appData()) / kCoreDataFolder / kCoreConfigFile; }
   fs::path addonPath() const { return fs::path(host.localAppData()) / kHostDataFolder / "addon1400.json"; }
 
-  // Starts the host and waits for the core window it shows.
+  // Starts the host and waits for the core window it shows to come forward, which the host's first
+  // tick brings it.
   void start() {
     ASSERT_TRUE(host.launch());
     const auto w = findWindowOf(kCoreWindowClass, 0, 30000);
     ASSERT_TRUE(w) << "no core window appeared";
+    ASSERT_TRUE(waitForeground(w->hwnd)) << "the core window never came forward";
     core = *w;
   }
 
@@ -158,7 +158,6 @@ TEST_F(HostOverlay, FinishCoversTheCoreAndTheHintPointsAtResetUntilItIsPressed) 
   fs::create_directories(configPath().parent_path());
   ASSERT_TRUE(writeFile(configPath(), encodeState(hourCountdownEndingAt(endAt))));
   start();
-  sleepMs(1500);
   refreshCore();
   ASSERT_GT(endAt - nowMs(), 2000) << "the host took too long to start for this test";
   EXPECT_FALSE(findWindowOf(kVeilClass, host.pid(), 0)) << "a veil before the end";
@@ -180,8 +179,11 @@ TEST_F(HostOverlay, FinishCoversTheCoreAndTheHintPointsAtResetUntilItIsPressed) 
   EXPECT_EQ(card->top, core.top + (coreH - 130) / 2);
   EXPECT_EQ(card->title, "倒计时结束");
 
-  sleepMs(500);
-  const auto shot = screenshot("host_finish_overlay");
+  // The screen shows a new window a moment after it was made visible.
+  std::optional<std::string> shot;
+  for (const int64_t end = nowMs() + kWaitMs; nowMs() < end; sleepMs(200))
+    if ((shot = screenshot("host_finish_overlay")) && pixelAt(*shot, card->left + 30, card->top + 30) == 0x5E5BE0u)
+      break;
   ASSERT_TRUE(shot);
   EXPECT_EQ(pixelAt(*shot, card->left + 30, card->top + 30), 0x5E5BE0u) << "the card's colour";
   // The veil darkens the core beneath it.
@@ -209,8 +211,10 @@ TEST_F(HostOverlay, FinishCoversTheCoreAndTheHintPointsAtResetUntilItIsPressed) 
   ASSERT_EQ(heard.children.size(), 1u);
   EXPECT_EQ(heard.children[0].name, kHintText);
   EXPECT_EQ(heard.children[0].role, kRoleStaticText);
-  sleepMs(500);
-  const auto hintShot = screenshot("host_reset_hint");
+  std::optional<std::string> hintShot;
+  for (const int64_t end = nowMs() + kWaitMs; nowMs() < end; sleepMs(200))
+    if ((hintShot = screenshot("host_reset_hint")) && pixelAt(*hintShot, hint->left + 20, hint->top + 16) == 0xE7E8FFu)
+      break;
   ASSERT_TRUE(hintShot);
   EXPECT_EQ(pixelAt(*hintShot, hint->left + 20, hint->top + 16), 0xE7E8FFu) << "the light theme's soft accent";
 
@@ -220,17 +224,114 @@ TEST_F(HostOverlay, FinishCoversTheCoreAndTheHintPointsAtResetUntilItIsPressed) 
   closeCoreAndHost();
 }
 
+// The card takes the keyboard from the core window it covers: a reader hears what it says and
+// offers, and Escape dismisses it, leaving the reset hint named by its words.
+TEST_F(HostOverlay, TheCardTakesTheKeyboardIsReadInFullAndEscapeDismissesIt) {
+  const int64_t endAt = nowMs() + 12'000;
+  fs::create_directories(configPath().parent_path());
+  ASSERT_TRUE(writeFile(configPath(), encodeState(hourCountdownEndingAt(endAt))));
+  start();
+  const auto card = findWindowOf(kCardClass, host.pid(), int(endAt - nowMs()) + kWaitMs);
+  ASSERT_TRUE(card) << "no finish card";
+  const Reading r = readUntil(*card, [](const Reading& t) { return t.children.size() == 5; });
+  const std::pair<long, std::string> want[] = {{kRoleStaticText, "倒计时结束"},
+                                               {kRoleStaticText, "1小时倒计时"},
+                                               {kRoleStaticText, "按 Esc 或点击其他位置关闭"},
+                                               {kRolePushButton, "再延 5 分钟"},
+                                               {kRolePushButton, "再延 15 分钟"}};
+  ASSERT_EQ(r.children.size(), std::size(want));
+  for (size_t i = 0; i < std::size(want); ++i) {
+    EXPECT_EQ(r.children[i].role, want[i].first) << want[i].second;
+    EXPECT_EQ(r.children[i].name, want[i].second);
+  }
+  ASSERT_TRUE(screenshot("host_finish_card_buttons"));
+
+  ASSERT_TRUE(waitForeground(card->hwnd)) << "the card did not take the keyboard from the core window";
+  ASSERT_TRUE(xdo("key Escape"));
+  EXPECT_TRUE(waitHidden(kCardClass, host.pid())) << "Escape did not dismiss the card";
+  EXPECT_TRUE(waitHidden(kVeilClass, host.pid())) << "Escape did not dismiss the veil";
+  const auto hint = findWindowOf(kHintClass, host.pid(), kWaitMs);
+  ASSERT_TRUE(hint) << "no reset hint after the dismissal";
+  EXPECT_EQ(hint->title, "倒计时已结束 · 请先点击「重置」");
+  closeCoreAndHost();
+}
+
+// Tab reaches "再延 5 分钟" and Enter starts a deadline five minutes from then, as `--for 5m` does.
+TEST_F(HostOverlay, TheKeyboardSnoozesFiveMinutesFromTheCard) {
+  const int64_t endAt = nowMs() + 12'000;
+  fs::create_directories(configPath().parent_path());
+  ASSERT_TRUE(writeFile(configPath(), encodeState(hourCountdownEndingAt(endAt))));
+  start();
+  const auto card = findWindowOf(kCardClass, host.pid(), int(endAt - nowMs()) + kWaitMs);
+  ASSERT_TRUE(card) << "no finish card";
+  ASSERT_TRUE(waitForeground(card->hwnd)) << "the card did not take the keyboard from the core window";
+  ASSERT_TRUE(xdo("key Tab"));
+  // The reader's focus is the keyboard's: "再延 5 分钟" is the fourth child.
+  EXPECT_EQ(readUntil(*card, [](const Reading& t) { return t.focus == 4; }).focus, 4) << "Tab did not reach the button";
+  ASSERT_TRUE(screenshot("host_finish_card_ring"));
+  const int64_t before = nowMs();
+  ASSERT_TRUE(xdo("key Return"));
+  const auto j = waitConfig(startedDeadline);
+  ASSERT_TRUE(j) << "the snooze started no deadline";
+  const int64_t target = (*j)["precise_target"].get<int64_t>();
+  // The deadline is taken in whole seconds, as the core's drafts hold it.
+  EXPECT_GE(target, before + 300'000 - 1000) << "not five minutes ahead";
+  EXPECT_LE(target, nowMs() + 300'000 + 1000) << "more than five minutes ahead";
+  EXPECT_TRUE(waitHidden(kCardClass, host.pid())) << "the card stayed once the core counted again";
+  EXPECT_FALSE(findWindowOf(kHintClass, host.pid(), 0)) << "a reset hint for a countdown that runs";
+  closeCoreAndHost();
+}
+
+// While a finish is shown, the core's notification-area menu offers the card's two snoozes first;
+// "再延 15 分钟" starts a deadline fifteen minutes from then.
+TEST_F(HostOverlay, TheNotificationAreaMenuSnoozesWhileAFinishIsShown) {
+  const int64_t endAt = nowMs() + 12'000;
+  fs::create_directories(configPath().parent_path());
+  ASSERT_TRUE(writeFile(configPath(), encodeState(hourCountdownEndingAt(endAt))));
+  start();
+  ASSERT_TRUE(findWindowOf(kCardClass, host.pid(), int(endAt - nowMs()) + kWaitMs)) << "no finish card";
+  const auto icon = trayIcon();
+  ASSERT_TRUE(icon) << "no tray window";
+  ASSERT_TRUE(xdo("mousemove " + std::to_string(icon->X) + " " + std::to_string(icon->Y) + " click 3"));
+  const auto menu = findWindowOf("#32768", core.pid, kWaitMs);
+  ASSERT_TRUE(menu) << "no menu";
+  const int64_t before = nowMs();
+  // Four items of one height: the second is three eighths down the menu. The pointer chooses, as
+  // the keyboard stays with the window that had it under Wine (on Windows the shell lets the
+  // icon's owner take it).
+  const Point second{(menu->left + menu->right) / 2, menu->top + (menu->bottom - menu->top) * 3 / 8};
+  const Point edge{menu->left + 6, second.Y};  // left of the item's text
+  const auto plain = screenshot("core_tray_menu_finished");
+  ASSERT_TRUE(plain);
+  // Clicked once the menu shows the item under the pointer highlighted.
+  ASSERT_TRUE(xdo("mousemove " + std::to_string(second.X) + " " + std::to_string(second.Y)));
+  std::optional<std::string> lit;
+  const auto litAt = [&edge](const std::string& shot) { return pixelAt(shot, edge.X, edge.Y); };
+  for (const int64_t end = nowMs() + kWaitMs; nowMs() < end; sleepMs(100))
+    if ((lit = screenshot("core_tray_menu_lit")) && litAt(*lit) != litAt(*plain)) break;
+  ASSERT_TRUE(lit);
+  ASSERT_NE(litAt(*lit), litAt(*plain)) << "the item under the pointer is not lit";
+  ASSERT_TRUE(xdo("click 1"));
+  const auto j = waitConfig(startedDeadline);
+  ASSERT_TRUE(j) << "the menu started no deadline";
+  const int64_t target = (*j)["precise_target"].get<int64_t>();
+  // The deadline is taken in whole seconds, as the core's drafts hold it.
+  EXPECT_GE(target, before + 900'000 - 1000) << "not fifteen minutes ahead";
+  EXPECT_LE(target, nowMs() + 900'000 + 1000) << "more than fifteen minutes ahead";
+  EXPECT_TRUE(waitHidden(kCardClass, host.pid())) << "the card stayed once the core counted again";
+  closeCoreAndHost();
+}
+
 // [SECTION] Date planner
 
 TEST_F(HostOverlay, PlannerRefusesAPastTimeAndAppliesTheChosenDeadline) {
   start();
-  sleepMs(1500);
   ASSERT_NO_FATAL_FAILURE(openPlanner());
   EXPECT_EQ(planner.clientW, host::kDatePlannerW);
   EXPECT_EQ(planner.clientH, host::kDatePlannerH);
   EXPECT_EQ(planner.left, core.left + (core.right - core.left - host::kDatePlannerW) / 2);
   EXPECT_EQ(planner.top, core.top + (core.bottom - core.top - host::kDatePlannerH) / 2);
-  sleepMs(500);
+  // openPlanner waited for the screen to show it.
   ASSERT_TRUE(screenshot("host_date_planner"));
 
   // Each picker's first field (month, hour) sits at its left edge.
@@ -280,20 +381,17 @@ TEST_F(HostOverlay, PlannerRefusesAPastTimeAndAppliesTheChosenDeadline) {
 
 TEST_F(HostOverlay, PlannerClosesOnEscapeAndAppliesWithTabAndEnter) {
   start();
-  sleepMs(1500);
   // Escape from the date picker, which has the keyboard: the planner goes, nothing applied.
   ASSERT_NO_FATAL_FAILURE(openPlanner());
-  sleepMs(500);
   const auto before = readFile(configPath());
   keys({"Escape"});
+  // An apply would have run before the planner hid.
   EXPECT_TRUE(waitHidden(kPlannerClass, host.pid())) << "Escape did not close the planner";
-  sleepMs(500);
   EXPECT_EQ(readFile(configPath()), before) << "Escape changed the countdown";
 
   // From the date picker again: the time picker, whose frame is the ring, then cancel and apply,
   // with the ring outside it.
   ASSERT_NO_FATAL_FAILURE(openPlanner());
-  sleepMs(500);
   const host::DatePlannerLayout l = host::datePlannerLayout({0, 0, host::kDatePlannerW, host::kDatePlannerH});
   const Color ring = hostFocusRingColor(host::paletteFor(host::CoreState{}));
   const auto expectRing = [&](Point at, const char* shotName, const char* what) {
@@ -321,7 +419,6 @@ TEST_F(HostOverlay, PlannerClosesOnEscapeAndAppliesWithTabAndEnter) {
 // and time as values, and the buttons as drawn; its press on cancel closes the planner.
 TEST_F(HostOverlay, AScreenReaderReadsThePlannerAndPressesCancel) {
   start();
-  sleepMs(1500);
   ASSERT_NO_FATAL_FAILURE(openPlanner());
   const Reading t = readTree(planner);
   EXPECT_EQ(t.name, "选择日期与结束时间");
@@ -390,7 +487,6 @@ TEST_F(HostOverlay, PlannerStartsItsDeadlineInPlaceOfARunningOrPausedCountdown) 
     fs::create_directories(configPath().parent_path());
     ASSERT_TRUE(writeFile(configPath(), encodeState(underway(running))));
     start();
-    sleepMs(1500);
     ASSERT_NO_FATAL_FAILURE(openPlanner());
     // The pickers offer the next 18:00, or the deadline the first round applied.
     ASSERT_NO_FATAL_FAILURE(applyPlanner());

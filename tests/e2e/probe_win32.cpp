@@ -671,6 +671,16 @@ int wmain(int argc, wchar_t** argv) {
                ? 0
                : 3;
   }
+  if (cmd == L"foreground" && argc == 4) {
+    // Waits, bounded, until the window has the foreground: 0 once it has, 1 when it never had.
+    const HWND w = toHwnd(argv[2]);
+    const DWORD start = GetTickCount(), ms = std::wcstoul(argv[3], nullptr, 10);
+    while (GetForegroundWindow() != w) {
+      if (GetTickCount() - start > ms) return 1;
+      Sleep(50);
+    }
+    return 0;
+  }
   if (cmd == L"answer" && argc >= 6) return answer(argv[2], argv[3], argv[4], argv[5], argc - 6, argv + 6);
   if (cmd == L"burst" && argc >= 6) return burst(argv[2], argv[3], argv[4], argc - 5, argv + 5);
   if (cmd == L"copies" && argc == 8)

@@ -115,6 +115,27 @@ TEST_F(UiTest, RequestCommandsRaiseTheirFlagsAndNothingElse) {
   EXPECT_EQ(qvCoreShared.ext.compactRequest, 1);
 }
 
+// The host may take the foreground for its window before it can see the request.
+TEST_F(UiTest, RequestsForTheHostsWindowsLetTheHostTakeTheForegroundFirst) {
+  const struct {
+    std::string_view id;
+    uint8_t& flag;
+  } cases[] = {{"compact", qvCoreShared.ext.compactRequest}, {"date_planner", qvCoreShared.ext.datePlannerRequest}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    c.flag = 0;
+    std::vector<uint8_t> flagWhenAllowed;
+    seam().allowHostForeground = [&] { flagWhenAllowed.push_back(c.flag); };
+    invoke(c.id);
+    EXPECT_EQ(flagWhenAllowed, std::vector<uint8_t>{0});
+    EXPECT_EQ(c.flag, 1);
+  }
+  int allowed = 0;
+  seam().allowHostForeground = [&] { ++allowed; };
+  invoke("start");
+  EXPECT_EQ(allowed, 0) << "a command that opens no window of the host's";
+}
+
 TEST_F(UiTest, TabsSwitchOnlyBeforeStartAndAreNotStored) {
   invoke("tab_hour");
   EXPECT_EQ(textView(uiTab), kModeHour);

@@ -155,6 +155,43 @@ TEST(TooltipText, ALongTitleIsCutSoTheTooltipFits) {
   EXPECT_EQ(tooltipText("7天倒计时", "已结束"), "Quorvell\n7天倒计时 · 已结束");
 }
 
+// The shell's version-4 callbacks: a click, Enter or Space on the icon and a click on its balloon
+// show the window; a right click, Shift+F10 and the menu key open the menu at the anchor.
+TEST(TrayIcon, CallbacksShowTheWindowOrOpenTheMenuAtTheAnchor) {
+  const struct {
+    uint32_t event;
+    TrayRequest request;
+  } cases[] = {
+      {0x400, TrayRequest::Show},  // NIN_SELECT
+      {0x401, TrayRequest::Show},  // NIN_KEYSELECT
+      {0x405, TrayRequest::Show},  // NIN_BALLOONUSERCLICK
+      {0x7B, TrayRequest::Menu},   // WM_CONTEXTMENU
+      {0x202, TrayRequest::None},  // WM_LBUTTONUP, sent besides NIN_SELECT
+      {0x205, TrayRequest::None},  // WM_RBUTTONUP, sent besides WM_CONTEXTMENU
+      {0x402, TrayRequest::None},  // NIN_BALLOONSHOW
+  };
+  for (const auto& c : cases) EXPECT_EQ(trayRequest(c.event), c.request) << std::hex << c.event;
+  EXPECT_EQ(trayAnchor(0x0438'0780), (Point{1920, 1080}));
+  EXPECT_EQ(trayAnchor(0x0010'FF9C), (Point{-100, 16})) << "a monitor left of the primary one";
+}
+
+TEST(TrayIcon, TheMenuOffersTheSnoozesWhileAFinishIsShown) {
+  const auto texts = [](const std::vector<TrayMenuItem>& items) {
+    std::vector<std::string> t;
+    for (const TrayMenuItem& i : items) t.emplace_back(i.text);
+    return t;
+  };
+  EXPECT_EQ(texts(trayMenu(false)), (std::vector<std::string>{"显示窗口", "退出"}));
+  const std::vector<TrayMenuItem> finished = trayMenu(true);
+  const std::vector<std::string> offered{"再延 5 分钟", "再延 15 分钟", "显示窗口", "退出"};
+  EXPECT_EQ(texts(finished), offered);
+  ASSERT_EQ(finished.size(), 4u);
+  EXPECT_EQ(finished[0].choice, TrayChoice::Snooze);
+  EXPECT_EQ(finished[0].snoozeMinutes, 5);
+  EXPECT_EQ(finished[1].snoozeMinutes, 15);
+  EXPECT_EQ(finished[3].choice, TrayChoice::Quit);
+}
+
 TEST(RingIcon, FilledClockwiseFromTwelveOClock) {
   constexpr int32_t n = 32;
   constexpr Color accent = rgb(200, 0, 0), track = kRingTrack, face = rgb(0, 0, 90);

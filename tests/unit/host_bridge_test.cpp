@@ -584,5 +584,15 @@ TEST_F(BridgeTest, RequestsAreTakenOnceAndCleared) {
   }
 }
 
+TEST_F(BridgeTest, ASnoozeRequestGivesItsMinutesOnce) {
+  const size_t at = offsetof(CoreShared, ext) + offsetof(ExtensionBlock, snoozeRequest);
+  uint8_t& request = fake.byteAt(FakeCore::addressOf(at));
+  EXPECT_EQ(bridge.ConsumeSnoozeRequest(), 0);
+  request = 15;
+  EXPECT_EQ(bridge.ConsumeSnoozeRequest(), 15);
+  EXPECT_EQ(request, 0);
+  EXPECT_EQ(bridge.ConsumeSnoozeRequest(), 0);
+}
+
 }  // namespace
 }  // namespace qv::host

@@ -157,6 +157,7 @@ class FooterCore final : public CoreControl {
   Status SetPreciseTarget(int64_t, int64_t) const override { return {}; }
   bool ConsumeCompactRequest() const override { return false; }
   bool ConsumeDatePlannerRequest() const override { return false; }
+  int64_t ConsumeSnoozeRequest() const override { return 0; }
   void Repaint() const override {}
   bool Answers() const override { return true; }
 };
@@ -503,6 +504,49 @@ TEST(CompactKeyboard, EnterPressesTheFocusedButtonAsAClickDoesAndEscapeLeaves) {
   EXPECT_FALSE(pressCompact(s, {300, 60}));
   EXPECT_EQ(s.focused, B::Close);
   EXPECT_EQ(compactRing(s, ready), B::None);
+}
+
+TEST(CompactKeyboard, TheMenuKeysOpenTheMenuUnderTheFocusedButton) {
+  const CoreState ready = readyState();  // pause is drawn disabled
+  const struct {
+    B focused;
+    Point at;
+  } cases[] = {
+      {B::None, {13, 13}}, {B::Start, {18, 68}}, {B::Pause, {13, 13}}, {B::Reset, {18, 196}}, {B::Close, {576, 42}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.focused));
+    CompactState s;
+    s.focused = c.focused;
+    EXPECT_EQ(compactMenuAnchor(s, ready), c.at);
+  }
+}
+
+TEST(CompactKeyboard, CtrlArrowsMoveAStepThatLeavesAnEdgeAndSnapsNearOne) {
+  using N = CompactNudge;
+  const Rect work = at(0, 0, 1920, 1040);
+  const struct {
+    const char* name;
+    Rect widget;
+    N d;
+    int32_t dpi;
+    Point to;  // after the step and the snap
+  } cases[] = {
+      {"right", at(100, 200, 620, 220), N::Right, 96, {124, 200}},
+      {"left", at(100, 200, 620, 220), N::Left, 96, {76, 200}},
+      {"up", at(100, 200, 620, 220), N::Up, 96, {100, 176}},
+      {"down", at(100, 200, 620, 220), N::Down, 96, {100, 224}},
+      {"36 pixels at 144 DPI", at(100, 200, 930, 330), N::Right, 144, {136, 200}},
+      {"away from the right edge it snapped to", at(1300, 400, 620, 220), N::Left, 96, {1276, 400}},
+      {"onto the right edge from 40 short", at(1260, 400, 620, 220), N::Right, 96, {1300, 400}},
+      {"onto the top from 20 below", at(500, 20, 620, 220), N::Up, 96, {500, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Point moved = nudgedPosition(c.widget, c.d, c.dpi);
+    const Rect r{moved.X, moved.Y, moved.X + c.widget.width(), moved.Y + c.widget.height()};
+    EXPECT_EQ(snapToWorkArea(r, work, c.dpi), c.to);
+  }
 }
 
 TEST(CompactKeyboard, TheRingStandsOutFromThePanelAndInputBoxesInEveryTheme) {

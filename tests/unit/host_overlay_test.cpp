@@ -37,18 +37,19 @@ TEST(FinishCard, SizeFollowsSmallCoversAndStopsAtTheMinimum) {
     Rect card;
   };
   const Case cases[] = {
-      {"core window 400 x 150", at(100, 200, 400, 150), 96, at(120, 215, 360, 120)},
-      {"core window 250 x 90: minimum, wider than the veil", at(0, 0, 250, 90), 96, at(-5, -5, 260, 100)},
+      // Never lower than the card: its buttons need the height.
+      {"core window 400 x 150", at(100, 200, 400, 150), 96, at(120, 210, 360, 130)},
+      {"core window 250 x 90: minimum, larger than the veil", at(0, 0, 250, 90), 96, at(-5, -20, 260, 130)},
       {"compact widget 620 x 220", at(640, 300, 620, 220), 96, at(740, 345, 420, 130)},
       {"full core window", at(380, 90, 1160, 900), 96, at(750, 475, 420, 130)},
       {"460 wide is no longer small", at(0, 0, 460, 160), 96, at(20, 15, 420, 130)},
-      {"459 wide is", at(0, 0, 459, 159), 96, at(20, 15, 419, 129)},
+      {"459 wide is", at(0, 0, 459, 159), 96, at(20, 14, 419, 130)},
       {"odd remainder truncates", at(0, 0, 1001, 301), 96, at(290, 85, 420, 130)},
       // Every size of the card is at 96 DPI: at 150 % the widget is 930 x 330, the card 630 x 195.
       {"compact widget at 144 DPI", at(640, 300, 930, 330), 144, at(790, 367, 630, 195)},
-      {"690 wide is small at 144 DPI", at(0, 0, 689, 239), 144, at(30, 22, 629, 194)},
-      {"minimum at 120 DPI", at(0, 0, 250, 90), 120, at(-37, -17, 325, 125)},
-      {"minimum at 192 DPI", at(0, 0, 250, 90), 192, at(-135, -55, 520, 200)},
+      {"690 wide is small at 144 DPI", at(0, 0, 689, 239), 144, at(30, 22, 629, 195)},
+      {"minimum at 120 DPI", at(0, 0, 250, 90), 120, at(-37, -36, 325, 163)},
+      {"minimum at 192 DPI", at(0, 0, 250, 90), 192, at(-135, -85, 520, 260)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -108,37 +109,165 @@ TEST(FinishCard, DismissArmsTheHintOnlyWhenTheOverlayWasUpAtZero) {
   }
 }
 
-TEST(FinishCard, DrawsItsOwnColourAndTwoWhiteLines) {
-  RecordingPainter p;
-  paintFinishCard(p, at(0, 0, 360, 120));
-  ASSERT_EQ(p.calls.size(), 4u);
-  EXPECT_EQ(p.calls[0].kind, K::Cell);
-  EXPECT_EQ(p.calls[0].r, at(0, 0, 360, 120));
-  EXPECT_EQ(p.calls[0].color, 0xE05B5Eu);
-  EXPECT_EQ(p.calls[1].kind, K::Round);
-  EXPECT_EQ(p.calls[1].r, (Rect{1, 1, 359, 119}));
-  EXPECT_EQ(p.calls[1].color, 0xE05B5Eu);
-  EXPECT_EQ(p.calls[1].border, 0xE05B5Eu);
-  EXPECT_EQ(p.calls[1].size, 24);
+TEST(FinishCard, LaysOutItsTextsAndTwoButtonsThatFitTheNarrowestCard) {
+  struct Case {
+    int32_t w;
+    FinishCardLayout l;
+  };
+  const Case cases[] = {
+      {420, {at(16, 6, 388, 40), at(16, 44, 388, 22), at(92, 70, 112, 30), at(216, 70, 112, 30), at(16, 103, 388, 22)}},
+      {260, {at(16, 6, 228, 40), at(16, 44, 228, 22), at(12, 70, 112, 30), at(136, 70, 112, 30), at(16, 103, 228, 22)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.w);
+    const FinishCardLayout l = finishCardLayout(at(0, 0, c.w, 130));
+    EXPECT_EQ(l.title, c.l.title);
+    EXPECT_EQ(l.goal, c.l.goal);
+    EXPECT_EQ(l.snooze5, c.l.snooze5);
+    EXPECT_EQ(l.snooze15, c.l.snooze15);
+    EXPECT_EQ(l.note, c.l.note);
+  }
+  // Half-open, tested on the same rectangles.
+  const Rect card = at(0, 0, 420, 130);
+  EXPECT_EQ(finishButtonAt(card, {92, 70}), FinishButton::Snooze5);
+  EXPECT_EQ(finishButtonAt(card, {203, 99}), FinishButton::Snooze5);
+  EXPECT_EQ(finishButtonAt(card, {204, 80}), FinishButton::None);
+  EXPECT_EQ(finishButtonAt(card, {216, 80}), FinishButton::Snooze15);
+  EXPECT_EQ(finishButtonAt(card, {300, 100}), FinishButton::None);
+  EXPECT_EQ(finishButtonAt(card, {200, 20}), FinishButton::None);
+}
+
+TEST(FinishCard, SnoozeButtonsStartThatManyMinutesFromNow) {
+  EXPECT_EQ(finishButtonText(FinishButton::Snooze5), "再延 5 分钟");
+  EXPECT_EQ(finishButtonText(FinishButton::Snooze15), "再延 15 分钟");
+  EXPECT_EQ(snoozeMinutes(FinishButton::Snooze5), 5);
+  EXPECT_EQ(snoozeMinutes(FinishButton::Snooze15), 15);
+  EXPECT_EQ(snoozeCommand(5), (CountdownCommand{.kind = CommandKind::For, .lengthMs = 300'000}));
+  EXPECT_EQ(snoozeCommand(15), (CountdownCommand{.kind = CommandKind::For, .lengthMs = 900'000}));
+}
+
+TEST(FinishCardKeyboard, TabGoesRoundTheButtonsEnterPressesOrDismissesEscapeDismisses) {
+  using B = FinishButton;
+  using A = FinishAct;
+  using Key = FinishKey;
   const struct {
-    const char* text;
-    Rect r;
-    FinishCardFont font;
-  } lines[] = {{"倒计时结束", {16, 20, 344, 76}, FinishCardFont::Title},
-               {"点击任意位置返回", {16, 75, 344, 108}, FinishCardFont::Note}};
-  for (size_t i = 0; i < 2; ++i) {
-    const DrawCall& t = p.calls[2 + i];
-    EXPECT_EQ(t.kind, K::Text);
-    EXPECT_EQ(t.text, lines[i].text);
-    EXPECT_EQ(t.r, lines[i].r);
-    EXPECT_EQ(t.font, FontIndex(lines[i].font));
-    EXPECT_EQ(t.color, 0xFFFFFFu);
-    EXPECT_EQ(t.flags, 0x25u);
+    B at;
+    Key key;
+    FinishAction action;
+    B focus;
+  } cases[] = {
+      {B::None, Key::Tab, {}, B::Snooze5},           {B::Snooze5, Key::Tab, {}, B::Snooze15},
+      {B::Snooze15, Key::Tab, {}, B::Snooze5},       {B::None, Key::ShiftTab, {}, B::Snooze15},
+      {B::Snooze5, Key::ShiftTab, {}, B::Snooze15},  {B::Snooze15, Key::ShiftTab, {}, B::Snooze5},
+      {B::None, Key::Enter, {A::Dismiss}, B::None},  {B::None, Key::Space, {}, B::None},
+      {B::None, Key::Escape, {A::Dismiss}, B::None}, {B::Snooze5, Key::Enter, {A::Snooze, B::Snooze5}, B::Snooze5},
+      {B::Snooze15, Key::Space, {A::Snooze, B::Snooze15}, B::Snooze15},
+      {B::Snooze15, Key::Escape, {A::Dismiss}, B::Snooze15},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "at " << int(c.at) << " key " << int(c.key));
+    FinishState s;
+    s.focused = c.at;
+    EXPECT_EQ(finishKey(s, c.key), c.action);
+    EXPECT_EQ(s.focused, c.focus);
+    if (c.key == Key::Tab || c.key == Key::ShiftTab) {
+      EXPECT_EQ(finishRing(s), c.focus) << "a key shows the ring";
+    }
+  }
+}
+
+TEST(FinishCard, AClickOnAButtonSnoozesAndAnywhereElseDismisses) {
+  const Rect card = at(0, 0, 420, 130);
+  const Point five{150, 85}, fifteen{270, 85}, title{210, 20};
+  FinishState s;
+  finishKey(s, FinishKey::Tab);
+  EXPECT_TRUE(pressFinishCard(s, card, fifteen));
+  EXPECT_EQ(finishRing(s), FinishButton::None) << "a click hides the ring";
+  EXPECT_EQ(s.focused, FinishButton::Snooze15) << "the keyboard goes on from the pressed button";
+  EXPECT_EQ(releaseFinishCard(s, card, fifteen), (FinishAction{FinishAct::Snooze, FinishButton::Snooze15}));
+  EXPECT_TRUE(pressFinishCard(s, card, five));
+  EXPECT_EQ(releaseFinishCard(s, card, fifteen), FinishAction{}) << "released over another button";
+  EXPECT_FALSE(pressFinishCard(s, card, title));
+  EXPECT_EQ(releaseFinishCard(s, card, title), FinishAction{FinishAct::Dismiss});
+}
+
+TEST(FinishCard, DrawsItsOwnColourItsTextsAndTwoButtons) {
+  RecordingPainter p;
+  paintFinishCard(p, at(0, 0, 420, 130), "目标 · 考试", FinishButton::Snooze15, FinishButton::Snooze5);
+  const Color kCard = 0xE05B5E, kInk = 0xFFFFFF;
+  const std::vector<DrawCall> want = {
+      {.kind = K::Cell, .r = at(0, 0, 420, 130), .color = kCard},
+      {.kind = K::Round, .r = {1, 1, 419, 129}, .color = kCard, .border = kCard, .size = 24},
+      {.kind = K::Text, .r = at(16, 6, 388, 40), .color = kInk, .text = "倒计时结束",
+       .font = FontIndex(FinishCardFont::Title), .flags = 0x25},
+      {.kind = K::Text, .r = at(16, 44, 388, 22), .color = kInk, .text = "目标 · 考试",
+       .font = FontIndex(FinishCardFont::Note), .flags = 0x8025},
+      // The ring round the focused button: kFocusRingGap outside it, kFocusRingWidth wide.
+      {.kind = K::Round, .r = {87, 65, 209, 105}, .color = kInk, .border = kInk, .size = 15},
+      {.kind = K::Round, .r = {89, 67, 207, 103}, .color = kCard, .border = kCard, .size = 13},
+      {.kind = K::Round, .r = at(92, 70, 112, 30), .color = 0xB84B4D, .border = kInk, .size = 10},
+      {.kind = K::Text, .r = at(92, 70, 112, 30), .color = kInk, .text = "再延 5 分钟",
+       .font = FontIndex(FinishCardFont::Button), .flags = 0x25},
+      // Held down: darker.
+      {.kind = K::Round, .r = at(216, 70, 112, 30), .color = 0x943C3E, .border = kInk, .size = 10},
+      {.kind = K::Text, .r = at(216, 70, 112, 30), .color = kInk, .text = "再延 15 分钟",
+       .font = FontIndex(FinishCardFont::Button), .flags = 0x25},
+      {.kind = K::Text, .r = at(16, 103, 388, 22), .color = kInk, .text = "按 Esc 或点击其他位置关闭",
+       .font = FontIndex(FinishCardFont::Note), .flags = 0x25},
+  };
+  ASSERT_EQ(p.calls.size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) {
+    SCOPED_TRACE(i);
+    const DrawCall &got = p.calls[i], &w = want[i];
+    EXPECT_EQ(got.kind, w.kind);
+    EXPECT_EQ(got.r, w.r);
+    EXPECT_EQ(got.color, w.color);
+    if (w.kind == K::Round) {
+      EXPECT_EQ(got.border, w.border);
+      EXPECT_EQ(got.size, w.size);
+    }
+    if (w.kind == K::Text) {
+      EXPECT_EQ(got.text, w.text);
+      EXPECT_EQ(got.flags, w.flags);
+      EXPECT_EQ(got.font, w.font);
+    }
   }
   EXPECT_EQ(kFinishCardFonts[size_t(FinishCardFont::Title)].height, -28);
-  EXPECT_EQ(kFinishCardFonts[size_t(FinishCardFont::Title)].weight, 700);
   EXPECT_EQ(kFinishCardFonts[size_t(FinishCardFont::Note)].height, -13);
-  EXPECT_EQ(kFinishCardFonts[size_t(FinishCardFont::Note)].weight, 400);
+  EXPECT_EQ(kFinishCardFonts[size_t(FinishCardFont::Button)].height, -14);
+  EXPECT_EQ(kFinishCardFonts[size_t(FinishCardFont::Button)].weight, 600);
+}
+
+// A screen reader hears what the card says and what it offers, on the rectangles clicks use.
+TEST(FinishCard, ScreenReadersReadItsTextsAndButtonsAsDrawn) {
+  FinishState s;
+  s.focused = FinishButton::Snooze15;
+  const AccessTree t = finishAccessTree(s, at(0, 0, 420, 130), "目标 · 考试", 144, true);
+  const struct {
+    AccessRole role;
+    const char* name;
+    Rect r;
+    const char* key;
+  } want[] = {
+      {AccessRole::StaticText, "倒计时结束", {24, 9, 606, 69}, ""},
+      {AccessRole::StaticText, "目标 · 考试", {24, 66, 606, 99}, ""},
+      {AccessRole::StaticText, "按 Esc 或点击其他位置关闭", {24, 155, 606, 188}, ""},
+      {AccessRole::PushButton, "再延 5 分钟", {138, 105, 306, 150}, "snooze_5"},
+      {AccessRole::PushButton, "再延 15 分钟", {324, 105, 492, 150}, "snooze_15"},
+  };
+  ASSERT_EQ(t.nodes.size(), std::size(want));
+  for (size_t i = 0; i < std::size(want); ++i) {
+    SCOPED_TRACE(want[i].name);
+    EXPECT_EQ(t.nodes[i].role, want[i].role);
+    EXPECT_EQ(t.nodes[i].name, want[i].name);
+    EXPECT_EQ(t.nodes[i].r, want[i].r);
+    EXPECT_EQ(t.nodes[i].key, want[i].key);
+    EXPECT_TRUE(t.nodes[i].enabled);
+  }
+  EXPECT_EQ(t.focused, 4);
+  EXPECT_EQ(finishAccessTree(s, at(0, 0, 420, 130), "", 96, false).focused, -1) << "without the keyboard";
+  EXPECT_EQ(finishButtonOfKey("snooze_15"), FinishButton::Snooze15);
+  EXPECT_EQ(finishButtonOfKey("close"), FinishButton::None);
 }
 
 // [SECTION] Reset hint
@@ -622,6 +751,7 @@ class LoggingCore final : public CoreControl {
   }
   bool ConsumeCompactRequest() const override { return false; }
   bool ConsumeDatePlannerRequest() const override { return false; }
+  int64_t ConsumeSnoozeRequest() const override { return 0; }
   void Repaint() const override { log.push_back("repaint"); }
   bool Answers() const override { return !hung; }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "common/clock.h"
@@ -22,6 +24,7 @@ class FakeCore final : public CoreControl {
   bool tabReadable = true;
   mutable std::vector<std::string> clears;
   mutable int compactRequests = 0, plannerRequests = 0;
+  mutable int64_t snoozeRequest = 0;
 
   Result<CoreState> State() const override {
     if (!readable) return fail("ReadProcessMemory(0,168): gone");
@@ -44,6 +47,7 @@ class FakeCore final : public CoreControl {
   Status SetPreciseTarget(int64_t, int64_t) const override { return {}; }
   bool ConsumeCompactRequest() const override { return compactRequests > 0 && (compactRequests = 0, true); }
   bool ConsumeDatePlannerRequest() const override { return plannerRequests > 0 && (plannerRequests = 0, true); }
+  int64_t ConsumeSnoozeRequest() const override { return std::exchange(snoozeRequest, 0); }
   void Repaint() const override {}
   bool Answers() const override { return true; }
 };
@@ -84,6 +88,9 @@ class Tick : public ::testing::Test {
     w.flashCore = [this] { ++calls["flash"]; };
     w.stopFlash = [this] { ++calls["stopFlash"]; };
     w.coreForeground = [this] { return coreForeground; };
+    w.countdownForeground = [this] { return countdownForeground; };
+    w.focusFinish = [this] { ++calls["focusFinish"]; };
+    w.snooze = [this](int64_t minutes) { calls["snooze " + std::to_string(minutes)]++; };
   }
   // One tick at `offsetMs` after the start.
   void at(int64_t offsetMs) {
@@ -102,7 +109,7 @@ class Tick : public ::testing::Test {
   FakeCore core;
   App app;
   HostWindows w;
-  bool coreExists = true, coreVisible = true, coreForeground = false;
+  bool coreExists = true, coreVisible = true, coreForeground = false, countdownForeground = false;
   std::map<std::string, int> calls;
   int64_t now = kStart;
   ClockOverride clock{[this] { return now; }};
@@ -203,6 +210,40 @@ TEST_F(Tick, FinishIsShownOncePerCountdownAndPlacedEveryTickWhileVisible) {
   core.readable = false;
   at(400);
   EXPECT_EQ(calls["placeFinish"], 1) << "placed even when the core cannot be read";
+}
+
+// The card takes the keyboard from the window it covers (the core window, or the widget) when the
+// finish finds it in front or it comes forward, not while it stays there (its menu may be open),
+// and never from another program.
+TEST_F(Tick, TheFinishCardTakesTheKeyboardWhenTheCountdownsWindowComesForward) {
+  runningWith(250, 0);
+  at(0);
+  countdownForeground = true;
+  at(100);
+  EXPECT_EQ(calls["focusFinish"], 0) << "no finish yet";
+  at(300);
+  EXPECT_EQ(calls["finish"], 1);
+  EXPECT_EQ(calls["focusFinish"], 1) << "the finish found the countdown in front";
+  at(400);
+  EXPECT_EQ(calls["focusFinish"], 1) << "it stayed in front";
+  countdownForeground = false;
+  at(500);
+  countdownForeground = true;
+  at(600);
+  EXPECT_EQ(calls["focusFinish"], 2) << "it came forward again";
+  countdownForeground = false;
+  endFinish(app, w);
+  at(700);
+  countdownForeground = true;
+  at(800);
+  EXPECT_EQ(calls["focusFinish"], 2) << "dismissed";
+}
+
+TEST_F(Tick, ASnoozeTheCoreAskedForStartsOnce) {
+  core.snoozeRequest = 15;
+  at(0);
+  at(100);
+  EXPECT_EQ(calls["snooze 15"], 1);
 }
 
 TEST_F(Tick, AFinishIsHeardAndFlashedOnceAndNotForOneFoundFinished) {

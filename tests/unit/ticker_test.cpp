@@ -173,8 +173,12 @@ TEST_F(TickerTest, FinishOnceWithTheEndNoticeUnlessLevelZero) {
   for (const int64_t level : {3, 0}) {
     win.balloons.clear();
     running(1, 500, level);
+    // The host's finish card may take the keyboard from this window, once per finish.
+    int allowed = 0;
+    seam().allowHostForeground = [&allowed] { ++allowed; };
     timerTick();
     EXPECT_TRUE(st.Running);
+    EXPECT_EQ(allowed, 0);
     takeSaved();
     const int r = repaints;
     tickAt(now + 500);
@@ -194,6 +198,7 @@ TEST_F(TickerTest, FinishOnceWithTheEndNoticeUnlessLevelZero) {
     const size_t notices = win.balloons.size();
     for (int i = 0; i < 10; ++i) tickAt(now + kTickMs);
     EXPECT_EQ(win.balloons.size(), notices);
+    EXPECT_EQ(allowed, 1);
     EXPECT_FALSE(takeSaved());
   }
 }

@@ -82,6 +82,7 @@ class UiTest : public ModelTest {
       ++repaints;
     };
     w.applyTopMost = [this] { ++win.topMostApplied; };
+    w.allowHostForeground = [] {};
     w.toggleFullscreen = [this] { ++win.fullscreenToggles; };
     w.trayBalloon = [this](std::string_view t, std::string_view x) { win.balloons.emplace_back(t, x); };
     w.openFolder = [this](const std::string& f) { win.openedFolders.push_back(f); };
