@@ -1066,7 +1066,11 @@ TEST(HighContrast, EveryHostWindowDrawsOnlyInTheSystemColours) {
       {"planner, cancel held, ring on the date",
        [&](Painter& p) { paintDatePlanner(p, planner, paletteFor(idle), PlannerButton::Cancel, PlannerStop::Date); }},
       {"reset hint", [&](Painter& p) { paintResetHint(p, at(0, 0, kResetHintW, kResetHintH), running); }},
-      {"finish card", [&](Painter& p) { paintFinishCard(p, at(0, 0, kFinishCardW, kFinishCardH)); }},
+      {"finish card, the first snooze held, the ring on the second",
+       [&](Painter& p) {
+         paintFinishCard(p, at(0, 0, kFinishCardW, kFinishCardH), "目标 · 考试", FinishButton::Snooze5,
+                         FinishButton::Snooze15);
+       }},
   };
   const auto isSystem = [&](Color c) { return std::ranges::find(allowed, c) != allowed.end(); };
   for (const auto& w : windows) {

@@ -406,7 +406,7 @@ int renderHostWindows(const std::string& dir, HDC screen) {
       {"contrast_planner", {0, 0, kDatePlannerW, kDatePlannerH}, kDatePlannerFonts,
        [&](Painter& p, Rect c) { paintDatePlanner(p, c, paletteFor(s), PlannerButton::None, PlannerStop::Apply); }},
       {"contrast_finish_card", {0, 0, kFinishCardW, kFinishCardH}, kFinishCardFonts,
-       [](Painter& p, Rect c) { paintFinishCard(p, c); }},
+       [](Painter& p, Rect c) { paintFinishCard(p, c, "目标 · 考试", FinishButton::None, FinishButton::Snooze5); }},
       {"contrast_reset_hint", {0, 0, kResetHintW, kResetHintH}, kResetHintFonts,
        [&](Painter& p, Rect c) { paintResetHint(p, c, s); }},
   };
