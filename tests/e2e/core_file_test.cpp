@@ -50,6 +50,20 @@ class CoreFile : public ::testing::Test {
     ASSERT_TRUE(app.waitExit(10000)) << "the core did not end after WM_CLOSE";
   }
 
+  // Starts the core with a folder where it writes its temporary file, so that every save fails as
+  // without write access, and clicks 7 days; the blocker is removed to let saves through again.
+  std::optional<WindowInfo> launchAndChooseSevenDaysUnsaved(fs::path& blocker) {
+    if (!app.launch()) return std::nullopt;
+    const auto w = app.findWindow(kClass);
+    if (!w) return std::nullopt;
+    blocker = statePath() + "." + std::to_string(app.pid()) + ".tmp";
+    fs::create_directories(blocker);
+    const Point p = centre(logicalToClient(regionOf("day_7"), w->clientW, w->clientH, logicalSize(false)));
+    if (probe("click " + std::to_string(w->hwnd) + " " + std::to_string(p.X) + " " + std::to_string(p.Y)).exitCode != 0)
+      return std::nullopt;
+    return w;
+  }
+
   WineApp app{winBuildDir() + "/core/Quorvell_core.exe"};
 };
 
@@ -87,15 +101,9 @@ TEST_F(CoreFile, AFileHeldOpenWhileTheCoreStartsKeepsItsCountdown) {
 }
 
 TEST_F(CoreFile, AChangeTheFolderRefusedIsSavedOnceItTakesWritesAgain) {
-  ASSERT_TRUE(app.launch());
-  const auto w = app.findWindow(kClass);
-  ASSERT_TRUE(w) << "no core window appeared";
-  // A folder where this core writes its temporary file: every save fails, as without write access.
-  const fs::path blocker = statePath() + "." + std::to_string(app.pid()) + ".tmp";
-  fs::create_directories(blocker);
-  const Point p = centre(logicalToClient(regionOf("day_7"), w->clientW, w->clientH, logicalSize(false)));
-  ASSERT_EQ(probe("click " + std::to_string(w->hwnd) + " " + std::to_string(p.X) + " " + std::to_string(p.Y)).exitCode,
-            0);
+  fs::path blocker;
+  const auto w = launchAndChooseSevenDaysUnsaved(blocker);
+  ASSERT_TRUE(w) << "no core window appeared, or it took no click";
   sleepMs(1500);
   EXPECT_NE(storedDays(), 7) << "saved through a folder that takes no writes";
 
@@ -112,14 +120,9 @@ TEST_F(CoreFile, AChangeTheFolderRefusedIsSavedOnceItTakesWritesAgain) {
 // A change that cannot be written when the window closes for good is not dropped without a word:
 // the user is asked, and a retry once the folder takes writes again saves the change.
 TEST_F(CoreFile, AChangeThatCannotBeSavedAtCloseIsNotDroppedSilently) {
-  ASSERT_TRUE(app.launch());
-  const auto w = app.findWindow(kClass);
-  ASSERT_TRUE(w) << "no core window appeared";
-  const fs::path blocker = statePath() + "." + std::to_string(app.pid()) + ".tmp";
-  fs::create_directories(blocker);
-  const Point p = centre(logicalToClient(regionOf("day_7"), w->clientW, w->clientH, logicalSize(false)));
-  ASSERT_EQ(probe("click " + std::to_string(w->hwnd) + " " + std::to_string(p.X) + " " + std::to_string(p.Y)).exitCode,
-            0);
+  fs::path blocker;
+  const auto w = launchAndChooseSevenDaysUnsaved(blocker);
+  ASSERT_TRUE(w) << "no core window appeared, or it took no click";
   ASSERT_TRUE(app.postClose(w->hwnd));
   ASSERT_TRUE(findWindowOf("#32770", app.pid(), 15000, true)) << "the core closed without a word about the change";
   fs::remove(blocker);

@@ -36,7 +36,7 @@ constexpr Point kGoalCard{900, 140};            // goal card surface
 constexpr Point kStartFill{68, 805};            // start button, left of its label
 constexpr Point kProgressLeft{70, 649};         // start of the progress track
 constexpr Point kProgressRight{1090, 649};      // end of the progress track
-constexpr Point kFooterOrPage{60, 830};         // footer strip, or the settings page below its cards
+constexpr Point kFooterOrPage{52, 830};         // footer strip, or the settings page below its cards
 constexpr Point kHourTabBar{350, 256};          // under "按小时" when it is the active tab
 constexpr Point kPreciseTabBar{475, 256};       // under "精确时间" when it is the active tab
 constexpr Point kFirstHueBand{75 + 640, 353};   // top band of the picker's hue bar

@@ -57,7 +57,7 @@ class DpiPrefix {
 
 void endAll() {
   endOwnersOf(host::kControllerClass);
-  endOwnersOf(kCoreWindowClass);
+  endCores();
 }
 
 constexpr int kWaitMs = 20000;

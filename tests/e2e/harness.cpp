@@ -12,6 +12,8 @@
 #include <sstream>
 #include <thread>
 
+#include "contract/names.h"
+
 namespace qv::e2e {
 namespace fs = std::filesystem;
 
@@ -175,6 +177,11 @@ void endOwnersOf(const std::string& windowClass) {
     probe("kill " + std::to_string(w->pid));
     probe("wait " + std::to_string(w->pid) + " 5000");
   }
+}
+
+void endCores() {
+  endOwnersOf(kCoreWindowClass);
+  probe("killall quorvell_core");
 }
 
 bool WineApp::postClose(uint64_t hwnd) const {

@@ -58,6 +58,9 @@ std::optional<WindowInfo> findWindowOf(const std::string& windowClass, unsigned 
 // Ends every process that owns a top-level window of the class, shown or not, so that a test
 // starts and leaves without one.
 void endOwnersOf(const std::string& windowClass);
+// Ends every core: those with a window, and copies still starting that have none yet (one of
+// them would otherwise show its window in the next test).
+void endCores();
 
 // A program started under Wine with its own fresh APPDATA and LOCALAPPDATA. The destructor ends
 // the process if it is still running and removes the folders.

@@ -33,9 +33,9 @@ class HostCommand : public ::testing::Test {
  protected:
   void SetUp() override {
     useSharedTimeZone();
-    endOwnersOf(kCoreWindowClass);
+    endCores();
   }
-  void TearDown() override { endOwnersOf(kCoreWindowClass); }
+  void TearDown() override { endCores(); }
 
   fs::path configPath() const { return fs::path(host.appData()) / kCoreDataFolder / kCoreConfigFile; }
 
@@ -165,7 +165,7 @@ TEST_F(HostCommand, ARunningHostCarriesOutForUntilAndPauseAndRefusesWhatCannotBe
   const std::string stored = readFile(configPath()).value_or("");
   EXPECT_EQ(handOver({"--until", "2020-01-01 00:00"}), 2);
   EXPECT_EQ(readFile(configPath()).value_or(""), stored);
-  endOwnersOf(kCoreWindowClass);
+  endCores();
   EXPECT_TRUE(host.waitExit(15000));
 }
 

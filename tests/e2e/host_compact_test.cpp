@@ -47,8 +47,8 @@ Rect windowRect(const WindowInfo& w) { return {w.left, w.top, w.right, w.bottom}
 
 class HostCompact : public ::testing::Test {
  protected:
-  void SetUp() override { endOwnersOf(kCoreWindowClass); }
-  void TearDown() override { endOwnersOf(kCoreWindowClass); }
+  void SetUp() override { endCores(); }
+  void TearDown() override { endCores(); }
 
   fs::path configPath() const { return fs::path(host->appData()) / kCoreDataFolder / kCoreConfigFile; }
   fs::path addonPath() const { return fs::path(host->localAppData()) / kHostDataFolder / "addon1400.json"; }

@@ -14,7 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(HostLibraries, LibrariesPlantedBesideTheHostAreNotLoaded) {
-  endOwnersOf(kCoreWindowClass);
+  endCores();
   const fs::path folder = fs::temp_directory_path() / ("quorvell-planted-" + std::to_string(getpid()));
   fs::remove_all(folder);
   fs::create_directories(folder);
@@ -33,7 +33,7 @@ TEST(HostLibraries, LibrariesPlantedBesideTheHostAreNotLoaded) {
     ASSERT_TRUE(host.postClose(core->hwnd));
     EXPECT_TRUE(host.waitExit(15000)) << "the host did not end after its core";
   }
-  endOwnersOf(kCoreWindowClass);
+  endCores();
   fs::remove_all(folder);
 }
 

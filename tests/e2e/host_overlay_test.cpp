@@ -66,9 +66,9 @@ class HostOverlay : public ::testing::Test {
  protected:
   void SetUp() override {
     useSharedTimeZone();
-    endOwnersOf(kCoreWindowClass);
+    endCores();
   }
-  void TearDown() override { endOwnersOf(kCoreWindowClass); }
+  void TearDown() override { endCores(); }
 
   fs::path configPath() const { return fs::path(host.appData()) / kCoreDataFolder / kCoreConfigFile; }
   fs::path addonPath() const { return fs::path(host.localAppData()) / kHostDataFolder / "addon1400.json"; }
@@ -93,6 +93,18 @@ class HostOverlay : public ::testing::Test {
   // Polls countdown.json until `ok` holds.
   std::optional<json> waitConfig(const std::function<bool(const json&)>& ok) const {
     return waitJson(configPath(), ok);
+  }
+
+  // Starts the host on an hour countdown that ends a few seconds later, and waits for its finish
+  // card.
+  void startUntilFinished() {
+    const int64_t endAt = nowMs() + 12'000;
+    fs::create_directories(configPath().parent_path());
+    ASSERT_TRUE(writeFile(configPath(), encodeState(hourCountdownEndingAt(endAt))));
+    ASSERT_NO_FATAL_FAILURE(start());
+    const auto w = findWindowOf(kCardClass, host.pid(), int(endAt - nowMs()) + kWaitMs);
+    ASSERT_TRUE(w) << "no finish card";
+    card = *w;
   }
 
   void closeCoreAndHost() {
@@ -141,6 +153,7 @@ class HostOverlay : public ::testing::Test {
   WineApp host{hostExe()};
   WindowInfo core;
   WindowInfo planner;
+  WindowInfo card;
   int64_t offered[2] = {};
 };
 
@@ -227,13 +240,8 @@ TEST_F(HostOverlay, FinishCoversTheCoreAndTheHintPointsAtResetUntilItIsPressed) 
 // The card takes the keyboard from the core window it covers: a reader hears what it says and
 // offers, and Escape dismisses it, leaving the reset hint named by its words.
 TEST_F(HostOverlay, TheCardTakesTheKeyboardIsReadInFullAndEscapeDismissesIt) {
-  const int64_t endAt = nowMs() + 12'000;
-  fs::create_directories(configPath().parent_path());
-  ASSERT_TRUE(writeFile(configPath(), encodeState(hourCountdownEndingAt(endAt))));
-  start();
-  const auto card = findWindowOf(kCardClass, host.pid(), int(endAt - nowMs()) + kWaitMs);
-  ASSERT_TRUE(card) << "no finish card";
-  const Reading r = readUntil(*card, [](const Reading& t) { return t.children.size() == 5; });
+  ASSERT_NO_FATAL_FAILURE(startUntilFinished());
+  const Reading r = readUntil(card, [](const Reading& t) { return t.children.size() == 5; });
   const std::pair<long, std::string> want[] = {{kRoleStaticText, "倒计时结束"},
                                                {kRoleStaticText, "1小时倒计时"},
                                                {kRoleStaticText, "按 Esc 或点击其他位置关闭"},
@@ -246,7 +254,7 @@ TEST_F(HostOverlay, TheCardTakesTheKeyboardIsReadInFullAndEscapeDismissesIt) {
   }
   ASSERT_TRUE(screenshot("host_finish_card_buttons"));
 
-  ASSERT_TRUE(waitForeground(card->hwnd)) << "the card did not take the keyboard from the core window";
+  ASSERT_TRUE(waitForeground(card.hwnd)) << "the card did not take the keyboard from the core window";
   ASSERT_TRUE(xdo("key Escape"));
   EXPECT_TRUE(waitHidden(kCardClass, host.pid())) << "Escape did not dismiss the card";
   EXPECT_TRUE(waitHidden(kVeilClass, host.pid())) << "Escape did not dismiss the veil";
@@ -258,16 +266,11 @@ TEST_F(HostOverlay, TheCardTakesTheKeyboardIsReadInFullAndEscapeDismissesIt) {
 
 // Tab reaches "再延 5 分钟" and Enter starts a deadline five minutes from then, as `--for 5m` does.
 TEST_F(HostOverlay, TheKeyboardSnoozesFiveMinutesFromTheCard) {
-  const int64_t endAt = nowMs() + 12'000;
-  fs::create_directories(configPath().parent_path());
-  ASSERT_TRUE(writeFile(configPath(), encodeState(hourCountdownEndingAt(endAt))));
-  start();
-  const auto card = findWindowOf(kCardClass, host.pid(), int(endAt - nowMs()) + kWaitMs);
-  ASSERT_TRUE(card) << "no finish card";
-  ASSERT_TRUE(waitForeground(card->hwnd)) << "the card did not take the keyboard from the core window";
+  ASSERT_NO_FATAL_FAILURE(startUntilFinished());
+  ASSERT_TRUE(waitForeground(card.hwnd)) << "the card did not take the keyboard from the core window";
   ASSERT_TRUE(xdo("key Tab"));
   // The reader's focus is the keyboard's: "再延 5 分钟" is the fourth child.
-  EXPECT_EQ(readUntil(*card, [](const Reading& t) { return t.focus == 4; }).focus, 4) << "Tab did not reach the button";
+  EXPECT_EQ(readUntil(card, [](const Reading& t) { return t.focus == 4; }).focus, 4) << "Tab did not reach the button";
   ASSERT_TRUE(screenshot("host_finish_card_ring"));
   const int64_t before = nowMs();
   ASSERT_TRUE(xdo("key Return"));
@@ -285,11 +288,7 @@ TEST_F(HostOverlay, TheKeyboardSnoozesFiveMinutesFromTheCard) {
 // While a finish is shown, the core's notification-area menu offers the card's two snoozes first;
 // "再延 15 分钟" starts a deadline fifteen minutes from then.
 TEST_F(HostOverlay, TheNotificationAreaMenuSnoozesWhileAFinishIsShown) {
-  const int64_t endAt = nowMs() + 12'000;
-  fs::create_directories(configPath().parent_path());
-  ASSERT_TRUE(writeFile(configPath(), encodeState(hourCountdownEndingAt(endAt))));
-  start();
-  ASSERT_TRUE(findWindowOf(kCardClass, host.pid(), int(endAt - nowMs()) + kWaitMs)) << "no finish card";
+  ASSERT_NO_FATAL_FAILURE(startUntilFinished());
   const auto icon = trayIcon();
   ASSERT_TRUE(icon) << "no tray window";
   ASSERT_TRUE(xdo("mousemove " + std::to_string(icon->X) + " " + std::to_string(icon->Y) + " click 3"));

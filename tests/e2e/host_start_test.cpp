@@ -41,8 +41,8 @@ std::map<std::string, std::pair<uintmax_t, fs::file_time_type>> filesBelow(const
 
 class HostStart : public ::testing::Test {
  protected:
-  void SetUp() override { endOwnersOf(kCoreWindowClass); }
-  void TearDown() override { endOwnersOf(kCoreWindowClass); }
+  void SetUp() override { endCores(); }
+  void TearDown() override { endCores(); }
 };
 
 // Closes the core window and waits for the host to end with it.
@@ -319,7 +319,7 @@ TEST_F(HostStart, ACoreAndAHostStartedTogetherLeaveOneCore) {
     ASSERT_TRUE(shown);
     closeCoreAndHost(host, *shown);
     expectCountdownKept(core);
-    endOwnersOf(kCoreWindowClass);
+    endCores();
   }
 }
 

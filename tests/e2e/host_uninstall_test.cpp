@@ -62,9 +62,9 @@ std::map<std::string, std::string> contentsBelow(const fs::path& dir) {
 
 class HostUninstall : public ::testing::Test {
  protected:
-  void SetUp() override { endOwnersOf(kCoreWindowClass); }
+  void SetUp() override { endCores(); }
   void TearDown() override {
-    endOwnersOf(kCoreWindowClass);
+    endCores();
     deleteAutostartValue();
   }
 

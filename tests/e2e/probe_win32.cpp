@@ -15,6 +15,8 @@
 //   probe clicks HWND X1 Y1 X2 Y2 MS            -> clicks as `click` does, at X1,Y1 and X2,Y2 in
 //                                                  turn, for MS ms
 //   probe kill PID
+//   probe killall PREFIX                        -> ends every process whose program file's name
+//                                                  starts with PREFIX (any case) and waits for each
 //   probe alpha HWND                            -> alpha=N: the window's layered opacity (255 when it
 //                                                  is not layered or has none)
 //   probe suspend PID                           -> suspends every thread of the process: its windows
@@ -581,6 +583,26 @@ int winEvents(HWND w, DWORD beforeMs, DWORD afterMs) {
 
 }  // namespace
 
+// Ends every other process whose program file's name starts with `prefix`, windows or none (a copy
+// still waiting to start leaves none to find); 0 when each that was found ended.
+int killAll(const wchar_t* prefix) {
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return 1;
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof entry;
+  const size_t n = std::wcslen(prefix);
+  int failed = 0;
+  for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+    if (entry.th32ProcessID == GetCurrentProcessId() || _wcsnicmp(entry.szExeFile, prefix, n) != 0) continue;
+    HANDLE h = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, entry.th32ProcessID);
+    if (!h) continue;  // gone meanwhile
+    if (!TerminateProcess(h, 1) || WaitForSingleObject(h, 5000) != WAIT_OBJECT_0) ++failed;
+    CloseHandle(h);
+  }
+  CloseHandle(snapshot);
+  return failed == 0 ? 0 : 1;
+}
+
 int handOver(const wchar_t* windowClass, const wchar_t* text) {
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
@@ -624,6 +646,7 @@ int wmain(int argc, wchar_t** argv) {
       click(toHwnd(argv[2]), _wtoi(argv[i % 2 ? 5 : 3]), _wtoi(argv[i % 2 ? 6 : 4]));
     return 0;
   }
+  if (cmd == L"killall" && argc == 3) return killAll(argv[2]);
   if (cmd == L"kill" && argc == 3) {
     HANDLE h = OpenProcess(PROCESS_TERMINATE, FALSE, std::wcstoul(argv[2], nullptr, 10));
     if (!h) return 1;
