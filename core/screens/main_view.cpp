@@ -134,6 +134,13 @@ std::vector<ReadText> mainReadTexts(bool wide) {
   if (!wide) out.push_back({"mode", "当前模式：" + std::string(displayModeName()), kModePill});
   const std::vector<ReadText> panel = countdownReadTexts(wide);
   out.insert(out.end(), panel.begin(), panel.end());
+  // A refused date is read where the precise module draws it, among the texts from top to bottom.
+  const std::string_view tab = textView(uiTab);
+  if (!dateRefusal.empty() && tab != kModeDay && tab != kModeHour) {
+    const Rect hint = (wide ? kPreciseWide : kPreciseNormal).hint;
+    const auto below = std::ranges::find_if(out, [&](const ReadText& t) { return t.r.Bottom > hint.Bottom; });
+    out.insert(below, {"date_refusal", dateRefusal, hint});
+  }
   return out;
 }
 

@@ -281,13 +281,26 @@ TEST_F(KeyboardTest, TheColourEditorsSlidersAreStopsMovedByKeys) {
   EXPECT_EQ(t.focused, sv - t.nodes.begin());
 }
 
-TEST_F(KeyboardTest, AnUnreadableDateShowsItsReasonInThePreciseModule) {
+TEST_F(KeyboardTest, AnUnreadableDateShowsItsReasonInThePreciseModuleAndIsRead) {
   uiTab = internText(kModePrecise);
   dateRefusal = "无法识别的日期";
   frame();
   EXPECT_TRUE(std::ranges::any_of(painter.calls, [](const DrawCall& d) {
     return d.kind == DrawCall::Kind::Text && d.text == "无法识别的日期";
   }));
+  // A reader hears it where it is drawn: after the module's last row (the quick targets), before
+  // the countdown panel's title.
+  const AccessTree t = readerTree();
+  const auto reason = std::ranges::find(t.nodes, "date_refusal", &AccessNode::key);
+  ASSERT_NE(reason, t.nodes.end()) << "the reason is not read";
+  EXPECT_EQ(reason->role, AccessRole::StaticText);
+  EXPECT_EQ(reason->name, "无法识别的日期");
+  EXPECT_EQ(reason->r, (Rect{80, 365, 1095, 387}));
+  EXPECT_EQ(std::prev(reason)->key, "q24");
+  dateRefusal = "";
+  frame();
+  EXPECT_TRUE(std::ranges::none_of(readerTree().nodes, [](const AccessNode& n) { return n.key == "date_refusal"; }))
+      << "read after it was cleared";
 }
 
 TEST_F(KeyboardTest, TheRingShowsOnKeyUseOnlyAndHidesAtAClick) {
