@@ -109,7 +109,10 @@ WineApp::~WineApp() {
 }
 
 bool WineApp::takePid(const CommandResult& r) {
-  if (r.exitCode != 0 || r.out.rfind("pid=", 0) != 0) return false;
+  if (r.exitCode != 0 || r.out.rfind("pid=", 0) != 0) {
+    std::fprintf(stderr, "the probe started nothing: exit code %d, output \"%s\"\n", r.exitCode, r.out.c_str());
+    return false;
+  }
   pid_ = unsigned(std::stoul(r.out.substr(4)));
   return pid_ != 0;
 }

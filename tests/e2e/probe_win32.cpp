@@ -108,7 +108,8 @@ bool spawn(const wchar_t* appData, const wchar_t* localAppData, const wchar_t* e
   si.cb = sizeof(si);
   if (!CreateProcessW(exe, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr,
                       dir.empty() ? nullptr : dir.c_str(), &si, &pi)) {
-    std::fprintf(stderr, "CreateProcessW failed: %lu\n", GetLastError());
+    // On standard output: the harness keeps it and shows it with the failure.
+    std::printf("CreateProcessW failed: %lu\n", GetLastError());
     return false;
   }
   return true;
