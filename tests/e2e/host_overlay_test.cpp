@@ -125,18 +125,27 @@ class HostOverlay : public ::testing::Test {
     ASSERT_TRUE(waitApplyShown()) << "the planner's apply button never showed on the screen";
   }
 
-  // A user clicks what the screen shows: the window system shows a window a moment after it was
-  // made visible, later on a busy machine. True once the apply button is there in the accent.
-  bool waitApplyShown() const {
+  // A user clicks what the screen shows, where it shows it: the window system shows a window a
+  // moment after it was made visible, later on a busy machine, and the planner is placed over the
+  // core once shown. True once the apply button is there in the accent; `planner` is then where it
+  // was seen.
+  bool waitApplyShown() {
     host::CoreState s;
     s.Theme = readJson(configPath()).value_or(json::object()).value("theme", int64_t(0));
     const Color accent = host::paletteFor(s).accent;
     const Rect apply = host::datePlannerApplyRect({0, 0, host::kDatePlannerW, host::kDatePlannerH});
-    const Point at{planner.originX + apply.Left + 6, planner.originY + centre(apply).Y};
+    Point at{};
+    std::optional<uint32_t> seen;
     for (const int64_t end = nowMs() + kWaitMs; nowMs() < end; sleepMs(200)) {
+      if (const auto w = findWindowOf(kPlannerClass, host.pid(), 0)) planner = *w;
+      at = {planner.originX + apply.Left + 6, planner.originY + centre(apply).Y};
       const auto shot = screenshot("host_date_planner_opening");
-      if (shot && pixelAt(*shot, at.X, at.Y) == screenRgb(accent)) return true;
+      if (shot && (seen = pixelAt(*shot, at.X, at.Y)) == screenRgb(accent)) return true;
     }
+    // Kept apart from the opening shot, which the next test overwrites.
+    screenshot("host_date_planner_apply_not_shown");
+    ADD_FAILURE() << "at " << at.X << "," << at.Y << " the screen showed " << std::hex << seen.value_or(0)
+                  << ", not the accent " << screenRgb(accent);
     return false;
   }
 
@@ -299,17 +308,19 @@ TEST_F(HostOverlay, TheNotificationAreaMenuSnoozesWhileAFinishIsShown) {
   // the keyboard stays with the window that had it under Wine (on Windows the shell lets the
   // icon's owner take it).
   const Point second{(menu->left + menu->right) / 2, menu->top + (menu->bottom - menu->top) * 3 / 8};
-  const Point edge{menu->left + 6, second.Y};  // left of the item's text
-  const auto plain = screenshot("core_tray_menu_finished");
-  ASSERT_TRUE(plain);
-  // Clicked once the menu shows the item under the pointer highlighted.
+  // Left of the texts of the second item and of the third, which stays unlit: the two differ only
+  // once the menu is drawn with the item under the pointer highlighted.
+  const Point edge{menu->left + 6, second.Y}, unlit{menu->left + 6, menu->top + (menu->bottom - menu->top) * 5 / 8};
+  ASSERT_TRUE(screenshot("core_tray_menu_finished"));
   ASSERT_TRUE(xdo("mousemove " + std::to_string(second.X) + " " + std::to_string(second.Y)));
+  const auto isLit = [&](const std::string& shot) {
+    return pixelAt(shot, edge.X, edge.Y) != pixelAt(shot, unlit.X, unlit.Y);
+  };
   std::optional<std::string> lit;
-  const auto litAt = [&edge](const std::string& shot) { return pixelAt(shot, edge.X, edge.Y); };
   for (const int64_t end = nowMs() + kWaitMs; nowMs() < end; sleepMs(100))
-    if ((lit = screenshot("core_tray_menu_lit")) && litAt(*lit) != litAt(*plain)) break;
+    if ((lit = screenshot("core_tray_menu_lit")) && isLit(*lit)) break;
   ASSERT_TRUE(lit);
-  ASSERT_NE(litAt(*lit), litAt(*plain)) << "the item under the pointer is not lit";
+  ASSERT_TRUE(isLit(*lit)) << "the item under the pointer is not lit";
   ASSERT_TRUE(xdo("click 1"));
   const auto j = waitConfig(startedDeadline);
   ASSERT_TRUE(j) << "the menu started no deadline";
