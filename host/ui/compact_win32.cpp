@@ -188,7 +188,6 @@ void exitCompact(HostUi& ui) {
   CompactState& c = ui.app.compact;
   if (!c.mode) return;
   c.mode = false;
-  if (ui.compact) ShowWindow(ui.compact, SW_HIDE);
   if (c.parked) {
     SetWindowPos(ui.coreHwnd, HWND_TOP, c.coreRect.Left, c.coreRect.Top, c.coreRect.width(), c.coreRect.height(),
                  SWP_NOACTIVATE);
@@ -197,7 +196,10 @@ void exitCompact(HostUi& ui) {
   fitMainWindowToWorkArea(ui.coreHwnd);
   SetWindowLongPtrW(ui.coreHwnd, GWL_EXSTYLE, ui.oldCoreExStyle);
   ShowWindow(ui.coreHwnd, SW_SHOW);
+  // The keyboard goes back to the core window before the widget hides: hidden first, the active
+  // window would fall to whichever window the system picks.
   SetForegroundWindow(ui.coreHwnd);
+  if (ui.compact) ShowWindow(ui.compact, SW_HIDE);
   c.paintValid = false;
 }
 

@@ -227,10 +227,10 @@ void showDatePlanner(HostUi& ui) {
 
 void hideDatePlanner(HostUi& ui) {
   if (ui.datePlanner && IsWindowVisible(ui.datePlanner)) {
-    // The keyboard goes back to the core window it came from.
-    const bool hadKeyboard = GetForegroundWindow() == ui.datePlanner;
+    // The keyboard goes back to the core window it came from, before the planner hides: hidden
+    // first, the active window would fall to whichever window the system picks.
+    if (GetForegroundWindow() == ui.datePlanner) SetForegroundWindow(ui.coreHwnd);
     ShowWindow(ui.datePlanner, SW_HIDE);
-    if (hadKeyboard) SetForegroundWindow(ui.coreHwnd);
   }
   ui.app.planner.visible = false;
   ui.app.planner.pressed = PlannerButton::None;

@@ -102,12 +102,13 @@ void focusFinish(HostUi& ui) {
 }
 
 void hideFinish(HostUi& ui) {
+  // The keyboard goes back to the window the card covered, before the card hides: hidden first,
+  // the active window would fall to whichever window the system picks.
   const HWND front = GetForegroundWindow();
-  const bool hadKeyboard = front && (front == ui.finishCard || front == ui.finishVeil);
+  if (front && (front == ui.finishCard || front == ui.finishVeil))
+    SetForegroundWindow(ui.app.compact.mode && ui.compact ? ui.compact : ui.coreHwnd);
   if (ui.finishCard) ShowWindow(ui.finishCard, SW_HIDE);
   if (ui.finishVeil) ShowWindow(ui.finishVeil, SW_HIDE);
-  // The keyboard goes back to the window the card covered.
-  if (hadKeyboard) SetForegroundWindow(ui.app.compact.mode && ui.compact ? ui.compact : ui.coreHwnd);
 }
 
 void positionFinish(HostUi& ui) {

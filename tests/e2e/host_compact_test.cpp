@@ -342,8 +342,11 @@ TEST_F(HostCompact, EnterOnTheCompactButtonHandsTheKeyboardToTheWidgetAndBack) {
   ASSERT_TRUE(xdo(tabs + " Return"));
   const auto w = findWindowOf(kWidgetClass, host->pid(), kWaitMs);
   ASSERT_TRUE(w) << "Enter on the compact button opened no widget";
+  // A user types on once the widget is in front; shown is not yet in front on a busy machine.
+  ASSERT_TRUE(waitForeground(w->hwnd)) << "the widget did not take the keyboard";
   ASSERT_TRUE(xdo("key Escape"));
   EXPECT_TRUE(waitHidden(kWidgetClass, host->pid())) << "the widget did not take the next Escape";
+  ASSERT_TRUE(waitForeground(core.hwnd)) << "the keyboard did not come back to the core";
   ASSERT_TRUE(xdo("key Return"));
   EXPECT_TRUE(findWindowOf(kWidgetClass, host->pid(), kWaitMs)) << "the keyboard did not come back to the core";
   closeCoreAndHost();

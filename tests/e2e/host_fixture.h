@@ -6,6 +6,7 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -48,7 +49,9 @@ inline std::optional<nlohmann::json> waitJson(const std::filesystem::path& p,
 
 // Waits, bounded, until the window has the foreground, so keys typed next reach it.
 inline bool waitForeground(uint64_t hwnd) {
-  return probe("foreground " + std::to_string(hwnd) + " " + std::to_string(kHostWaitMs)).exitCode == 0;
+  const CommandResult r = probe("foreground " + std::to_string(hwnd) + " " + std::to_string(kHostWaitMs));
+  if (r.exitCode != 0) std::cerr << "waited for " << hwnd << " in front; " << r.out;
+  return r.exitCode == 0;
 }
 
 // Polls until no visible window of the class belongs to the process.

@@ -699,8 +699,14 @@ int wmain(int argc, wchar_t** argv) {
     // Waits, bounded, until the window has the foreground: 0 once it has, 1 when it never had.
     const HWND w = toHwnd(argv[2]);
     const DWORD start = GetTickCount(), ms = std::wcstoul(argv[3], nullptr, 10);
-    while (GetForegroundWindow() != w) {
-      if (GetTickCount() - start > ms) return 1;
+    HWND front = nullptr;
+    while ((front = GetForegroundWindow()) != w) {
+      if (GetTickCount() - start > ms) {
+        wchar_t cls[128] = L"";
+        if (front) GetClassNameW(front, cls, 128);
+        std::printf("foreground: %llu %ls\n", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(front)), cls);
+        return 1;
+      }
       Sleep(50);
     }
     return 0;
