@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "draw/basics.h"
@@ -78,5 +80,21 @@ class AccessAnnouncer {
   std::vector<int64_t> namedAt_;  // per node, when its name change was last announced
   bool started_ = false;
 };
+
+// A window's buttons and the keys its nodes carry for them, one table read both ways: the key a
+// button is pressed by, and the button a reader's press names (`none` for a key of no button).
+template <class Button, size_t N>
+constexpr std::string_view keyOfButton(const std::pair<Button, std::string_view> (&table)[N], Button b) {
+  for (const auto& [button, key] : table)
+    if (button == b) return key;
+  return {};
+}
+
+template <class Button, size_t N>
+constexpr Button buttonOfKey(const std::pair<Button, std::string_view> (&table)[N], std::string_view key, Button none) {
+  for (const auto& [button, k] : table)
+    if (k == key) return button;
+  return none;
+}
 
 }  // namespace qv

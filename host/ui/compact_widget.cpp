@@ -338,17 +338,9 @@ constexpr std::pair<CompactButton, std::string_view> kCompactKeys[] = {
     {CompactButton::Close, "close"}};
 }  // namespace
 
-std::string_view compactButtonKey(CompactButton b) {
-  for (const auto& [button, key] : kCompactKeys)
-    if (button == b) return key;
-  return {};
-}
+std::string_view compactButtonKey(CompactButton b) { return keyOfButton(kCompactKeys, b); }
 
-CompactButton compactButtonOfKey(std::string_view key) {
-  for (const auto& [button, k] : kCompactKeys)
-    if (k == key) return button;
-  return CompactButton::None;
-}
+CompactButton compactButtonOfKey(std::string_view key) { return buttonOfKey(kCompactKeys, key, CompactButton::None); }
 
 // [SECTION] Placement
 

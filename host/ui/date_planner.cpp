@@ -182,19 +182,14 @@ AccessTree datePlannerAccessTree(Rect client, PlannerStop at, const PlannerPicke
   return tree;
 }
 
-std::string_view plannerButtonKey(PlannerButton b) {
-  switch (b) {
-    case PlannerButton::Apply: return "apply";
-    case PlannerButton::Cancel: return "cancel";
-    default: return {};
-  }
-}
+namespace {
+constexpr std::pair<PlannerButton, std::string_view> kPlannerKeys[] = {{PlannerButton::Apply, "apply"},
+                                                                       {PlannerButton::Cancel, "cancel"}};
+}  // namespace
 
-PlannerButton plannerButtonOfKey(std::string_view key) {
-  for (const PlannerButton b : {PlannerButton::Apply, PlannerButton::Cancel})
-    if (key == plannerButtonKey(b)) return b;
-  return PlannerButton::None;
-}
+std::string_view plannerButtonKey(PlannerButton b) { return keyOfButton(kPlannerKeys, b); }
+
+PlannerButton plannerButtonOfKey(std::string_view key) { return buttonOfKey(kPlannerKeys, key, PlannerButton::None); }
 
 // [SECTION] Values
 

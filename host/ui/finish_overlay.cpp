@@ -212,17 +212,9 @@ constexpr std::pair<FinishButton, std::string_view> kFinishKeys[] = {{FinishButt
                                                                      {FinishButton::Snooze15, "snooze_15"}};
 }  // namespace
 
-std::string_view finishButtonKey(FinishButton b) {
-  for (const auto& [button, key] : kFinishKeys)
-    if (button == b) return key;
-  return {};
-}
+std::string_view finishButtonKey(FinishButton b) { return keyOfButton(kFinishKeys, b); }
 
-FinishButton finishButtonOfKey(std::string_view key) {
-  for (const auto& [button, k] : kFinishKeys)
-    if (k == key) return button;
-  return FinishButton::None;
-}
+FinishButton finishButtonOfKey(std::string_view key) { return buttonOfKey(kFinishKeys, key, FinishButton::None); }
 
 // [SECTION] Reset hint
 

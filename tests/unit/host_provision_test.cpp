@@ -253,6 +253,14 @@ class Start : public Installation {
   void* const kLaunched = reinterpret_cast<void*>(0x20);
   void* const kWinner = reinterpret_cast<void*>(0x30);
 
+  // Each case of a table starts as a fresh start that finds the marker held.
+  void startAgainWithTheMarkerHeld() {
+    log_.clear();
+    logged_.clear();
+    launchCount_ = 0;
+    markerHeld_ = true;
+  }
+
   void SetUp() override {
     Installation::SetUp();
     State running{};
@@ -398,10 +406,7 @@ TEST_F(Start, AStuckCoreIsEndedAndAFreshOneStarted) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    log_.clear();
-    logged_.clear();
-    launchCount_ = 0;
-    markerHeld_ = true;
+    startAgainWithTheMarkerHeld();
     running_ = c.running;
     hung_ = c.hung;
     const auto r = start();
@@ -446,10 +451,7 @@ TEST_F(Start, ACoreThatMayStillBeStartingIsGivenTheBoundAndMetAgain) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    log_.clear();
-    logged_.clear();
-    launchCount_ = 0;
-    markerHeld_ = true;
+    startAgainWithTheMarkerHeld();
     running_ = nullptr;
     stuckOutcomes_ = c.outcomes;
     startedWindow_ = c.shown;
