@@ -28,13 +28,18 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR arguments, int) {
   int exitCode = 0;
   // A core that stops answering while the host runs is met as a start meets one: ended when it is
   // the installed core, and a fresh one started; the command line's command was carried out once.
+  const StartCalls calls = win32StartCalls(embedded.digest, sha256File);
   for (bool again = true; again; command.reset()) {
     again = false;
-    const Result<void*> core = startOrAttachCore(win32StartCalls(embedded.digest, sha256File), embedded, sha256File);
+    const Result<void*> core = startOrAttachCore(calls, embedded, sha256File);
     if (!core) {
       showStartupError(core.error().message());
       if (command) exitCode = kExitFailed;
-    } else if (const Result<UiEnd> ui = runUI(static_cast<HWND>(*core), embedded.sharedRva, command); !ui) {
+    } else if (const Result<UiEnd> ui =
+                   runUI(static_cast<HWND>(*core), embedded.sharedRva, command,
+                         // What it cannot end, the next start's meeting names in its box.
+                         [&calls, window = *core] { (void)endCoreThatStopped(calls, window); });
+               !ui) {
       showStartupError(ui.error().message());
       if (command) exitCode = kExitFailed;
     } else {

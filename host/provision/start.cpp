@@ -31,9 +31,8 @@ Result<Meeting> meetRunningCore(const StartCalls& calls, void* window) {
       if (const Status closed = calls.closeCore(window); !closed) return std::unexpected(closed.error());
       return Meeting{Meeting::Next::StartCarried};
     }
-    const Result<StuckCoreOutcome> outcome = calls.endStuckCore(window, {installedCorePath(), previousCorePath()});
+    const Result<StuckCoreOutcome> outcome = endCoreThatStopped(calls, window);
     if (!outcome) return std::unexpected(outcome.error());
-    if (outcome->kind == StuckCoreOutcome::Kind::Ended) calls.log(kStuckCoreEndedMessage);
     if (outcome->kind != StuckCoreOutcome::Kind::Starting || round == kStartingCoreRounds)
       return Meeting{Meeting::Next::StartCarried};
     calls.pause(outcome->wait);
@@ -78,6 +77,12 @@ Launched launchMending(const StartCalls& calls, const fs::path& corePath, const 
 }
 
 }  // namespace
+
+Result<StuckCoreOutcome> endCoreThatStopped(const StartCalls& calls, void* window) {
+  Result<StuckCoreOutcome> outcome = calls.endStuckCore(window, {installedCorePath(), previousCorePath()});
+  if (outcome && outcome->kind == StuckCoreOutcome::Kind::Ended) calls.log(kStuckCoreEndedMessage);
+  return outcome;
+}
 
 LaunchError endedBeforeWindow(uint32_t exitStatus) {
   if (exitStatus == kCoreAlreadyRunningExit)

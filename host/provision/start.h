@@ -92,6 +92,10 @@ inline constexpr int kStartingCoreRounds = 2;
 inline constexpr int kBusyLaunchRetries = 50;
 inline constexpr std::chrono::milliseconds kBusyLaunchPause{100};
 
+// The remedy for a core that stopped answering: the installed core's process is ended (and the
+// log says so) once it has had the stuck bound; another program's is named in the error.
+Result<StuckCoreOutcome> endCoreThatStopped(const StartCalls& calls, void* window);
+
 // The core window the host attaches to, or the error to report.
 Result<void*> startOrAttachCore(const StartCalls& calls, const EmbeddedCore& core, const FileHasher& sha256);
 

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "common/error.h"
@@ -18,7 +19,9 @@ enum class UiEnd : uint8_t { CoreGone, CoreStuck };
 // Runs the host's interface for the core window `core` until that window is gone or the core
 // stopped answering. `sharedRva` is the image-relative address of the shared record in the core
 // build the host carries. A command of the host's command line is carried out once the interface
-// is up.
-Result<UiEnd> runUI(HWND core, uint64_t sharedRva, const std::optional<CountdownCommand>& command);
+// is up. `endStuckCore` is the start's remedy for a core that stopped answering, run from the
+// watch's thread before the interface lets go of its windows.
+Result<UiEnd> runUI(HWND core, uint64_t sharedRva, const std::optional<CountdownCommand>& command,
+                    std::function<void()> endStuckCore);
 
 }  // namespace qv

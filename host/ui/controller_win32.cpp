@@ -36,11 +36,15 @@ namespace host {
 constexpr auto kCoreCheckPause = std::chrono::seconds(1);
 
 // Asks from its own thread, one check after another, whether the core's window answers, as the
-// start asks it; once the core counts as stuck it posts kCoreStuck to the controller and stops.
+// start asks it. Once the core counts as stuck it applies the start's remedy from here, then posts
+// kCoreStuck to the controller and stops: the host's windows are owned by the core window, which
+// ties their input to the core's, so the interface thread may itself be waiting on the stuck core
+// until its process is gone.
 class CoreWatch {
  public:
-  CoreWatch(HWND core, HWND controller)
-      : thread_([this, core, controller](std::stop_token stop) { watch(stop, core, controller); }) {}
+  CoreWatch(HWND core, HWND controller, std::function<void()> endStuckCore)
+      : endStuckCore_(std::move(endStuckCore)),
+        thread_([this, core, controller](std::stop_token stop) { watch(stop, core, controller); }) {}
 
   // Another start found the core silent: the next check decides at once.
   void checkNow() {
@@ -59,6 +63,7 @@ class CoreWatch {
       const bool answered = windowAnswers(core, kCoreAnswerMs);
       if (silence.stuck(answered, asked, sent, steadyMs())) {
         stuck_ = true;
+        if (endStuckCore_) endStuckCore_();
         PostMessageW(controller, kCoreStuck, 0, 0);
         return;
       }
@@ -71,6 +76,7 @@ class CoreWatch {
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
   }
 
+  const std::function<void()> endStuckCore_;
   std::atomic<bool> asked_{false}, stuck_{false};
   std::mutex mutex_;
   std::condition_variable_any wake_;
@@ -368,7 +374,8 @@ void shutdown(HostUi& ui) {
 
 }  // namespace host
 
-Result<UiEnd> runUI(HWND core, uint64_t sharedRva, const std::optional<CountdownCommand>& command) {
+Result<UiEnd> runUI(HWND core, uint64_t sharedRva, const std::optional<CountdownCommand>& command,
+                    std::function<void()> endStuckCore) {
   using namespace host;
   auto bridge = newCoreBridge(core, sharedRva);
   if (!bridge) return std::unexpected(bridge.error());
@@ -399,7 +406,7 @@ Result<UiEnd> runUI(HWND core, uint64_t sharedRva, const std::optional<Countdown
   ui.controller = *controller;
   refreshHighContrast();
   SetTimer(ui.controller, kTickTimer, UINT(kTickIntervalMs), nullptr);
-  CoreWatch watch(core, ui.controller);
+  CoreWatch watch(core, ui.controller, std::move(endStuckCore));
   ui.watch = &watch;
   if (command) queueCommand(ui, *command, nullptr);
 
@@ -413,7 +420,9 @@ Result<UiEnd> runUI(HWND core, uint64_t sharedRva, const std::optional<Countdown
   ui.watch = nullptr;
   // Commands still waiting for their turn will not have it: their senders are told why.
   ui.commands.abandon();
-  return ui.coreStuck ? UiEnd::CoreStuck : UiEnd::CoreGone;
+  // The watch may have ended the stuck core before the interface took its message: its window
+  // then went away as a closed core's does.
+  return ui.coreStuck || watch.stuck() ? UiEnd::CoreStuck : UiEnd::CoreGone;
 }
 
 }  // namespace qv

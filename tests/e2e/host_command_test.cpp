@@ -347,6 +347,32 @@ TEST_F(HostCommand, ACommandToACoreThatStoppedIsRefusedNeverRunLaterAndTheNextSt
   closeCoreAndHost();
 }
 
+// With no other start to ask, the running host's own watch ends a core that stopped answering and
+// starts a fresh one on the same countdown, the widget shown meanwhile; the host goes on with it.
+TEST_F(HostCommand, TheRunningHostAloneReplacesACoreThatStoppedWhileItsWidgetIsShown) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  const int64_t before = nowMs();
+  ASSERT_EQ(handOver({"--for", "3h"}), 0);
+  const json running = runningDeadline(before + 3 * kHourMs);
+  ASSERT_EQ(handOver({"--compact"}), 0);
+  ASSERT_TRUE(findWindowOf(host::kCompactClass, host.pid(), 15000)) << "no widget";
+  const auto core = findWindowOf(kCoreWindowClass, 0, 2000);
+  ASSERT_TRUE(core);
+  const std::string pid = std::to_string(core->pid);
+
+  ASSERT_EQ(probe("suspend " + pid).exitCode, 0);
+  EXPECT_EQ(probe("wait " + pid + " 60000", 70).exitCode, 0) << "the core that stopped answering was not ended";
+  const auto fresh = findWindowOf(kCoreWindowClass, 0, 30000);
+  ASSERT_TRUE(fresh) << "no fresh core started";
+  EXPECT_NE(fresh->pid, core->pid);
+  EXPECT_FALSE(host.waitExit(0)) << "the host ended with the core it replaced";
+  EXPECT_EQ(handOver({"--pause"}), 0);
+  const auto paused = waitJson(configPath(), [](const json& j) { return !j.value("running", true); });
+  ASSERT_TRUE(paused) << "the host did not go on with the fresh core";
+  EXPECT_EQ((*paused)["precise_target"], running["precise_target"]) << "the countdown was not kept";
+  closeCoreAndHost();
+}
+
 // Settings that cannot be saved do not fail the command that changed them: it ends with 0, and
 // the host says so in its box afterwards, while later commands are carried out.
 TEST_F(HostCommand, SettingsThatCannotBeSavedAreToldAfterTheCommandWhichStillSucceeds) {
