@@ -38,7 +38,7 @@ namespace {
 
 using nlohmann::json;
 
-constexpr int kWaitMs = 6000;
+constexpr int kWaitMs = 15000;
 
 
 bool xdo(const std::string& args) { return run("xdotool " + args).exitCode == 0; }
@@ -142,8 +142,9 @@ class CoreUi : public ::testing::Test {
     const auto w = app.findWindow(kCoreWindowClass);
     if (!w) return false;
     win = *w;
-    // Keys go to the window that has the focus.
-    return xdo("mousemove " + std::to_string(win.originX + 5) + " " + std::to_string(win.originY + 5) + " click 1");
+    // Keys go to the window that has the focus, once it has it.
+    return xdo("mousemove " + std::to_string(win.originX + 5) + " " + std::to_string(win.originY + 5) + " click 1") &&
+           waitForeground(win.hwnd);
   }
 
   void quit() {

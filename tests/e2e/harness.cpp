@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <sstream>
 #include <thread>
@@ -197,6 +198,12 @@ bool WineApp::waitExit(int timeoutMs) const {
 }
 
 void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+bool waitForeground(uint64_t hwnd, int timeoutMs) {
+  const CommandResult r = probe("foreground " + std::to_string(hwnd) + " " + std::to_string(timeoutMs));
+  if (r.exitCode != 0) std::cerr << "waited for " << hwnd << " in front; " << r.out;
+  return r.exitCode == 0;
+}
 
 bool clickAt(int x, int y) {
   return run("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1").exitCode == 0;

@@ -107,6 +107,10 @@ CommandResult probe(const std::string& args, int timeoutSeconds = 30, const std:
 
 void sleepMs(int ms);
 
+// Waits, bounded, until the window has the foreground, so keys typed next reach it; when it never
+// has, says which window has it.
+bool waitForeground(uint64_t hwnd, int timeoutMs = 15000);
+
 // Real X input at screen coordinates.
 bool clickAt(int x, int y);
 // The whole X screen as a PNG under screenshotDir(); returns the file path or nothing.

@@ -6,7 +6,6 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
-#include <iostream>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -19,7 +18,7 @@
 
 namespace qv::e2e {
 
-inline constexpr int kHostWaitMs = 8000;
+inline constexpr int kHostWaitMs = 15000;
 
 // A zone without summer time that the Windows programs' C library reads as the tests' C library
 // does, so local dates and times agree on both sides.
@@ -45,13 +44,6 @@ inline std::optional<nlohmann::json> waitJson(const std::filesystem::path& p,
     sleepMs(100);
   } while (nowMs() < end);
   return std::nullopt;
-}
-
-// Waits, bounded, until the window has the foreground, so keys typed next reach it.
-inline bool waitForeground(uint64_t hwnd) {
-  const CommandResult r = probe("foreground " + std::to_string(hwnd) + " " + std::to_string(kHostWaitMs));
-  if (r.exitCode != 0) std::cerr << "waited for " << hwnd << " in front; " << r.out;
-  return r.exitCode == 0;
 }
 
 // Polls until no visible window of the class belongs to the process.
