@@ -1,7 +1,7 @@
 // The core used as a person uses it: real X clicks, drags, wheel steps and keys on its window
-// (and the host's synthetic clicks), checked against what it stores in countdown.json, the
-// registry and what it shows. Region positions come from drawing the same screen natively, so
-// the tests carry no copied coordinates.
+// (and the host's synthetic clicks, and the shell's notification-area callback), checked against
+// what it stores in countdown.json, the registry and what it shows. Region positions come from
+// drawing the same screen natively, so the tests carry no copied coordinates.
 #include <gtest/gtest.h>
 
 #include <cstdint>
