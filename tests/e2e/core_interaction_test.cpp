@@ -1,7 +1,7 @@
 // The core used as a person uses it: real X clicks, drags, wheel steps and keys on its window
-// (and the host's synthetic clicks), checked against what it stores in countdown.json, the
-// registry and what it shows. Region positions come from drawing the same screen natively, so
-// the tests carry no copied coordinates.
+// (and the host's synthetic clicks, and the shell's notification-area callback), checked against
+// what it stores in countdown.json, the registry and what it shows. Region positions come from
+// drawing the same screen natively, so the tests carry no copied coordinates.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -32,6 +32,7 @@
 #include "draw/recording_painter.h"
 #include "tests/e2e/core_geometry.h"
 #include "tests/e2e/harness.h"
+#include "tests/e2e/host_fixture.h"
 
 namespace qv::e2e {
 namespace {
@@ -537,6 +538,35 @@ TEST_F(CoreUi, TheTrayBringsBackAWindowParkedOffScreen) {
   EXPECT_GE(back->originY, 0);
   EXPECT_LE(back->originX + back->clientW, 1920);
   EXPECT_LE(back->originY + back->clientH, 1080);
+  quit();
+}
+
+// A menu asked for from the keyboard (Shift+F10 or the menu key on the focused icon) opens at the
+// icon, wherever the pointer is. Nothing here sends that on a key, so the callback is posted as the
+// shell posts it: the icon's place in wParam, WM_CONTEXTMENU and the icon's id in lParam.
+TEST_F(CoreUi, TheTrayMenuAskedForByTheKeyboardOpensAtTheIcon) {
+  const auto icon = trayIcon();
+  ASSERT_TRUE(icon) << "no tray window";
+  // Far from the icon and off the window, so the click that closes the menu lands on nothing.
+  const Point pointer{1800, 1040};
+  moveTo(pointer);
+  constexpr unsigned kTrayCallback = 0x8001;  // WM_APP + 1, the message the icon was added with
+  constexpr unsigned kContextMenu = 0x7B, kIconId = 1;
+  const unsigned anchor = unsigned(icon->Y) << 16 | unsigned(icon->X);
+  ASSERT_EQ(probe("post " + std::to_string(win.hwnd) + " " + std::to_string(kTrayCallback) + " " +
+                  std::to_string(anchor) + " " + std::to_string(kIconId << 16 | kContextMenu))
+                .exitCode,
+            0);
+  const auto menu = findWindowOf("#32768", app.pid(), kWaitMs);
+  ASSERT_TRUE(menu) << "no menu";
+  ASSERT_TRUE(screenshot("core_tray_menu_keyboard"));
+  // The tray lies at the top left of the screen, where the menu fits below and right of the icon.
+  EXPECT_EQ((Point{menu->left, menu->top}), *icon)
+      << "the menu lies at " << menu->left << "," << menu->top << "-" << menu->right << "," << menu->bottom
+      << ", not at the icon (the pointer is at " << pointer.X << "," << pointer.Y << ")";
+  // A click away from the menu closes it without a choice.
+  ASSERT_TRUE(xdo("click 1"));
+  EXPECT_TRUE(waitHidden("#32768", app.pid())) << "the menu stayed";
   quit();
 }
 

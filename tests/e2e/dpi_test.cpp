@@ -5,13 +5,16 @@
 // a core at 96 DPI told that its monitor became 144 DPI, without a suggested rectangle (one from
 // another process cannot reach it), keeps its centre and scales its size by 144 / 96. At 150 %
 // the core is cut to the screen and draws smaller than the DPI says: the reset hint after a finish
-// is sized as the drawing is.
+// is sized as the drawing is. At 150 % and 200 % the finish card is 420 x 130 scaled, inside its
+// veil and the screen.
 // The expected sizes are figures measured under Wine; the screenshots are kept for a person to
 // look at, and the sizes are printed.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <string>
 
 #include "common/clock.h"
@@ -152,18 +155,68 @@ TEST(Dpi, TheCoreAndTheWidgetOpenScaledForTheSystemDpi) {
   }
 }
 
+// Starts the host on an hour countdown that ends 20 s later and waits for its finish card.
+std::optional<WindowInfo> finishCardOf(WineApp& host) {
+  useSharedTimeZone();
+  const std::filesystem::path config = std::filesystem::path(host.appData()) / kCoreDataFolder / kCoreConfigFile;
+  std::filesystem::create_directories(config.parent_path());
+  const int64_t endAt = nowMs() + 20'000;
+  if (!writeFile(config, encodeState(hourCountdownEndingAt(endAt))) || !host.launch()) return std::nullopt;
+  return findWindowOf(host::kFinishCardClass, host.pid(), int(endAt - nowMs()) + kWaitMs);
+}
+
+struct FinishCase {
+  int32_t dpi;
+  int cardW, cardH;  // 420 x 130 at 96 DPI, scaled
+};
+constexpr FinishCase kFinishCases[] = {{144, 630, 195}, {192, 840, 260}};
+
+// The finish card is sized for the DPI, centred on the veil over the core window (cut to the
+// screen), and lies wholly inside the veil and the 1920 x 1080 monitor.
+TEST(Dpi, TheFinishCardIsScaledAndLiesInsideTheVeilAndTheMonitor) {
+  const DpiPrefix prefix;
+  ASSERT_TRUE(prefix.ready()) << "the test's own prefix could not be made";
+  for (const FinishCase& c : kFinishCases) {
+    SCOPED_TRACE(c.dpi);
+    ASSERT_TRUE(prefix.setDpi(c.dpi));
+    WineApp host(winBuildDir() + "/host/Quorvell.exe");
+    const auto card = finishCardOf(host);
+    ASSERT_TRUE(card) << "no finish card";
+    const auto veil = findWindowOf(host::kFinishVeilClass, host.pid(), kWaitMs);
+    ASSERT_TRUE(veil) << "no finish veil";
+    std::printf("%d DPI: finish card %dx%d at (%d, %d), veil (%d, %d)-(%d, %d)\n", c.dpi, card->clientW, card->clientH,
+                card->left, card->top, veil->left, veil->top, veil->right, veil->bottom);
+    EXPECT_EQ(card->clientW, c.cardW);
+    EXPECT_EQ(card->clientH, c.cardH);
+    EXPECT_EQ(card->right - card->left, c.cardW) << "the card has no frame";
+    EXPECT_EQ(card->bottom - card->top, c.cardH) << "the card has no frame";
+    EXPECT_GE(card->left, veil->left);
+    EXPECT_GE(card->top, veil->top);
+    EXPECT_LE(card->right, veil->right);
+    EXPECT_LE(card->bottom, veil->bottom);
+    for (const WindowInfo* w : {&*card, &*veil}) {
+      EXPECT_GE(w->left, 0);
+      EXPECT_GE(w->top, 0);
+      EXPECT_LE(w->right, 1920);
+      EXPECT_LE(w->bottom, 1080);
+    }
+    // Left of the buttons, halfway down: the card's own colour once the screen shows it.
+    const Point face{card->left + card->clientW / 10, card->top + card->clientH / 2};
+    EXPECT_TRUE(waitShows("dpi_finish_card_" + std::to_string(c.dpi), face, 0x5E5BE0u)) << "the card never showed";
+    const auto core = findWindowOf(kCoreWindowClass, 0, kWaitMs);
+    ASSERT_TRUE(core);
+    ASSERT_TRUE(host.postClose(core->hwnd));
+    EXPECT_TRUE(host.waitExit(15000));
+    endAll();
+  }
+}
+
 TEST(Dpi, AtOneHundredFiftyPercentTheResetHintIsSizedAsTheCutCoreDraws) {
   const DpiPrefix prefix;
   ASSERT_TRUE(prefix.ready()) << "the test's own prefix could not be made";
   ASSERT_TRUE(prefix.setDpi(144));
-  useSharedTimeZone();
   WineApp host(winBuildDir() + "/host/Quorvell.exe");
-  const std::filesystem::path config = std::filesystem::path(host.appData()) / kCoreDataFolder / kCoreConfigFile;
-  std::filesystem::create_directories(config.parent_path());
-  const int64_t endAt = nowMs() + 20'000;
-  ASSERT_TRUE(writeFile(config, encodeState(hourCountdownEndingAt(endAt))));
-  ASSERT_TRUE(host.launch());
-  const auto card = findWindowOf(host::kFinishCardClass, host.pid(), int(endAt - nowMs()) + kWaitMs);
+  const auto card = finishCardOf(host);
   ASSERT_TRUE(card) << "no finish card";
   ASSERT_TRUE(clickAt(card->left + 30, card->top + 30));
   const auto hint = findWindowOf(host::kResetHintClass, host.pid(), kWaitMs);

@@ -425,6 +425,57 @@ TEST_F(HostOverlay, PlannerClosesOnEscapeAndAppliesWithTabAndEnter) {
   closeCoreAndHost();
 }
 
+// Opened from the core's button with the keyboard and closed with it, the planner gives the
+// keyboard back: the core window is in front again and the next Tab moves its focus ring. After
+// Escape the focus is still on the planner's button. Enter on apply leaves the core in the precise
+// view, which has no planner button: Tab goes on from where it stood, to pause.
+TEST_F(HostOverlay, ThePlannerClosedByTheKeyboardGivesTheKeyboardBackToTheCore) {
+  start();
+  // The core's reader focus is its keyboard's: none while the ring is hidden.
+  const auto focusName = [](const Reading& t) {
+    return t.focus > 0 && size_t(t.focus) <= t.children.size() ? t.children[size_t(t.focus - 1)].name : "";
+  };
+  const auto waitCoreFocus = [&](const std::string& name) {
+    return focusName(readUntil(core, [&](const Reading& t) { return focusName(t) == name; }));
+  };
+  constexpr const char* kPlannerButton = "选择日期与结束时间";
+  std::string tabs = "key --delay 60";
+  for (int i = tabsBetween(defaultState(), "", "date_planner"); i > 0; --i) tabs += " Tab";
+  ASSERT_TRUE(xdo(tabs));
+  ASSERT_EQ(waitCoreFocus(kPlannerButton), kPlannerButton) << "Tab did not reach the planner's button";
+  const struct {
+    const char* how;
+    std::initializer_list<const char*> keys;
+    const char* focus;  // the core's focus once the planner closed
+    const char* next;   // and after Tab
+  } closings[] = {{"Escape", {"Escape"}, kPlannerButton, "提醒：关闭"},
+                  {"Enter on apply", {"Tab", "Tab", "Tab", "Return"}, "", "暂停"}};
+  for (const auto& c : closings) {
+    SCOPED_TRACE(c.how);
+    offered[0] = host::defaultDeadline(nowMs());
+    keys({"Return"});
+    const auto w = findWindowOf(kPlannerClass, host.pid(), kWaitMs);
+    ASSERT_TRUE(w) << "Enter on the core's planner button opened nothing";
+    planner = *w;
+    offered[1] = host::defaultDeadline(nowMs());
+    ASSERT_TRUE(waitApplyShown()) << "the planner's apply button never showed on the screen";
+    ASSERT_TRUE(waitForeground(planner.hwnd)) << "the planner did not take the keyboard";
+    keys(c.keys);
+    ASSERT_TRUE(waitHidden(kPlannerClass, host.pid())) << "the planner stayed";
+    EXPECT_TRUE(waitForeground(core.hwnd)) << "the core window did not come back in front";
+    EXPECT_EQ(waitCoreFocus(c.focus), c.focus) << "the core's focus once the planner closed";
+    keys({"Tab"});
+    EXPECT_EQ(waitCoreFocus(c.next), c.next) << "Tab did not move the core's focus";
+    ASSERT_TRUE(screenshot("host_date_planner_keyboard_back"));
+    // Back to the planner's button for the apply round.
+    if (&c == &closings[0]) keys({"shift+Tab"});
+  }
+  const auto applied = waitConfig(startedDeadline);
+  ASSERT_TRUE(applied) << "Enter on apply started no deadline";
+  EXPECT_TRUE((*applied)["precise_target"] == offered[0] || (*applied)["precise_target"] == offered[1]);
+  closeCoreAndHost();
+}
+
 // A screen reader reads the planner by its title, the pickers by their labels with the chosen date
 // and time as values, and the buttons as drawn; its press on cancel closes the planner.
 TEST_F(HostOverlay, AScreenReaderReadsThePlannerAndPressesCancel) {

@@ -35,6 +35,9 @@
 //                                                  rectangle (one in this process's memory would
 //                                                  not reach the window's)
 //   probe broadcast MSG WPARAM                  -> sends the message to every top-level window
+//   probe post HWND MSG WPARAM LPARAM           -> posts the message to the window (numbers in
+//                                                  decimal, or hex after 0x), as the shell posts
+//                                                  a notification-area icon's callback
 //   probe ping HWND TIMEOUT_MS                  -> exit 0 once the window's thread has handled a message
 //   probe msgbox PID TIMEOUT_MS [BUTTON]        -> caption=... then text=... of the process's message
 //                                                  box (PID 0: any), which is then closed with OK
@@ -689,6 +692,11 @@ int wmain(int argc, wchar_t** argv) {
                ? 0
                : 3;
   }
+  if (cmd == L"post" && argc == 6)
+    return PostMessageW(toHwnd(argv[2]), UINT(std::wcstoul(argv[3], nullptr, 0)), WPARAM(_wcstoui64(argv[4], nullptr, 0)),
+                        LPARAM(_wcstoi64(argv[5], nullptr, 0)))
+               ? 0
+               : 1;
   if (cmd == L"ping" && argc == 4) {
     DWORD_PTR result = 0;
     return SendMessageTimeoutW(toHwnd(argv[2]), WM_NULL, 0, 0, SMTO_NORMAL, std::wcstoul(argv[3], nullptr, 10), &result)
