@@ -473,7 +473,12 @@ TEST_F(HostCompact, AWidgetOrCoreWindowOffScreenComesBack) {
 
   // Without the widget, a second start brings the core window back onto a screen.
   clickWidget(host::compactLayout(host::kCompactClient).close);
-  ASSERT_TRUE(waitHidden(kWidgetClass, host->pid()));
+  if (!waitHidden(kWidgetClass, host->pid())) {
+    const auto stays = findWindowOf(kWidgetClass, host->pid(), 0);
+    screenshot("host_widget_stays");
+    FAIL() << "× did not close the widget: it stays at " << (stays ? stays->left : -1) << ","
+           << (stays ? stays->top : -1) << ", clicked on it at " << widget.left << "," << widget.top;
+  }
   refreshCore();
   moveWindow(core.hwnd, {3000, 3000});
   WineApp third(hostExe(), *host);
