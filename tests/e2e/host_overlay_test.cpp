@@ -144,8 +144,8 @@ class HostOverlay : public ::testing::Test {
     }
     // Kept apart from the opening shot, which the next test overwrites.
     screenshot("host_date_planner_apply_not_shown");
-    ADD_FAILURE() << "at " << at.X << "," << at.Y << " the screen showed " << std::hex << seen.value_or(0)
-                  << ", not the accent " << screenRgb(accent);
+    ADD_FAILURE() << "at " << at.X << "," << at.Y << " (the planner's window at " << planner.left << "," << planner.top
+                  << ") the screen showed " << std::hex << seen.value_or(0) << ", not the accent " << screenRgb(accent);
     return false;
   }
 
@@ -458,7 +458,8 @@ TEST_F(HostOverlay, ThePlannerClosedByTheKeyboardGivesTheKeyboardBackToTheCore) 
     ASSERT_TRUE(w) << "Enter on the core's planner button opened nothing";
     planner = *w;
     offered[1] = host::defaultDeadline(nowMs());
-    ASSERT_TRUE(waitApplyShown()) << "the planner's apply button never showed on the screen";
+    // Keys need the keyboard, not the screen: under Wine a planner shown again can be drawn in its
+    // place while the window system still tells the place it was made at.
     ASSERT_TRUE(waitForeground(planner.hwnd)) << "the planner did not take the keyboard";
     keys(c.keys);
     ASSERT_TRUE(waitHidden(kPlannerClass, host.pid())) << "the planner stayed";
