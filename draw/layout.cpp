@@ -19,11 +19,15 @@ int32_t down(double v) { return int32_t(std::floor(v)); }
 int32_t up(double v) { return int32_t(std::ceil(v)); }
 }  // namespace
 
+double fitScale(double w, double h, CanvasSize canvas) {
+  const double sx = w / canvas.w;
+  const double sy = h / canvas.h;
+  const double s = sx > sy ? sy : sx;
+  return s < kMinScale ? kMinScale : s;
+}
+
 LayoutMetrics layoutMetrics(int32_t w, int32_t h, CanvasSize canvas) {
-  const double sx = double(w) / canvas.w;
-  const double sy = double(h) / canvas.h;
-  double s = sx > sy ? sy : sx;
-  if (s < kMinScale) s = kMinScale;
+  const double s = fitScale(w, h, canvas);
   LayoutMetrics m;
   m.s = s;
   m.vw = int32_t(canvas.w * s);

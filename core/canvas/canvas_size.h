@@ -1,4 +1,4 @@
-// The core's two canvases: the normal window and the wider fullscreen view.
+// Where the core's window opens and where its inline editor sits over the drawn canvas.
 #pragma once
 
 #include <cstdint>
@@ -7,16 +7,6 @@
 #include "draw/layout.h"
 
 namespace qv {
-
-inline constexpr int32_t normalW = 1160;
-inline constexpr int32_t normalH = 900;
-inline constexpr int32_t wideW = 1600;
-inline constexpr int32_t wideH = 900;
-
-// The fullscreen view draws on the wide canvas, the normal window on the normal one.
-constexpr CanvasSize logicalSize(bool fullscreen) {
-  return fullscreen ? CanvasSize{wideW, wideH} : CanvasSize{normalW, normalH};
-}
 
 // Where the window opens at `dpi`: its client the normal canvas scaled for the DPI, so that it draws
 // one to one at 100 %, inside `frame` (what the system adds around a client area at that DPI, as

@@ -1,12 +1,12 @@
 #include "host/bridge/core_bridge.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
 
 #include "common/local_time.h"
 #include "contract/memory.h"
+#include "draw/layout.h"
 #include "host/names.h"
 
 namespace qv::host {
@@ -63,11 +63,10 @@ struct CanvasOnClient {
 };
 
 CanvasOnClient canvasOnClient(Rect client, bool fullscreen) {
-  constexpr double kNormalW = 1160, kFullscreenW = 1600, kLogicalH = 900, kMinScale = 0.65;
+  const CanvasSize canvas = logicalSize(fullscreen);
   const double w = double(client.Right) - client.Left, h = double(client.Bottom) - client.Top;
-  const double lw = fullscreen ? kFullscreenW : kNormalW;
-  const double s = std::max(std::min(w / lw, h / kLogicalH), kMinScale);
-  return {s, (w - lw * s) * 0.5, (h - kLogicalH * s) * 0.5};
+  const double s = fitScale(w, h, canvas);
+  return {s, (w - canvas.w * s) * 0.5, (h - canvas.h * s) * 0.5};
 }
 
 }  // namespace

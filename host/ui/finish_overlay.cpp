@@ -7,9 +7,9 @@
 #include <utility>
 
 #include "contract/names.h"
-#include "core/canvas/canvas_size.h"
 #include "draw/colors.h"
 #include "draw/dpi.h"
+#include "draw/layout.h"
 #include "draw/system_colors.h"
 #include "host/model/countdown_view.h"
 #include "host/model/palette.h"

@@ -374,8 +374,14 @@ TEST_F(CoreUi, QuickTargetWheelApplyAndStartAPreciseCountdown) {
   // Three wheel steps over the minute box, toward the side that does not hit its limit.
   const int64_t minute = quick / 60'000 % 60;
   const bool up = minute <= 56;
+  // The core finds the box a wheel step is for where Windows reports the pointer as it takes the
+  // step: the steps go once the pointer is reported on the minute box.
   moveTo(screenOf("edit_mm", precise));
-  sleepMs(200);
+  const Rect mm = regionOf("edit_mm", precise);
+  const Point lt = logicalToScreen(win, {mm.Left, mm.Top}), rb = logicalToScreen(win, {mm.Right, mm.Bottom});
+  const CommandResult at = probe("pointer " + std::to_string(lt.X) + " " + std::to_string(lt.Y) + " " +
+                                 std::to_string(rb.X) + " " + std::to_string(rb.Y) + " " + std::to_string(kWaitMs));
+  ASSERT_EQ(at.exitCode, 0) << "the pointer was not reported on the minute box: " << at.out;
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(xdo(std::string("click ") + (up ? "4" : "5")));
   click("precise_apply", precise);
   const int64_t wanted = quick + (up ? 3 : -3) * 60'000;

@@ -62,6 +62,11 @@ Rect onScreen(const WindowInfo& w, Rect logical) {
   return {w.originX + c.Left, w.originY + c.Top, w.originX + c.Right, w.originY + c.Bottom};
 }
 
+// A precise deadline the core runs.
+bool startedDeadline(const json& j) {
+  return j["mode"] == "precise" && j["precise_target"] != 0 && j["started"] == true && j["running"] == true;
+}
+
 class HostOverlay : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -93,6 +98,17 @@ class HostOverlay : public ::testing::Test {
   // Polls countdown.json until `ok` holds.
   std::optional<json> waitConfig(const std::function<bool(const json&)>& ok) const {
     return waitJson(configPath(), ok);
+  }
+
+  // Waits for the deadline a snooze pressed at `pressedMs` starts, and checks it lies `minutes`
+  // after the press. The deadline is taken in whole seconds, as the core's drafts hold it.
+  void expectSnoozedMinutes(int64_t pressedMs, int64_t minutes) const {
+    const auto j = waitConfig(startedDeadline);
+    ASSERT_TRUE(j) << "the snooze started no deadline";
+    const int64_t target = (*j)["precise_target"].get<int64_t>();
+    const int64_t ahead = minutes * 60'000;
+    EXPECT_GE(target, pressedMs + ahead - 1000) << "not " << minutes << " minutes ahead";
+    EXPECT_LE(target, nowMs() + ahead + 1000) << "more than " << minutes << " minutes ahead";
   }
 
   // Starts the host on an hour countdown that ends a few seconds later, and waits for its finish
@@ -165,11 +181,6 @@ class HostOverlay : public ::testing::Test {
   WindowInfo card;
   int64_t offered[2] = {};
 };
-
-// A precise deadline the core runs.
-bool startedDeadline(const json& j) {
-  return j["mode"] == "precise" && j["precise_target"] != 0 && j["started"] == true && j["running"] == true;
-}
 
 // [SECTION] Finish overlay and reset hint
 
@@ -283,12 +294,7 @@ TEST_F(HostOverlay, TheKeyboardSnoozesFiveMinutesFromTheCard) {
   ASSERT_TRUE(screenshot("host_finish_card_ring"));
   const int64_t before = nowMs();
   ASSERT_TRUE(xdo("key Return"));
-  const auto j = waitConfig(startedDeadline);
-  ASSERT_TRUE(j) << "the snooze started no deadline";
-  const int64_t target = (*j)["precise_target"].get<int64_t>();
-  // The deadline is taken in whole seconds, as the core's drafts hold it.
-  EXPECT_GE(target, before + 300'000 - 1000) << "not five minutes ahead";
-  EXPECT_LE(target, nowMs() + 300'000 + 1000) << "more than five minutes ahead";
+  ASSERT_NO_FATAL_FAILURE(expectSnoozedMinutes(before, 5));
   EXPECT_TRUE(waitHidden(kCardClass, host.pid())) << "the card stayed once the core counted again";
   EXPECT_FALSE(findWindowOf(kHintClass, host.pid(), 0)) << "a reset hint for a countdown that runs";
   closeCoreAndHost();
@@ -322,12 +328,7 @@ TEST_F(HostOverlay, TheNotificationAreaMenuSnoozesWhileAFinishIsShown) {
   ASSERT_TRUE(lit);
   ASSERT_TRUE(isLit(*lit)) << "the item under the pointer is not lit";
   ASSERT_TRUE(xdo("click 1"));
-  const auto j = waitConfig(startedDeadline);
-  ASSERT_TRUE(j) << "the menu started no deadline";
-  const int64_t target = (*j)["precise_target"].get<int64_t>();
-  // The deadline is taken in whole seconds, as the core's drafts hold it.
-  EXPECT_GE(target, before + 900'000 - 1000) << "not fifteen minutes ahead";
-  EXPECT_LE(target, nowMs() + 900'000 + 1000) << "more than fifteen minutes ahead";
+  ASSERT_NO_FATAL_FAILURE(expectSnoozedMinutes(before, 15));
   EXPECT_TRUE(waitHidden(kCardClass, host.pid())) << "the card stayed once the core counted again";
   closeCoreAndHost();
 }

@@ -39,6 +39,10 @@
 //                                                  decimal, or hex after 0x), as the shell posts
 //                                                  a notification-area icon's callback
 //   probe ping HWND TIMEOUT_MS                  -> exit 0 once the window's thread has handled a message
+//   probe pointer L T R B TIMEOUT_MS            -> waits until the pointer, as a program reads it
+//                                                  (GetCursorPos), lies in the screen rectangle L,T,R,B
+//                                                  (right and bottom exclusive): exit 0 then, 3 on
+//                                                  time-out; prints x=N y=N where it was read last
 //   probe msgbox PID TIMEOUT_MS [BUTTON]        -> caption=... then text=... of the process's message
 //                                                  box (PID 0: any), which is then closed with OK
 //                                                  or the button of that id (4: Retry)
@@ -607,6 +611,19 @@ int killAll(const wchar_t* prefix) {
   return failed == 0 ? 0 : 1;
 }
 
+int awaitPointer(RECT r, DWORD timeoutMs) {
+  const DWORD start = GetTickCount();
+  POINT p{};
+  for (;;) {
+    const bool inside = GetCursorPos(&p) && PtInRect(&r, p);
+    if (inside || GetTickCount() - start > timeoutMs) {
+      std::printf("x=%ld y=%ld\n", p.x, p.y);
+      return inside ? 0 : 3;
+    }
+    Sleep(20);
+  }
+}
+
 int handOver(const wchar_t* windowClass, const wchar_t* text) {
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
@@ -703,6 +720,9 @@ int wmain(int argc, wchar_t** argv) {
                ? 0
                : 3;
   }
+  if (cmd == L"pointer" && argc == 7)
+    return awaitPointer({_wtoi(argv[2]), _wtoi(argv[3]), _wtoi(argv[4]), _wtoi(argv[5])},
+                        std::wcstoul(argv[6], nullptr, 10));
   if (cmd == L"foreground" && argc == 4) {
     // Waits, bounded, until the window has the foreground: 0 once it has, 1 when it never had.
     const HWND w = toHwnd(argv[2]);
