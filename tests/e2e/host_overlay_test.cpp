@@ -144,7 +144,9 @@ class HostOverlay : public ::testing::Test {
   // A user clicks what the screen shows, where it shows it: the window system shows a window a
   // moment after it was made visible, later on a busy machine, and the planner is placed over the
   // core once shown. True once the apply button is there in the accent; `planner` is then where it
-  // was seen.
+  // was seen. The planner is looked for where it is drawn, centred over the core window: under
+  // Wine a planner shown again right after it hid can be drawn there while the window system
+  // still tells the place it was made at.
   bool waitApplyShown() {
     host::CoreState s;
     s.Theme = readJson(configPath()).value_or(json::object()).value("theme", int64_t(0));
@@ -154,6 +156,8 @@ class HostOverlay : public ::testing::Test {
     std::optional<uint32_t> seen;
     for (const int64_t end = nowMs() + kWaitMs; nowMs() < end; sleepMs(200)) {
       if (const auto w = findWindowOf(kPlannerClass, host.pid(), 0)) planner = *w;
+      planner.originX = core.left + (core.right - core.left - host::kDatePlannerW) / 2;
+      planner.originY = core.top + (core.bottom - core.top - host::kDatePlannerH) / 2;
       at = {planner.originX + apply.Left + 6, planner.originY + centre(apply).Y};
       const auto shot = screenshot("host_date_planner_opening");
       if (shot && (seen = pixelAt(*shot, at.X, at.Y)) == screenRgb(accent)) return true;
