@@ -94,13 +94,18 @@ std::optional<Rect> windowRect(HWND hwnd) {
   return rectOf(r);
 }
 
+Rect clientRect(HWND hwnd) {
+  RECT c{};
+  GetClientRect(hwnd, &c);
+  return rectOf(c);
+}
+
 namespace {
 
 Rect clientAtDpi(HWND hwnd, int32_t dpi) {
-  RECT c{};
-  GetClientRect(hwnd, &c);
-  return {unscaleForDpi(c.left, dpi), unscaleForDpi(c.top, dpi), unscaleForDpi(c.right, dpi),
-          unscaleForDpi(c.bottom, dpi)};
+  const Rect c = clientRect(hwnd);
+  return {unscaleForDpi(c.Left, dpi), unscaleForDpi(c.Top, dpi), unscaleForDpi(c.Right, dpi),
+          unscaleForDpi(c.Bottom, dpi)};
 }
 
 }  // namespace

@@ -45,6 +45,8 @@ Result<HWND> createWindow(DWORD exStyle, std::string_view className, std::string
                           int y, int width, int height, HWND owner);
 // A window's screen rectangle; none when it cannot be read (the window is gone).
 std::optional<Rect> windowRect(HWND hwnd);
+// A window's client area in its own pixels.
+Rect clientRect(HWND hwnd);
 // The host's windows are laid out in pixels at 96 DPI and drawn scaled to their own DPI
 // (windowDpi): their client area and a mouse message's point in those layout units.
 Rect layoutClientRect(HWND hwnd);

@@ -43,9 +43,8 @@ Result<HWND> createPopup(DWORD exStyle, std::string_view cls, std::string_view t
 }
 
 void setRoundedToClient(HWND w) {
-  RECT c{};
-  GetClientRect(w, &c);
-  setRoundedWindow(w, c.right - c.left, c.bottom - c.top);
+  const Rect c = clientRect(w);
+  setRoundedWindow(w, c.width(), c.height());
 }
 
 }  // namespace
@@ -131,9 +130,7 @@ void paintVeil(HWND w) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(w, &ps);
   if (!dc) return;
-  RECT c{};
-  GetClientRect(w, &c);
-  fill(dc, {c.left, c.top, c.right, c.bottom}, kVeilColor);
+  fill(dc, clientRect(w), kVeilColor);
   EndPaint(w, &ps);
 }
 
@@ -253,11 +250,7 @@ void showResetHintIfNeeded(HostUi& ui) {
     }
     ui.resetHint = *hint;
     ui.hintReader = std::make_unique<AccessibleWindow>(
-        [&ui] {
-          RECT rc{};
-          GetClientRect(ui.resetHint, &rc);
-          return resetHintAccessTree({0, 0, rc.right, rc.bottom});
-        },
+        [&ui] { return resetHintAccessTree(clientRect(ui.resetHint)); },
         [](const AccessNode&) { return false; });
   }
   setRoundedToClient(ui.resetHint);

@@ -39,6 +39,15 @@ class HostCommand : public ::testing::Test {
 
   fs::path configPath() const { return fs::path(host.appData()) / kCoreDataFolder / kCoreConfigFile; }
 
+  // Waits until the core of `stuck` has been ended and another core shows its window.
+  static void expectCoreReplaced(unsigned stuck) {
+    EXPECT_EQ(probe("wait " + std::to_string(stuck) + " 60000", 70).exitCode, 0)
+        << "the core that stopped answering was not ended";
+    const auto fresh = findWindowOf(kCoreWindowClass, 0, 30000);
+    ASSERT_TRUE(fresh) << "no fresh core started";
+    EXPECT_NE(fresh->pid, stuck);
+  }
+
   // What a second host run with the arguments ended with: its exit code, and the text of the
   // box it showed (empty when none).
   struct Handed {
@@ -331,10 +340,7 @@ TEST_F(HostCommand, ACommandToACoreThatStoppedIsRefusedNeverRunLaterAndTheNextSt
   ASSERT_EQ(probe("suspend " + pid).exitCode, 0);
   WineApp again(hostExe(), host);
   ASSERT_TRUE(again.launch());
-  EXPECT_EQ(probe("wait " + pid + " 60000", 70).exitCode, 0) << "the core that stopped answering was not ended";
-  const auto fresh = findWindowOf(kCoreWindowClass, 0, 30000);
-  ASSERT_TRUE(fresh) << "no fresh core started";
-  EXPECT_NE(fresh->pid, core->pid);
+  ASSERT_NO_FATAL_FAILURE(expectCoreReplaced(core->pid));
   // The running host works on the fresh core, which took the countdown as it was.
   const Handed resumedBy = handOverWith(host.localAppData(), {"--resume"});
   EXPECT_EQ(resumedBy.exit, 0) << resumedBy.box;
@@ -361,10 +367,7 @@ TEST_F(HostCommand, TheRunningHostAloneReplacesACoreThatStoppedWhileItsWidgetIsS
   const std::string pid = std::to_string(core->pid);
 
   ASSERT_EQ(probe("suspend " + pid).exitCode, 0);
-  EXPECT_EQ(probe("wait " + pid + " 60000", 70).exitCode, 0) << "the core that stopped answering was not ended";
-  const auto fresh = findWindowOf(kCoreWindowClass, 0, 30000);
-  ASSERT_TRUE(fresh) << "no fresh core started";
-  EXPECT_NE(fresh->pid, core->pid);
+  ASSERT_NO_FATAL_FAILURE(expectCoreReplaced(core->pid));
   EXPECT_FALSE(host.waitExit(0)) << "the host ended with the core it replaced";
   EXPECT_EQ(handOver({"--pause"}), 0);
   const auto paused = waitJson(configPath(), [](const json& j) { return !j.value("running", true); });
