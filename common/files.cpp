@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "common/local_time.h"
 
@@ -12,6 +13,18 @@ std::optional<std::string> readFile(const std::filesystem::path& p) {
   if (!in) return std::nullopt;
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) return std::nullopt;
+  return bytes;
+}
+
+std::expected<std::string, ReadFailure> readFileSharedWaiting(const std::filesystem::path& p,
+                                                              std::chrono::milliseconds patience) {
+  constexpr std::chrono::milliseconds kStep{100};
+  const auto giveUp = std::chrono::steady_clock::now() + patience;
+  auto bytes = readFileShared(p);
+  while (!bytes && bytes.error() == ReadFailure::Busy && std::chrono::steady_clock::now() < giveUp) {
+    std::this_thread::sleep_for(kStep);
+    bytes = readFileShared(p);
+  }
   return bytes;
 }
 

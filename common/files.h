@@ -1,6 +1,7 @@
 // The few file-system and environment calls that differ between Windows and other systems.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -41,6 +42,9 @@ std::optional<std::string> readFile(const std::filesystem::path& p);
 enum class ReadFailure { Missing, Busy, Failed };
 // The whole file, opened so that it shares reading, writing and deleting with other programs.
 std::expected<std::string, ReadFailure> readFileShared(const std::filesystem::path& p);
+// As readFileShared, trying again every 100 ms while the file is busy, until `patience` has passed.
+std::expected<std::string, ReadFailure> readFileSharedWaiting(const std::filesystem::path& p,
+                                                              std::chrono::milliseconds patience);
 
 // Creates or truncates `p` and writes `bytes`; the error names the path.
 Status writeFile(const std::filesystem::path& p, std::string_view bytes);

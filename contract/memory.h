@@ -87,15 +87,22 @@ struct HitList {
 };
 static_assert(sizeof(HitList) == 24 && offsetof(HitList, len) == 8 && offsetof(HitList, cap) == 16);
 
-// The core's 4096-byte record of data shared with the host. Only the requests cross between the
-// programs; the rest is the core's own constant data.
+// The core's 4096-byte record of data shared with the host. Only the requests and the file's
+// state cross between the programs; the rest is the core's own constant data.
 struct alignas(4096) ExtensionBlock {
   char compactId[7];              // "compact"
   uint8_t reserved0[25];
   uint8_t compactRequest;         // 0x020: raised by the core, cleared by the host
   uint8_t headerScratch;          // 0x021: the core's own, while drawing the header
   uint8_t snoozeRequest;          // 0x022: minutes of a snooze, raised by the core, cleared by the host
-  uint8_t reserved1[45];
+  // 0x023: counts up by one as the core starts replacing its record and tab with a read of its
+  // file (a held file let go) and by one more when it is done: odd while it replaces them. Wraps.
+  uint8_t recordReads;
+  uint8_t fileHeld;               // 0x024: countdown.json is held by another program and not read yet
+  // 0x025: raised by the host once it has put a countdown back into the record (a command that
+  // failed half way), cleared by the core, which then stores and shows the record.
+  uint8_t storeRequest;
+  uint8_t reserved1[42];
   char versionLabel[7];           // 0x050: built-in version label
   uint8_t reserved2[41];
   uint8_t datePlannerRequest;     // 0x080: raised by the core, cleared by the host
@@ -130,10 +137,16 @@ struct alignas(4096) ExtensionBlock {
 inline constexpr size_t kCompactRequestOffset = 0x020;
 inline constexpr size_t kDatePlannerRequestOffset = 0x080;
 inline constexpr size_t kSnoozeRequestOffset = 0x022;
+inline constexpr size_t kRecordReadsOffset = 0x023;
+inline constexpr size_t kFileHeldOffset = 0x024;
+inline constexpr size_t kStoreRequestOffset = 0x025;
 static_assert(sizeof(ExtensionBlock) == 4096 && alignof(ExtensionBlock) == 4096);
 static_assert(offsetof(ExtensionBlock, compactRequest) == kCompactRequestOffset);
 static_assert(offsetof(ExtensionBlock, datePlannerRequest) == kDatePlannerRequestOffset);
 static_assert(offsetof(ExtensionBlock, snoozeRequest) == kSnoozeRequestOffset);
+static_assert(offsetof(ExtensionBlock, recordReads) == kRecordReadsOffset);
+static_assert(offsetof(ExtensionBlock, fileHeld) == kFileHeldOffset);
+static_assert(offsetof(ExtensionBlock, storeRequest) == kStoreRequestOffset);
 static_assert(offsetof(ExtensionBlock, versionLabel) == 0x050 && offsetof(ExtensionBlock, datePlannerId) == 0x088);
 static_assert(offsetof(ExtensionBlock, datePlannerLabel) == 0x0A0 && offsetof(ExtensionBlock, fontGlyph20) == 0x700);
 static_assert(offsetof(ExtensionBlock, glyphFace) == 0x720 && offsetof(ExtensionBlock, glyphCompact) == 0x740);

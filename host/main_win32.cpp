@@ -35,7 +35,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR arguments, int) {
     if (!core) {
       showStartupError(core.error().message());
       if (command) exitCode = kExitFailed;
-    } else if (const Result<UiEnd> ui =
+    } else if (const Result<UiRun> ui =
                    runUI(static_cast<HWND>(*core), embedded.sharedRva, command,
                          // What it cannot end, the next start's meeting names in its box.
                          [&calls, window = *core] { (void)endCoreThatStopped(calls, window); });
@@ -43,7 +43,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR arguments, int) {
       showStartupError(ui.error().message());
       if (command) exitCode = kExitFailed;
     } else {
-      again = *ui == UiEnd::CoreStuck;
+      // Refused, or not carried out before the core went: its box said why.
+      if (command && !ui->commandDone) exitCode = kExitFailed;
+      again = ui->end == UiEnd::CoreStuck;
     }
   }
   // Held until here, so a second start meanwhile finds this host still running.

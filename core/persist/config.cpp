@@ -17,24 +17,12 @@
 namespace qv {
 namespace {
 
-constexpr std::chrono::milliseconds kBusyReadStep{100};
-
 // The worker and the write on close share one temporary file; one at a time.
 std::mutex writeMutex;
 std::thread worker;
 std::atomic<bool> failing{false};
 // Set by loadState when countdown.json was there but not loaded; guarded by writeMutex.
 bool keepBeforeReplacing = false;
-
-std::expected<std::string, ReadFailure> readPatiently(const std::filesystem::path& p) {
-  const auto giveUp = std::chrono::steady_clock::now() + kBusyReadPatience;
-  auto bytes = readFileShared(p);
-  while (!bytes && bytes.error() == ReadFailure::Busy && std::chrono::steady_clock::now() < giveUp) {
-    std::this_thread::sleep_for(kBusyReadStep);
-    bytes = readFileShared(p);
-  }
-  return bytes;
-}
 
 // Copies the file that was not loaded to a name of its own; an error, and nothing copied, while
 // it still cannot be read.
@@ -81,6 +69,12 @@ void takeFile(const std::expected<std::string, ReadFailure>& bytes) {
   }
 }
 
+// configHeld, and its mirror in the extension block, where the host reads it.
+void setHeld(bool held) {
+  configHeld = held;
+  qvCoreShared.ext.fileHeld = held ? 1 : 0;
+}
+
 // A temporary file a failed write left (a full disk leaves it empty or cut short). Only a file:
 // whatever else stands under its name is not this process's.
 void removeTemporary(const std::filesystem::path& temp) {
@@ -98,8 +92,8 @@ void initConfig() {
 }
 
 void loadState() {
-  const auto bytes = readPatiently(pathOf(configPath));
-  configHeld = !bytes && bytes.error() == ReadFailure::Busy;
+  const auto bytes = readFileSharedWaiting(pathOf(configPath), kBusyReadPatience);
+  setHeld(!bytes && bytes.error() == ReadFailure::Busy);
   takeFile(bytes);
 }
 
@@ -107,8 +101,14 @@ bool rereadHeldConfig() {
   if (!configHeld) return false;
   const auto bytes = readFileShared(pathOf(configPath));
   if (!bytes && bytes.error() == ReadFailure::Busy) return false;
+  // The host reads the count after the tab: a tab that changed while it is odd or since it last
+  // looked is the file's, not a choice of the user's. The fences keep the stores in this order.
+  ++qvCoreShared.ext.recordReads;
+  std::atomic_thread_fence(std::memory_order_seq_cst);
   takeFile(bytes);
-  configHeld = false;
+  setHeld(false);
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+  ++qvCoreShared.ext.recordReads;
   return true;
 }
 

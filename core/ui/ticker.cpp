@@ -63,6 +63,17 @@ void takeHeldFile() {
   seam().trayBalloon(kFileReadTitle, "已从 " + configPath + " 读取倒计时");
 }
 
+// The host put a countdown back into the record (a command of its failed half way, after the
+// core's own reset had stored the reset): stored and shown as a change of the user's would be.
+void takePutBackRecord() {
+  uint8_t& request = qvCoreShared.ext.storeRequest;
+  if (!request) return;
+  request = 0;
+  applyKeepAwake();
+  saveState();
+  seam().repaint();
+}
+
 // Keeps the clock and the displayed seconds, sends the reminder and finishes a run that is up.
 void advance() {
   const int64_t now = nowMs();
@@ -105,6 +116,7 @@ void advance() {
 
 void timerTick() {
   takeHeldFile();
+  takePutBackRecord();
   reportWorkers();
   advance();
   // Every tick, so a start, pause or reset shows outside the window within one tick too.

@@ -69,6 +69,23 @@ CanvasOnClient canvasOnClient(Rect client, bool fullscreen) {
   return {s, (w - canvas.w * s) * 0.5, (h - canvas.h * s) * 0.5};
 }
 
+// The countdown's byte ranges inside the state record besides its mode: what a tab change clears
+// and a put-back writes again. The settings between them are left alone.
+struct ByteRange {
+  size_t first, end;
+};
+using Record = qv::State;
+constexpr ByteRange kCountdownRanges[] = {
+    {offsetof(Record, Days), offsetof(Record, PreviewRemaining) + sizeof(int64_t)},
+    {offsetof(Record, Started), offsetof(Record, Running) + sizeof(bool)},
+    {offsetof(Record, EndAt), offsetof(Record, PausedRemaining) + sizeof(int64_t)},
+    {offsetof(Record, ReminderSent), offsetof(Record, ReminderSent) + sizeof(bool)},
+};
+
+// A copy of the countdown holds the shared record from the state record to the last draft, then
+// the date draft's text.
+constexpr size_t kCopyFirst = offsetof(CoreShared, st), kCopyEnd = offsetof(CoreShared, ssDraft) + sizeof(int64_t);
+
 }  // namespace
 
 CoreBridge::CoreBridge(ProcessCalls calls, void* hwnd, uint32_t pid, void* process, uint64_t base, uint64_t sharedRva)
@@ -120,7 +137,6 @@ void CoreBridge::Close() {
 // [SECTION] Snapshot and regions
 
 Result<CoreState> CoreBridge::State() const {
-  using Record = qv::State;
   auto bytes = read(shared(offsetof(CoreShared, st)), sizeof(Record));
   if (!bytes) return std::unexpected(bytes.error());
   const std::span<const uint8_t> b = *bytes;
@@ -172,6 +188,14 @@ Result<std::string> CoreBridge::UITab() const {
 bool CoreBridge::Fullscreen() const {
   const auto b = read(shared(offsetof(CoreShared, fullscreen)), 1);
   return b && (*b)[0] != 0;
+}
+
+Result<CoreFile> CoreBridge::File() const {
+  constexpr size_t first = offsetof(ExtensionBlock, recordReads), last = offsetof(ExtensionBlock, fileHeld);
+  static_assert(last > first);
+  const auto b = read(shared(offsetof(CoreShared, ext) + first), int64_t(last - first + 1));
+  if (!b) return std::unexpected(b.error());
+  return CoreFile{.held = (*b)[last - first] != 0, .reads = (*b)[0]};
 }
 
 Result<CoreBridge::HitRecords> CoreBridge::readHitRecords() const {
@@ -278,28 +302,59 @@ bool CoreBridge::ClickHitForced(std::string_view id) const {
 }
 
 Status CoreBridge::ClearTimingSelections(std::string_view tab) const {
-  using Record = qv::State;
   if (tab != kModeDay && tab != kModeHour && tab != kModePrecise) return {};
   const auto header = read(shared(offsetof(CoreShared, uiTab)), sizeof(TextRef));
   if (!header) return std::unexpected(header.error());
   // The core's selected tab becomes the mode: the header points to a text that never dies.
   const size_t st = offsetof(CoreShared, st);
   if (auto s = write(shared(st + offsetof(Record, Mode)), *header); !s) return s;
-  const struct {
-    size_t first, end;  // byte range inside the state record
-  } ranges[] = {
-      {offsetof(Record, Days), offsetof(Record, PreviewRemaining) + sizeof(int64_t)},
-      {offsetof(Record, Started), offsetof(Record, Running) + sizeof(bool)},
-      {offsetof(Record, EndAt), offsetof(Record, PausedRemaining) + sizeof(int64_t)},
-      {offsetof(Record, ReminderSent), offsetof(Record, ReminderSent) + sizeof(bool)},
-  };
-  for (const auto& r : ranges)
+  for (const ByteRange& r : kCountdownRanges)
     if (auto s = writeZeros(st + r.first, r.end - r.first); !s) return s;
   for (const size_t draft : {offsetof(CoreShared, dayDraft), offsetof(CoreShared, hourDraft),
                              offsetof(CoreShared, hhDraft), offsetof(CoreShared, mmDraft), offsetof(CoreShared, ssDraft)})
     if (auto s = writeInt64(shared(draft), 0); !s) return s;
   if (!calls_.redraw(Hwnd)) return fail(kCoreSilentText);
   return {};
+}
+
+Result<CountdownCopy> CoreBridge::CopyCountdown() const {
+  Result<CoreState> state = State();
+  if (!state) return std::unexpected(state.error());
+  auto bytes = read(shared(kCopyFirst), int64_t(kCopyEnd - kCopyFirst));
+  if (!bytes) return std::unexpected(bytes.error());
+  const RemoteText draft = textAt(*bytes, offsetof(CoreShared, dateDraft) - kCopyFirst);
+  if (draft.len < 0 || uint64_t(draft.len) > kDateDraftCapacity) return fail(strf("非法日期草稿长度: %lld", static_cast<long long>(draft.len)));
+  if (draft.ptr != 0 && draft.len > 0) {
+    const auto text = read(draft.ptr, draft.len);
+    if (!text) return std::unexpected(text.error());
+    bytes->insert(bytes->end(), text->begin(), text->end());
+  }
+  return CountdownCopy{std::move(*state), std::move(*bytes)};
+}
+
+Status CoreBridge::RestoreCountdown(const CountdownCopy& copy) const {
+  const std::span<const uint8_t> b = copy.memory;
+  if (b.size() < kCopyEnd - kCopyFirst) return fail("倒计时副本不完整");
+  const auto put = [&](size_t offset, size_t count) { return write(shared(offset), b.subspan(offset - kCopyFirst, count)); };
+  const size_t st = offsetof(CoreShared, st);
+  if (auto s = put(st + offsetof(Record, Mode), sizeof(TextRef)); !s) return s;
+  for (const ByteRange& r : kCountdownRanges)
+    if (auto s = put(st + r.first, r.end - r.first); !s) return s;
+  if (auto s = put(offsetof(CoreShared, uiTab), sizeof(TextRef)); !s) return s;
+  // The date draft's text before the header that gives its length.
+  const RemoteText draft = textAt(b, offsetof(CoreShared, dateDraft) - kCopyFirst);
+  if (draft.ptr != 0 && draft.len > 0)
+    if (auto s = write(draft.ptr, b.subspan(kCopyEnd - kCopyFirst)); !s) return s;
+  if (auto s = put(offsetof(CoreShared, dateDraft), sizeof(TextRef)); !s) return s;
+  if (auto s = put(offsetof(CoreShared, dayDraft), kCopyEnd - offsetof(CoreShared, dayDraft)); !s) return s;
+  // The core's own reset stored what it did: the core stores the record again, once it answers.
+  const uint8_t raised = 1;
+  if (auto s = write(shared(offsetof(CoreShared, ext) + offsetof(ExtensionBlock, storeRequest)), bytesOf(raised)); !s)
+    return s;
+  (void)calls_.redraw(Hwnd);
+  const Result<CoreState> now = State();
+  if (!now) return std::unexpected(now.error());
+  return sameCountdown(*now, copy.state) ? Status{} : fail("倒计时没有恢复");
 }
 
 Status CoreBridge::SetPreciseDraftAt(int64_t instantMs) const {
@@ -323,7 +378,6 @@ Status CoreBridge::SetPreciseDraftAt(int64_t instantMs) const {
 }
 
 Status CoreBridge::SetPreciseTarget(int64_t instantMs, int64_t remainingMs) const {
-  using Record = qv::State;
   const size_t st = offsetof(CoreShared, st);
   // The deadline last: the start counts from it, the other two are what the page shows until then.
   for (const size_t field : {offsetof(Record, TotalMs), offsetof(Record, PreviewRemaining)})

@@ -74,6 +74,7 @@ class CoreBridge final : public CoreControl {
   Result<CoreState> State() const override;
   Result<std::string> UITab() const override;
   bool Fullscreen() const override;
+  Result<CoreFile> File() const override;
   Result<std::vector<Hit>> Hits() const;
   // The first readable region of the published frame with this id.
   std::optional<Hit> hit(std::string_view id) const;
@@ -93,6 +94,8 @@ class CoreBridge final : public CoreControl {
   // `instantMs` is taken in local time: its date becomes the core's date draft (YYYY-MM-DD)
   // and its hour, minute and second the time drafts.
   Status SetPreciseDraftAt(int64_t instantMs) const override;
+  Result<CountdownCopy> CopyCountdown() const override;
+  Status RestoreCountdown(const CountdownCopy& copy) const override;
   Status SetPreciseTarget(int64_t instantMs, int64_t remainingMs) const override;
   bool ConsumeCompactRequest() const override;
   bool ConsumeDatePlannerRequest() const override;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/error.h"
 #include "draw/basics.h"
@@ -24,6 +25,22 @@ struct Hit {
   bool Enabled = false;
 };
 
+// What the core says of its countdown.json.
+struct CoreFile {
+  bool held = false;  // another program holds it and the core has not read it yet
+  // Counts up by one as the core starts replacing its record and tab with the file's, once the
+  // file is let go, and by one more when it is done: odd while it replaces them.
+  uint8_t reads = 0;
+};
+
+// A copy of the core's countdown taken before a command replaces it, to be put back when the
+// command fails half way: the snapshot, and the core's own bytes of it (the mode and tab texts
+// are addresses in the core, the drafts its editor's).
+struct CountdownCopy {
+  CoreState state;
+  std::vector<uint8_t> memory;
+};
+
 class CoreControl {
  public:
   virtual ~CoreControl() = default;
@@ -31,6 +48,7 @@ class CoreControl {
   // The core's selected mode tab.
   virtual Result<std::string> UITab() const = 0;
   virtual bool Fullscreen() const = 0;
+  virtual Result<CoreFile> File() const = 0;
   // A region of the core's last frame in the core window's client pixels.
   virtual std::optional<Rect> HitClientRect(std::string_view id) const = 0;
   // The core's frame holds the region, enabled or not; waits, bounded as the clicks do, for a
@@ -43,6 +61,10 @@ class CoreControl {
   // The core's selected tab becomes its mode, with the timing fields and drafts cleared.
   virtual Status ClearTimingSelections(std::string_view tab) const = 0;
   virtual Status SetPreciseDraftAt(int64_t instantMs) const = 0;
+  virtual Result<CountdownCopy> CopyCountdown() const = 0;
+  // Writes the copied countdown, its tab and drafts back over what is there now, and asks the
+  // core to store and show them; true once the core's record reads as the copy again.
+  virtual Status RestoreCountdown(const CountdownCopy& copy) const = 0;
   // Makes `instantMs` the applied deadline of a core that is not started, with `remainingMs` as
   // the total and the frozen preview, as its apply does but to the instant itself: the drafts hold
   // a local time, which names two instants in the hour the clocks pass twice, and the core takes

@@ -180,43 +180,100 @@ std::string encode(const AddonConfig& c, const std::vector<std::pair<std::string
   return out;
 }
 
+// Why the stored file gave no text: there is none, another program holds it, or it could not be
+// read (or is too large to be one of ours).
+enum class Unread : uint8_t { Missing, Held, Unreadable };
+
+std::expected<std::string, Unread> readStored(const fs::path& path, std::chrono::milliseconds patience) {
+  std::error_code ec;
+  // Whatever else stands under the name is no file of ours to read or keep.
+  if (!fs::is_regular_file(path, ec)) return std::unexpected(Unread::Missing);
+  if (fs::file_size(path, ec) > kMaxAddonFileBytes && !ec) return std::unexpected(Unread::Unreadable);
+  auto text = readFileSharedWaiting(path, patience);
+  if (text) return std::move(*text);
+  switch (text.error()) {
+    case ReadFailure::Missing: return std::unexpected(Unread::Missing);
+    case ReadFailure::Busy: return std::unexpected(Unread::Held);
+    case ReadFailure::Failed: break;
+  }
+  return std::unexpected(Unread::Unreadable);
+}
+
 }  // namespace
 
 fs::path addonConfigPath() { return appDataDir() / pathOf(kAddonFile); }
 
-AddonConfig loadAddonConfig() {
-  if (const auto text = readFile(addonConfigPath())) return read(*text).cfg;
+AddonConfig overlayChanges(const AddonConfig& base, const AddonConfig& live, const AddonConfig& stored) {
+  AddonConfig out = stored;
+  if (live.CompactX != base.CompactX || live.CompactY != base.CompactY || live.HasPos != base.HasPos) {
+    out.CompactX = live.CompactX;
+    out.CompactY = live.CompactY;
+    out.HasPos = live.HasPos;
+  }
+  const auto take = [](auto AddonConfig::*field, const AddonConfig& b, const AddonConfig& l, AddonConfig& o) {
+    if (l.*field != b.*field) o.*field = l.*field;
+  };
+  take(&AddonConfig::LastDeadline, base, live, out);
+  take(&AddonConfig::Translucent, base, live, out);
+  take(&AddonConfig::Locked, base, live, out);
+  take(&AddonConfig::FinishSound, base, live, out);
+  return out;
+}
+
+AddonConfig loadAddonConfig(AddonFile& file, std::chrono::milliseconds patience) {
+  file = AddonFile{};
+  const auto text = readStored(addonConfigPath(), patience);
+  if (text) {
+    file.stored = read(*text).cfg;
+    return file.stored;
+  }
+  if (text.error() == Unread::Held) {
+    file.held = true;
+    return {};
+  }
+  if (text.error() != Unread::Missing) return {};
   const auto legacy = readFile(appDataDir() / pathOf(kLegacyAddonFile));
   if (!legacy) return {};
   const Stored d = read(*legacy);
-  if (d.clean) (void)saveAddonConfig(d.cfg);
-  return d.cfg;
+  AddonConfig cfg = d.cfg;
+  if (d.clean) (void)saveAddonConfig(cfg, file);
+  return cfg;
 }
 
-Status saveAddonConfig(const AddonConfig& cfg) {
+Status saveAddonConfig(AddonConfig& cfg, AddonFile& file) {
   const fs::path path = addonConfigPath();
-  const auto failed = [&](const Error& why) {
-    return fail(strf("无法保存设置：%s\n原因：%s", utf8Of(path).c_str(), why.message().c_str()));
+  const auto failed = [&](std::string_view why) {
+    return fail(strf("无法保存设置：%s\n原因：%.*s", utf8Of(path).c_str(), int(why.size()), why.data()));
   };
   std::error_code ec;
   fs::create_directories(path.parent_path(), ec);
-  const bool present = fs::is_regular_file(path, ec);
-  const std::optional<std::string> text = present ? readFile(path) : std::nullopt;
+  const auto text = readStored(path, std::chrono::milliseconds(0));
+  if (!text && text.error() == Unread::Held) return failed(kAddonHeldText);
   const Stored stored = text ? read(*text) : Stored{};
+  if (file.held) {
+    // The user's changes since the start go over what the file holds, now that it is read.
+    cfg = overlayChanges(file.stored, cfg, stored.cfg);
+    file.held = false;
+    file.stored = stored.cfg;
+    if (text && stored.clean && cfg == stored.cfg) return {};
+  }
   // What could not be read whole is kept beside the file, as the core keeps its own, before the
   // save replaces it; a file that could not be read at all is moved there as it is. While it
   // cannot be kept, nothing is replaced.
-  if (text && stored.inPart) {
-    if (Status kept = writeFile(unreadableCopyPath(path, nowMs()), *text); !kept) return failed(kept.error());
-  } else if (present && !text) {
-    if (Status kept = replaceFile(path, unreadableCopyPath(path, nowMs())); !kept) return failed(kept.error());
+  if (text && !stored.clean) {
+    if (Status kept = writeFile(unreadableCopyPath(path, nowMs()), *text); !kept) return failed(kept.error().message());
+  } else if (!text && text.error() == Unread::Unreadable) {
+    if (Status kept = replaceFile(path, unreadableCopyPath(path, nowMs())); !kept) return failed(kept.error().message());
   }
   const fs::path tmp = withSuffix(path, kAddonTempSuffix);
   Status saved = writeFile(tmp, encode(cfg, stored.unknown));
   if (saved) saved = replaceFile(tmp, path);
-  if (saved) return {};
+  if (saved) {
+    file.stored = cfg;
+    return {};
+  }
   fs::remove(tmp, ec);
-  return failed(saved.error());
+  return failed(saved.error().message());
 }
 
 }  // namespace qv::host

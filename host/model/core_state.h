@@ -41,6 +41,14 @@ struct CoreState {
   bool operator==(const CoreState&) const = default;
 };
 
+// The same countdown: its mode, choices, instants and whether it runs; the settings aside.
+inline bool sameCountdown(const CoreState& a, const CoreState& b) {
+  return a.Mode == b.Mode && a.Days == b.Days && a.Hours == b.Hours && a.TotalMs == b.TotalMs &&
+         a.PreciseTarget == b.PreciseTarget && a.PreviewRemaining == b.PreviewRemaining && a.Started == b.Started &&
+         a.Running == b.Running && a.EndAt == b.EndAt && a.StartAt == b.StartAt &&
+         a.PausedRemaining == b.PausedRemaining && a.ReminderSent == b.ReminderSent;
+}
+
 inline constexpr std::string_view kModeDay = "day";
 inline constexpr std::string_view kModeHour = "hour";
 inline constexpr std::string_view kModePrecise = "precise";

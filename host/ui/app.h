@@ -110,6 +110,7 @@ struct DatePlannerState {
 struct App {
   const CoreControl* core = nullptr;
   AddonConfig cfg;
+  AddonFile addonFile;  // what the settings in use stand for on disk
   CoreState state;  // the latest snapshot read successfully
   int64_t rem = 0;  // remaining ms computed from `state` in the latest successful tick
   FinishDetector detector;
@@ -119,6 +120,7 @@ struct App {
   bool startupRevealed = false;
   bool uiTabInitialized = false;
   std::string lastUITab;
+  uint8_t coreRecordReads = 0;  // the core's count of file reads at the last tab watch
   int64_t modeWatchAfter = 0;
 
   CompactState compact;

@@ -12,6 +12,10 @@ constexpr char kNoPreciseTab[] = "无法切换到精确时间模块";
 constexpr char kResetRefused[] = "无法重置倒计时";
 constexpr char kStartRefused[] = "无法开始倒计时";
 constexpr char kApplyRefused[] = "无法应用精确截止时间";
+constexpr char kNotPutBack[] = "原来的倒计时已被重置，未能放回";
+constexpr char kPutBackUnsaved[] = "原来的倒计时已放回，但核心没有回应，还没有保存";
+// The cause that marks a failure which left the countdown other than it was.
+constexpr char kLeftChanged[] = "countdown left changed";
 
 // Presses one of the core's buttons and checks that the core got where the press leads.
 Status press(const CoreControl& core, std::string_view id, const std::function<bool(const CoreState&)>& reached,
@@ -37,24 +41,13 @@ bool running(const CoreState& s) { return s.Started && s.Running; }
 bool stopped(const CoreState& s) { return !s.Started; }
 bool paused(const CoreState& s) { return s.Started && !s.Running && s.PausedRemaining > 0; }
 
-}  // namespace
-
-Status startDeadline(App& app, int64_t target, const std::function<void(const AddonConfig&)>& saveConfig) {
+// The steps that replace the core's countdown with the running deadline, from the first press.
+Status replaceCountdown(App& app, int64_t deadline, bool started) {
   const CoreControl& core = *app.core;
-  const int64_t now = nowMs();
-  if (target <= now) return fail(kDeadlinePast);
-  // The core's drafts hold whole seconds: that is the deadline it counts to, and remembered.
-  const int64_t deadline = target / 1000 * 1000;
-  if (deadline - now < kStartLeadMs) return fail(kDeadlineTooClose);
-  const Result<CoreState> state = core.State();
-  if (!state) return std::unexpected(state.error());
-  // The presses below are on the core's main page: another page open (settings) would stop them
-  // half way, after the reset.
-  if (!core.Shows("tab_precise") || (state->Started && !core.Shows("reset"))) return fail(kNoPreciseTab);
   // The core shuts its mode tabs while a countdown is started (running, paused or ended): its tab
   // command does nothing then, even for a forced click. The new deadline replaces that countdown,
   // so the core's own reset ends it first, as a press of its reset button would.
-  if (state->Started) {
+  if (started) {
     if (Status reset = press(core, "reset", stopped, kResetRefused); !reset) return reset;
   }
   if (!core.ClickHit("tab_precise")) return fail(kNoPreciseTab);
@@ -74,9 +67,53 @@ Status startDeadline(App& app, int64_t target, const std::function<void(const Ad
   const Result<CoreState> after = core.State();
   if (!after) return std::unexpected(after.error());
   if (!running(*after) || after->EndAt != deadline) return fail(kStartRefused);
-  app.cfg.LastDeadline = after->EndAt;
-  saveConfig(app.cfg);
   return {};
+}
+
+// A countdown command does nothing while the core shows defaults in place of a held file: the
+// file's countdown replaces them, and what the command did with them, once it is read.
+Status fileRead(const CoreControl& core) {
+  const Result<CoreFile> file = core.File();
+  if (!file) return std::unexpected(file.error());
+  return file->held ? fail(kCountdownFileHeldText) : Status{};
+}
+
+}  // namespace
+
+bool leftCountdownChanged(const Error& e) { return e.cause() && e.cause()->message() == kLeftChanged; }
+
+Status startDeadline(App& app, int64_t target, const std::function<void(const AddonConfig&)>& saveConfig) {
+  const CoreControl& core = *app.core;
+  const int64_t now = nowMs();
+  if (target <= now) return fail(kDeadlinePast);
+  // The core's drafts hold whole seconds: that is the deadline it counts to, and remembered.
+  const int64_t deadline = target / 1000 * 1000;
+  if (deadline - now < kStartLeadMs) return fail(kDeadlineTooClose);
+  if (Status read = fileRead(core); !read) return read;
+  // Taken before the first press, to put back whatever the steps changed when one fails.
+  const Result<CountdownCopy> before = core.CopyCountdown();
+  if (!before) return std::unexpected(before.error());
+  const CoreState& state = before->state;
+  // The presses below are on the core's main page: another page open (settings) would stop them
+  // half way, after the reset.
+  if (!core.Shows("tab_precise") || (state.Started && !core.Shows("reset"))) return fail(kNoPreciseTab);
+  const Status replaced = replaceCountdown(app, deadline, state.Started);
+  if (replaced) {
+    app.cfg.LastDeadline = deadline;
+    saveConfig(app.cfg);
+    return {};
+  }
+  const Result<CoreState> failedAt = core.State();
+  const bool changed = !failedAt || !sameCountdown(*failedAt, state);
+  const Status putBack = core.RestoreCountdown(*before);
+  // The tab the countdown was put back with is no choice of the user's either.
+  if (const Result<std::string> tab = core.UITab()) app.lastUITab = *tab;
+  if (!changed) return replaced;
+  const bool answers = core.Answers();
+  if (putBack && answers) return replaced;
+  // The core's reset may be all that stays: said with the reason.
+  const char* left = putBack ? kPutBackUnsaved : kNotPutBack;
+  return std::unexpected(Error(strf("%s；%s", replaced.error().message().c_str(), left), Error(kLeftChanged)));
 }
 
 Status runCountdownCommand(App& app, const CountdownCommand& c, const CommandIo& io, int64_t nowMs) {
@@ -87,6 +124,7 @@ Status runCountdownCommand(App& app, const CountdownCommand& c, const CommandIo&
   }
   if (c.kind == CommandKind::For || c.kind == CommandKind::Until)
     return startDeadline(app, commandDeadline(c, nowMs), io.saveConfig);
+  if (Status read = fileRead(core); !read) return read;
   const Result<CoreState> now = core.State();
   if (!now) return std::unexpected(now.error());
   switch (c.kind) {
@@ -111,9 +149,10 @@ CommandEnd carryOutCommand(App& app, const CountdownCommand& c, const CommandIo&
   if (!app.core->Answers()) return silent;
   const Status done = runCountdownCommand(app, c, io, nowMs);
   if (done) return {CommandOutcome::Done, {}};
+  const bool changed = leftCountdownChanged(done.error());
   // A step the core did not answer fails the way a refusal does; asked once more, it tells which.
-  if (!app.core->Answers()) return silent;
-  return {CommandOutcome::Refused, done.error().message()};
+  if (!app.core->Answers()) return {CommandOutcome::CoreSilent, changed ? done.error().message() : silent.why, changed};
+  return {CommandOutcome::Refused, done.error().message(), changed};
 }
 
 Result<CountdownCommand> handedCommand(std::string_view text, int64_t nowMs) {

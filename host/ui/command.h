@@ -28,11 +28,21 @@ inline constexpr int64_t kStartLeadMs = 2000;
 // button do: resets a countdown under way, switches the core to its precise tab, clears the old
 // countdown, writes the drafts, applies (giving the core the instant itself when the drafts read
 // as another) and starts; then remembers the deadline the core counts to. Everything that
-// can be checked is checked before the first press (the deadline far enough ahead, the core
-// readable and on the page with its tabs), so a refusal then leaves the countdown as it was. The
-// first failure is returned. The deadline is taken in whole seconds, as the drafts hold it, and
-// remembered only once the countdown runs.
+// can be checked is checked before the first press (the deadline far enough ahead, the core's
+// file read, the core readable and on the page with its tabs), so a refusal then leaves the
+// countdown as it was. A step that fails after that puts the countdown back as it was copied
+// before the first press; the first failure is returned, saying so when the countdown the core
+// answers with is not the one put back (leftCountdownChanged). The deadline is taken in whole
+// seconds, as the drafts hold it, and remembered only once the countdown runs.
 Status startDeadline(App& app, int64_t target, const std::function<void(const AddonConfig&)>& saveConfig);
+
+// The failure of a command that left the countdown reset: a step failed after the reset and the
+// core took or confirmed no put-back.
+bool leftCountdownChanged(const Error& e);
+
+// The reason a countdown command is refused while another program holds countdown.json and the
+// core shows defaults in its place.
+inline constexpr char kCountdownFileHeldText[] = "countdown.json 正被其他程序占用，读取到其中的倒计时之前不能执行命令，请稍后再试";
 
 // A deadline is started with startDeadline, a length counted from `nowMs`. Pause, resume and
 // reset press the core's buttons, and hold when the core is already where they would bring it.
@@ -43,12 +53,14 @@ Status runCountdownCommand(App& app, const CountdownCommand& c, const CommandIo&
 struct CommandEnd {
   CommandOutcome outcome = CommandOutcome::Refused;
   std::string why;
+  bool countdownChanged = false;  // the countdown was left reset: the user is told even when a sender is
 };
 
 // Carries out a command another start handed over, as runCountdownCommand does, and tells how it
 // ended. A core that does not answer is not pressed at all; one that stops answering on the way
 // takes no further press. Either way the command ends as CoreSilent: it may not be carried out
-// later, and its sender may not be told otherwise.
+// later, and its sender may not be told otherwise. `why` says "Quorvell 核心没有回应" then, unless
+// the countdown was left reset, which it says.
 CommandEnd carryOutCommand(App& app, const CountdownCommand& c, const CommandIo& io, int64_t nowMs);
 
 // The countdown command in the text another start of the host handed over (its command line

@@ -16,12 +16,17 @@ namespace qv {
 // to be replaced as a start replaces a stuck core.
 enum class UiEnd : uint8_t { CoreGone, CoreStuck };
 
+struct UiRun {
+  UiEnd end = UiEnd::CoreGone;
+  bool commandDone = false;  // the command of the command line was carried out (false: none)
+};
+
 // Runs the host's interface for the core window `core` until that window is gone or the core
 // stopped answering. `sharedRva` is the image-relative address of the shared record in the core
 // build the host carries. A command of the host's command line is carried out once the interface
-// is up. `endStuckCore` is the start's remedy for a core that stopped answering, run from the
+// is up, and whether it was carried out is told at the end. `endStuckCore` is the start's remedy for a core that stopped answering, run from the
 // watch's thread before the interface lets go of its windows.
-Result<UiEnd> runUI(HWND core, uint64_t sharedRva, const std::optional<CountdownCommand>& command,
+Result<UiRun> runUI(HWND core, uint64_t sharedRva, const std::optional<CountdownCommand>& command,
                     std::function<void()> endStuckCore);
 
 }  // namespace qv

@@ -86,6 +86,9 @@ class CoreWatch {
 namespace {
 
 constexpr UINT_PTR kTickTimer = 1;
+// How often settings that could not be stored, or a settings file that was held, are tried again.
+constexpr UINT_PTR kSettingsTimer = 2;
+constexpr UINT kSettingsRetryMs = 3000;
 // A sender answers whether it still waits at once, unless it has given up and stopped listening.
 constexpr UINT kSenderAnswerMs = 2000;
 
@@ -206,7 +209,10 @@ void queueCommand(HostUi& ui, const CountdownCommand& command, HWND sender) {
   work.run = [&ui, command, sender, tell] {
     const CommandEnd end = carryOutCommand(ui.app, command, commandIo(ui), nowMs());
     tell(end.outcome);
-    if (end.outcome == CommandOutcome::Refused || (!sender && end.outcome == CommandOutcome::CoreSilent))
+    if (!sender) ui.ownCommandDone = end.outcome == CommandOutcome::Done;
+    // A sender says itself that the core was silent; a countdown left reset is said here anyway.
+    if (end.outcome == CommandOutcome::Refused ||
+        (end.outcome == CommandOutcome::CoreSilent && (!sender || end.countdownChanged)))
       warn(ui, nullptr, end.why);
   };
   enqueue(ui, std::move(work));
@@ -256,7 +262,11 @@ LRESULT controllerProc(HostUi& ui, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       }
       return 0;
     case WM_TIMER:
-      tick(ui.app, ui.windows);
+      if (wp == kSettingsTimer) {
+        settleSettings(ui);
+      } else {
+        tick(ui.app, ui.windows);
+      }
       return 0;
     case WM_DISPLAYCHANGE:
       keepWidgetOnScreen(ui);
@@ -271,6 +281,7 @@ LRESULT controllerProc(HostUi& ui, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       return DefWindowProcW(w, msg, wp, lp);
     case WM_DESTROY:
       KillTimer(w, kTickTimer);
+      KillTimer(w, kSettingsTimer);
       return 0;
     default:
       return DefWindowProcW(w, msg, wp, lp);
@@ -374,7 +385,7 @@ void shutdown(HostUi& ui) {
 
 }  // namespace host
 
-Result<UiEnd> runUI(HWND core, uint64_t sharedRva, const std::optional<CountdownCommand>& command,
+Result<UiRun> runUI(HWND core, uint64_t sharedRva, const std::optional<CountdownCommand>& command,
                     std::function<void()> endStuckCore) {
   using namespace host;
   auto bridge = newCoreBridge(core, sharedRva);
@@ -383,7 +394,10 @@ Result<UiEnd> runUI(HWND core, uint64_t sharedRva, const std::optional<Countdown
   HostUi ui;
   ui.coreHwnd = core;
   ui.bridge = std::move(*bridge);
-  ui.app = newApp(*ui.bridge, loadAddonConfig(), nowMs());
+  AddonFile addonFile;
+  AddonConfig cfg = loadAddonConfig(addonFile);
+  ui.app = newApp(*ui.bridge, cfg, nowMs());
+  ui.app.addonFile = addonFile;
   ui.windows = windowsOf(ui);
   current = &ui;
   struct Release {
@@ -406,6 +420,7 @@ Result<UiEnd> runUI(HWND core, uint64_t sharedRva, const std::optional<Countdown
   ui.controller = *controller;
   refreshHighContrast();
   SetTimer(ui.controller, kTickTimer, UINT(kTickIntervalMs), nullptr);
+  SetTimer(ui.controller, kSettingsTimer, kSettingsRetryMs, nullptr);
   CoreWatch watch(core, ui.controller, std::move(endStuckCore));
   ui.watch = &watch;
   if (command) queueCommand(ui, *command, nullptr);
@@ -422,7 +437,7 @@ Result<UiEnd> runUI(HWND core, uint64_t sharedRva, const std::optional<Countdown
   ui.commands.abandon();
   // The watch may have ended the stuck core before the interface took its message: its window
   // then went away as a closed core's does.
-  return ui.coreStuck || watch.stuck() ? UiEnd::CoreStuck : UiEnd::CoreGone;
+  return UiRun{ui.coreStuck || watch.stuck() ? UiEnd::CoreStuck : UiEnd::CoreGone, ui.ownCommandDone};
 }
 
 }  // namespace qv

@@ -8,17 +8,22 @@ namespace {
 
 bool isModeTab(std::string_view tab) { return tab == kModeDay || tab == kModeHour || tab == kModePrecise; }
 
+// A change of the core's tab is the user's choice of another mode, which starts from nothing.
+// Not when the core replaced its record and tab with its file's (a held file let go): the count
+// is read after the tab, so a replacement that began before the tab was read shows in it. And
+// never while a countdown is started, whatever changed the tab: the core shuts its tabs then.
 void watchTab(App& app, int64_t now) {
   const Result<std::string> tab = app.core->UITab();
-  if (!tab || !isModeTab(*tab) || now < app.modeWatchAfter) return;
-  if (!app.uiTabInitialized) {
-    app.uiTabInitialized = true;
-    app.lastUITab = *tab;
-    return;
-  }
-  if (*tab == app.lastUITab) return;
+  const Result<CoreFile> file = app.core->File();
+  if (!tab || !file || !isModeTab(*tab) || now < app.modeWatchAfter) return;
+  const bool replaced = file->reads != app.coreRecordReads || file->reads % 2 != 0;
+  app.coreRecordReads = file->reads;
+  const bool usersChoice = app.uiTabInitialized && !replaced && !app.state.Started;
+  const bool changed = *tab != app.lastUITab;
   // Remembered before clearing, so a failed clear is not retried for the same change.
+  app.uiTabInitialized = true;
   app.lastUITab = *tab;
+  if (!usersChoice || !changed) return;
   if (app.core->ClearTimingSelections(*tab)) {
     if (const Result<CoreState> s = app.core->State()) storeSnapshot(app, *s, now);
   }

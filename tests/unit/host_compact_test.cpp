@@ -140,6 +140,9 @@ class FooterCore final : public CoreControl {
   }
   Result<std::string> UITab() const override { return std::string("day"); }
   bool Fullscreen() const override { return false; }
+  Result<CoreFile> File() const override { return CoreFile{}; }
+  Result<CountdownCopy> CopyCountdown() const override { return CountdownCopy{state, {}}; }
+  Status RestoreCountdown(const CountdownCopy&) const override { return {}; }
   std::optional<Rect> HitClientRect(std::string_view) const override { return std::nullopt; }
   bool Shows(std::string_view) const override { return false; }
   bool ClickHit(std::string_view) const override { return false; }

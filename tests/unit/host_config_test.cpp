@@ -56,6 +56,11 @@ class AddonConfigTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(root); }
 
+  // A load and a save of a host that starts and stores as the controller does.
+  AddonConfig loadAddonConfig() { return qv::host::loadAddonConfig(file); }
+  Status saveAddonConfig(AddonConfig cfg) { return qv::host::saveAddonConfig(cfg, file); }
+
+  AddonFile file;
   EnvGuard localAppData{"LOCALAPPDATA"};
   EnvGuard tmpDir{"TMPDIR"};
   fs::path root, folder;
@@ -313,6 +318,64 @@ TEST_F(AddonConfigTest, AFileThatCannotBeReadIsKeptAsideBeforeASaveReplacesIt) {
   ASSERT_EQ(copies.size(), 1u);
   EXPECT_EQ(readFile(copies[0]), text);
   EXPECT_EQ(loadAddonConfig(), (AddonConfig{1, 2, true, 0}));
+}
+
+// Members this version knows but of the wrong kind are dropped, and so the file is kept aside
+// first, as one that could not be read whole.
+TEST_F(AddonConfigTest, AMemberOfTheWrongKindIsKeptAsideBeforeASaveDropsIt) {
+  const std::string text = R"({"compact_x": "left", "widget_locked": true, "finish_sound": 0})";
+  fs::create_directories(folder);
+  writeFile(folder / "addon1400.json", text);
+  AddonConfig cfg = loadAddonConfig();
+  EXPECT_EQ(cfg, (AddonConfig{.Locked = true}));
+  ASSERT_TRUE(saveAddonConfig(cfg));
+  const std::vector<fs::path> copies = keptCopies(folder);
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(readFile(copies[0]), text);
+  ASSERT_TRUE(saveAddonConfig(cfg));
+  EXPECT_EQ(keptCopies(folder).size(), 1u) << "read whole now";
+}
+
+// A file far larger than any the host writes is not parsed (that would hold the interface
+// thread): its settings read as the defaults, and a save moves it aside as it is.
+TEST_F(AddonConfigTest, AFileFarLargerThanAnyTheHostWritesIsNotReadAndKeptAside) {
+  // The smaller one is written again with its unknown member, which must still be read after.
+  for (const uintmax_t size : {kMaxAddonFileBytes / 2, kMaxAddonFileBytes + 1}) {
+    SCOPED_TRACE(size);
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    std::string text = R"({"compact_x": 5, "pad": ")";
+    text += std::string(size_t(size) - text.size() - 2, 'x') + "\"}";
+    ASSERT_EQ(text.size(), size);
+    writeFile(folder / "addon1400.json", text);
+    const bool read = size <= kMaxAddonFileBytes;
+    EXPECT_EQ(loadAddonConfig().CompactX, read ? 5 : 0);
+    ASSERT_TRUE(saveAddonConfig({1, 2, true, 0}));
+    EXPECT_EQ(keptCopies(folder).size(), read ? 0u : 1u);
+    EXPECT_EQ(loadAddonConfig(), (AddonConfig{1, 2, true, 0}));
+  }
+}
+
+// A file read only after the start (another program held it) keeps what the user has not
+// changed since; what the user changed goes over it, the widget's place as one setting.
+TEST(AddonOverlay, TheUsersChangesGoOverAFileReadLater) {
+  const AddonConfig base;  // the defaults the host used while the file was held
+  const AddonConfig stored{.CompactX = 300, .CompactY = 40, .HasPos = true, .LastDeadline = 7, .Locked = true};
+  const struct {
+    const char* name;
+    AddonConfig live;
+    AddonConfig want;
+  } cases[] = {
+      {"nothing changed", base, stored},
+      {"a deadline started", AddonConfig{.LastDeadline = 99}, AddonConfig{300, 40, true, 99, false, true, true}},
+      {"the widget moved", AddonConfig{.CompactX = 5, .HasPos = true}, AddonConfig{5, 0, true, 7, false, true, true}},
+      {"translucent and silent", AddonConfig{.Translucent = true, .FinishSound = false},
+       AddonConfig{300, 40, true, 7, true, true, false}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(overlayChanges(base, c.live, stored), c.want);
+  }
 }
 
 TEST_F(AddonConfigTest, ASaveThatFailsSaysWhereAndWhyAndLeavesNoSideFile) {

@@ -682,6 +682,8 @@ class LoggingCore final : public CoreControl {
   bool mainPage = true;  // the page with the mode tabs and the footer's buttons
   bool hasApply = true, hasReset = true, hasStart = true;
   bool resetTakes = true;  // the core resets when its reset button is clicked
+  bool fileHeld = false;     // another program holds countdown.json and the core has not read it
+  bool restoreTakes = true;  // a countdown put back is written
   Status clearResult{}, draftResult{};
   // How the core's apply reads the drafted instant: as it is, or as the other instant of a local
   // time the clocks pass twice; and whether a deadline set directly takes.
@@ -699,6 +701,17 @@ class LoggingCore final : public CoreControl {
   }
   Result<std::string> UITab() const override { return std::string(kModeDay); }
   bool Fullscreen() const override { return false; }
+  Result<CoreFile> File() const override { return CoreFile{.held = fileHeld}; }
+  Result<CountdownCopy> CopyCountdown() const override {
+    if (stateError) return std::unexpected(*stateError);
+    return CountdownCopy{state, {}};
+  }
+  Status RestoreCountdown(const CountdownCopy& copy) const override {
+    log.push_back("restore");
+    if (!restoreTakes) return fail("WriteProcessMemory(1,8): denied");
+    state = copy.state;
+    return {};
+  }
   std::optional<Rect> HitClientRect(std::string_view) const override { return std::nullopt; }
   bool Shows(std::string_view id) const override { return mainPage && (id != "reset" || hasReset); }
   bool ClickHit(std::string_view id) const override {
@@ -889,8 +902,12 @@ TEST_F(Apply, ALaterFailureStopsThereWithItsOwnText) {
     SCOPED_TRACE(c.name);
     core = LoggingCore{};
     c.arrange(*this);
+    const CoreState before = core.state;
     EXPECT_EQ(error(), c.error);
-    EXPECT_EQ(core.log.size(), c.commands);
+    // Whatever the steps changed is put back.
+    ASSERT_EQ(core.log.size(), c.commands + 1);
+    EXPECT_EQ(core.log.back(), "restore");
+    EXPECT_EQ(core.state, before);
     EXPECT_TRUE(saved.empty());
     EXPECT_EQ(hidden, 0);
     EXPECT_EQ(app.cfg.LastDeadline, 5);
@@ -946,7 +963,7 @@ TEST_F(Command, ADeadlineTheDraftsReadAsAnotherInstantIsSetAsComputed) {
   };
   const Case cases[] = {
       {"set directly", true, "", {"force precise_apply", set, "click start"}, target},
-      {"the core keeps the other instant", false, "无法应用精确截止时间", {"force precise_apply", set}, 5},
+      {"the core keeps the other instant", false, "无法应用精确截止时间", {"force precise_apply", set, "restore"}, 5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1001,13 +1018,77 @@ TEST_F(Command, PauseResumeAndResetHoldWhereTheCoreAlreadyIs) {
   EXPECT_EQ(compacts, 1);
 }
 
+// While the core shows defaults in place of a countdown.json another program holds, a command
+// would act on them and vanish once the file is read: it is refused before any press.
+TEST_F(Command, ACommandWhileTheCoresFileIsHeldIsRefusedBeforeAnyPress) {
+  for (const CountdownCommand c : {CountdownCommand{CommandKind::For, 3'600'000},
+                                   CountdownCommand{.kind = CommandKind::Until, .deadline = kNow + 3'600'000},
+                                   CountdownCommand{CommandKind::Pause, 0}, CountdownCommand{CommandKind::Resume, 0},
+                                   CountdownCommand{CommandKind::Reset, 0}}) {
+    SCOPED_TRACE(int(c.kind));
+    core = LoggingCore{};
+    core.fileHeld = true;
+    core.state.Started = core.state.Running = true;
+    EXPECT_EQ(run(c), kCountdownFileHeldText);
+    EXPECT_TRUE(core.log.empty()) << core.log.front();
+    EXPECT_TRUE(core.state.Started && core.state.Running);
+    EXPECT_EQ(app.cfg.LastDeadline, 5);
+    EXPECT_TRUE(saved.empty());
+  }
+}
+
+// A deadline command that fails after its first press puts the countdown it replaced back; when
+// that cannot be confirmed, the reason says the countdown was left reset, and the user is told
+// even when a sender is waiting.
+TEST_F(Command, ACommandThatFailsHalfWayPutsTheCountdownBackOrSaysItWasReset) {
+  const struct {
+    const char* name;
+    std::function<void(LoggingCore&)> arrange;
+    CommandOutcome outcome;
+    std::string why;
+    bool changed, putBack;
+  } cases[] = {
+      {"start refused", [](LoggingCore& c) { c.hasStart = false; }, CommandOutcome::Refused, "无法开始倒计时", false, true},
+      {"silent at the start", [](LoggingCore& c) { c.hangsAt = "start"; }, CommandOutcome::CoreSilent,
+       "无法开始倒计时；原来的倒计时已放回，但核心没有回应，还没有保存", true, true},
+      {"not put back",
+       [](LoggingCore& c) {
+         c.hasStart = false;
+         c.restoreTakes = false;
+       },
+       CommandOutcome::Refused, "无法开始倒计时；原来的倒计时已被重置，未能放回", true, false},
+      {"silent at the reset, nothing changed", [](LoggingCore& c) { c.hangsAt = "reset"; }, CommandOutcome::CoreSilent,
+       "Quorvell 核心没有回应", false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    core = LoggingCore{};
+    core.state.Mode = kModeHour;
+    core.state.Hours = 3;
+    core.state.Started = core.state.Running = true;
+    core.state.EndAt = kNow + 2 * kHourMs;
+    const CoreState before = core.state;
+    c.arrange(core);
+    CommandIo commandIo;
+    commandIo.saveConfig = io.saveConfig;
+    const CommandEnd end = carryOutCommand(app, {CommandKind::For, 2 * kHourMs}, commandIo, kNow);
+    EXPECT_EQ(end.outcome, c.outcome);
+    EXPECT_EQ(end.why, c.why);
+    EXPECT_EQ(end.countdownChanged, c.changed);
+    EXPECT_EQ(core.log.back(), "restore");
+    EXPECT_EQ(core.state == before, c.putBack);
+    EXPECT_EQ(app.cfg.LastDeadline, 5);
+    EXPECT_TRUE(saved.empty());
+  }
+}
+
 // A handed command ends as its sender is told: carried out, refused with the reason, or not
 // carried out because the core does not answer, and then no press reaches the core after it.
 TEST_F(Command, AHandedCommandEndsAsDoneRefusedOrCoreSilentAndAHungCoreIsNotPressed) {
   const int64_t target = kNow + 25 * 60'000;
   const CountdownCommand quarter{CommandKind::For, 25 * 60'000};
   std::vector<std::string> untilApply = applyAndStart(target, false);
-  untilApply.pop_back();
+  untilApply.back() = "restore";
   const struct {
     const char* name;
     CountdownCommand command;

@@ -22,6 +22,7 @@ class FakeCore final : public CoreControl {
   CoreState state;
   std::string tab = "day";
   bool tabReadable = true;
+  CoreFile file;
   mutable std::vector<std::string> clears;
   mutable int compactRequests = 0, plannerRequests = 0;
   mutable int64_t snoozeRequest = 0;
@@ -35,6 +36,9 @@ class FakeCore final : public CoreControl {
     return tab;
   }
   bool Fullscreen() const override { return false; }
+  Result<CoreFile> File() const override { return file; }
+  Result<CountdownCopy> CopyCountdown() const override { return CountdownCopy{state, {}}; }
+  Status RestoreCountdown(const CountdownCopy&) const override { return {}; }
   std::optional<Rect> HitClientRect(std::string_view) const override { return std::nullopt; }
   bool Shows(std::string_view) const override { return false; }
   bool ClickHit(std::string_view) const override { return false; }
@@ -136,6 +140,44 @@ TEST_F(Tick, TabChangesClearTheChoiceOnceEachAfterTheFirstSecond) {
   core.tabReadable = true;
   at(1500);
   EXPECT_EQ(core.clears, (std::vector<std::string>{"day", "precise"}));
+}
+
+// Only a tab the user chose clears the timing choices: not one that came with the record the core
+// read from its file once another program let it go (while it replaces them, or since the last
+// look), and never one of a started countdown, whatever changed it.
+TEST_F(Tick, ATabChangeClearsOnlyAsTheUsersChoiceOfANewMode) {
+  const struct {
+    const char* name;
+    uint8_t readsAtChange;  // the core's count of file reads when the tab is seen changed
+    bool started;           // the snapshot of that tick shows a started countdown
+    bool clears;
+  } cases[] = {
+      {"the user's choice", 0, false, true},
+      {"the file's record, being replaced", 1, false, false},
+      {"the file's record, replaced", 2, false, false},
+      {"a started countdown's", 0, true, false},
+      {"a started countdown's from the file", 2, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    core = FakeCore{};
+    app = newApp(core, AddonConfig{}, kStart);
+    at(1000);  // baseline: day, no file read yet
+    core.tab = "hour";
+    core.file.reads = c.readsAtChange;
+    if (c.started) runningWith(kHourMs, 1100);
+    at(1100);
+    EXPECT_EQ(core.clears.size(), c.clears ? 1u : 0u);
+    EXPECT_EQ(app.lastUITab, "hour");
+    // The next change the user makes is theirs again, once nothing is started and the count rests.
+    core.state = CoreState{};
+    core.file.reads = c.readsAtChange % 2 ? c.readsAtChange + 1 : c.readsAtChange;
+    at(1200);
+    core.clears.clear();
+    core.tab = "precise";
+    at(1300);
+    EXPECT_EQ(core.clears, std::vector<std::string>{"precise"});
+  }
 }
 
 TEST_F(Tick, CoreWindowIsRevealedAtStartAndAgainWhileTheGuardLasts) {

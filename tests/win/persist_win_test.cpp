@@ -1,5 +1,6 @@
-// The Windows side of countdown.json: a UTF-8 APPDATA with non-ASCII characters, a save that
-// replaces an existing file, and files another program holds open without sharing.
+// The Windows side of countdown.json and the host's addon1400.json: a UTF-8 APPDATA with non-ASCII
+// characters, a save that replaces an existing file, and files another program holds open without
+// sharing.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "core/persist/config.h"
 #include "common/files.h"
 #include "contract/names.h"
+#include "host/config/addon_config.h"
 
 namespace qv {
 namespace {
@@ -154,6 +156,40 @@ TEST_F(PersistWin, ABomFileLoadsAndAWrongTypedFileIsKeptBeforeItIsReplaced) {
       EXPECT_EQ(fileText(kept[0]), c.bytes);
     }
   }
+}
+
+// The host's settings file held while the host starts is neither missing nor damaged: the defaults
+// stand in without a write, a save while it is held writes nothing and keeps nothing aside, and
+// once it is let go the user's change since goes over the file's settings, which stay.
+TEST_F(PersistWin, AHeldSettingsFileIsNeverWrittenOverAndIsTakenOnceLetGo) {
+  using namespace host;
+  ASSERT_EQ(_wputenv_s(L"LOCALAPPDATA", dir.c_str()), 0);
+  const fs::path file = addonConfigPath();
+  fs::create_directories(file.parent_path());
+  const std::string original =
+      "{\n  \"compact_x\": 300,\n  \"compact_y\": 40,\n  \"has_pos\": true,\n  \"widget_locked\": true\n}";
+  ASSERT_TRUE(writeFile(file, original));
+  Holder holder(utf8Of(file));
+  ASSERT_TRUE(holder.held());
+  AddonFile stored;
+  AddonConfig cfg = loadAddonConfig(stored, std::chrono::milliseconds(300));
+  EXPECT_TRUE(stored.held);
+  EXPECT_EQ(cfg, AddonConfig{});
+  cfg.LastDeadline = 1'800'000'000'000;  // a deadline started meanwhile
+  const Status refused = saveAddonConfig(cfg, stored);
+  ASSERT_FALSE(refused);
+  EXPECT_NE(refused.error().message().find(kAddonHeldText), std::string::npos) << refused.error().message();
+  holder.release();
+  Status saved = refused;
+  for (int i = 0; i < 250 && !(saved = saveAddonConfig(cfg, stored)); ++i) Sleep(20);
+  ASSERT_TRUE(saved) << saved.error().message();
+  EXPECT_FALSE(stored.held);
+  const AddonConfig want{.CompactX = 300, .CompactY = 40, .HasPos = true, .LastDeadline = 1'800'000'000'000, .Locked = true};
+  EXPECT_EQ(cfg, want);
+  AddonFile again;
+  EXPECT_EQ(loadAddonConfig(again), want);
+  for (const auto& e : fs::directory_iterator(file.parent_path()))
+    EXPECT_EQ(e.path().filename().string().find(".unreadable-"), std::string::npos) << e.path();
 }
 
 }  // namespace
