@@ -53,6 +53,9 @@ enum class CommandOutcome : uint8_t { Refused = 0, Done = 1, CoreSilent = 2, Cor
 // and what is said then.
 inline constexpr uint32_t kCoreAnswerMs = 5000;
 inline constexpr char kCoreSilentText[] = "Quorvell 核心没有回应";
+// Why a countdown command is refused while another program holds countdown.json and the core
+// shows defaults in its place.
+inline constexpr char kCountdownFileHeldText[] = "countdown.json 正被其他程序占用，读取到其中的倒计时之前不能执行命令，请稍后再试";
 
 // A screen reader pressed a button of the widget (wParam: the button), of the planner or of the
 // finish card; posted, as the reader's call must not wait on the core.

@@ -40,10 +40,6 @@ Status startDeadline(App& app, int64_t target, const std::function<void(const Ad
 // core took or confirmed no put-back.
 bool leftCountdownChanged(const Error& e);
 
-// The reason a countdown command is refused while another program holds countdown.json and the
-// core shows defaults in its place.
-inline constexpr char kCountdownFileHeldText[] = "countdown.json 正被其他程序占用，读取到其中的倒计时之前不能执行命令，请稍后再试";
-
 // A deadline is started with startDeadline, a length counted from `nowMs`. Pause, resume and
 // reset press the core's buttons, and hold when the core is already where they would bring it.
 // The first failure is returned.

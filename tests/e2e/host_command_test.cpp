@@ -11,13 +11,17 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/clock.h"
 #include "common/files.h"
 #include "common/local_time.h"
 #include "contract/names.h"
+#include "core/persist/codec.h"
+#include "host/config/addon_config.h"
 #include "host/names.h"
+#include "tests/e2e/access_reading.h"
 #include "tests/e2e/harness.h"
 #include "tests/e2e/host_fixture.h"
 
@@ -411,6 +415,125 @@ TEST_F(HostCommand, OnlyACommandSendersWindowOfThisProgramIsTaken) {
     const auto r = probe("handover " + std::string(windowClass) + " " + shellQuote("--for 25m"));
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_NE(r.out.find("taken=0"), std::string::npos) << r.out;
+  }
+  closeCoreAndHost();
+}
+
+// A running countdown in a countdown.json another program holds while Quorvell starts (a backup
+// or sync tool): a command meanwhile is refused with the reason rather than run on the defaults
+// shown in its place, and once the file is let go its countdown stays, and takes the next command.
+TEST_F(HostCommand, ARunningCountdownInAHeldFileOutlivesTheHoldAndACommandMeanwhileIsRefused) {
+  const int64_t now = nowMs();
+  State s = defaultState();
+  s.Mode = modeText(kModeHour);
+  s.Hours = 5;
+  s.TotalMs = 5 * kHourMs;
+  s.Started = s.Running = true;
+  s.StartAt = now - kHourMs;
+  s.EndAt = s.StartAt + 5 * kHourMs;
+  fs::create_directories(configPath().parent_path());
+  ASSERT_TRUE(writeFile(configPath(), encodeState(s)));
+  bool launched = false;
+  std::thread holding([&] { launched = host.launchHolding(configPath().string(), 15000); });
+  const auto core = findWindowOf(kCoreWindowClass, 0, 30000);
+  if (!core) holding.join();
+  ASSERT_TRUE(core) << "no core window appeared";
+  const Handed refused = handOverWith(host.localAppData(), {"--for", "1h"});
+  const std::string why = hostBox();
+  holding.join();
+  ASSERT_TRUE(launched);
+  EXPECT_EQ(refused.exit, 1);
+  EXPECT_EQ(why, host::kCountdownFileHeldText);
+
+  // Once read, the core shows the file's countdown running.
+  bool running = false;
+  for (const int64_t end = nowMs() + kHostWaitMs; !running && nowMs() < end;)
+    running = readTree(*core).named("进行中") != nullptr;
+  ASSERT_TRUE(running) << "the file's countdown is not shown running";
+  EXPECT_EQ(handOver({"--pause"}), 0) << "the countdown read from the file was not there to pause";
+  const auto paused = waitJson(configPath(), [](const json& j) { return !j.value("running", true); });
+  ASSERT_TRUE(paused) << "not paused";
+  closeCoreAndHost();
+  const auto stored = readJson(configPath());
+  ASSERT_TRUE(stored);
+  EXPECT_EQ((*stored)["mode"], "hour");
+  EXPECT_EQ((*stored)["hours"], 5);
+  EXPECT_EQ((*stored)["total_ms"], 5 * kHourMs);
+  EXPECT_EQ((*stored)["started"], true);
+  EXPECT_EQ((*stored)["start_at"], s.StartAt);
+  EXPECT_GT(stored->value("paused_remaining", int64_t(0)), 3 * kHourMs);
+  const auto addon = readJson(addonPath());
+  EXPECT_FALSE(addon && addon->contains("last_deadline")) << "the refused deadline was remembered";
+}
+
+// The host's settings file held while it starts is neither missing nor damaged: a command
+// meanwhile is carried out, its settings wait, and once the file is let go the user's widget
+// place, lock and sound stay, with the command's deadline laid over them; nothing is kept aside.
+TEST_F(HostCommand, ASettingsFileHeldWhileTheHostStartsIsNeverWrittenOver) {
+  fs::create_directories(addonPath().parent_path());
+  const std::string original = R"({"compact_x": 300, "compact_y": 40, "has_pos": true, "widget_locked": true, )"
+                               R"("finish_sound": false, "note": "kept"})";
+  ASSERT_TRUE(writeFile(addonPath(), original));
+  bool launched = false;
+  std::thread holding([&] { launched = host.launchHolding(addonPath().string(), 12000); });
+  const auto core = findWindowOf(kCoreWindowClass, 0, 30000);
+  if (!core) holding.join();
+  ASSERT_TRUE(core) << "no core window appeared";
+  const int64_t before = nowMs();
+  EXPECT_EQ(handOver({"--for", "25m"}), 0);
+  const int64_t endAt = runningDeadline(before + 25 * 60'000).value("end_at", int64_t(0));
+  EXPECT_EQ(readFile(addonPath()), original) << "written while held";
+  const std::string told = hostBox();
+  EXPECT_NE(told.find(host::kAddonHeldText), std::string::npos) << told;
+  holding.join();
+  ASSERT_TRUE(launched);
+  const auto merged = waitJson(addonPath(), [endAt](const json& j) { return j.value("last_deadline", int64_t(0)) == endAt; });
+  ASSERT_TRUE(merged) << "the deadline was not stored once the file was let go: " << readFile(addonPath()).value_or("");
+  EXPECT_EQ((*merged)["compact_x"], 300);
+  EXPECT_EQ((*merged)["compact_y"], 40);
+  EXPECT_EQ((*merged)["has_pos"], true);
+  EXPECT_EQ((*merged)["widget_locked"], true);
+  EXPECT_EQ((*merged)["finish_sound"], false);
+  EXPECT_EQ((*merged)["note"], "kept");
+  for (const auto& e : fs::directory_iterator(addonPath().parent_path()))
+    EXPECT_EQ(e.path().filename().string().find(".unreadable-"), std::string::npos) << e.path();
+  closeCoreAndHost();
+}
+
+// A core that stops part way through a deadline command, at whatever step: once it answers again,
+// either the new deadline runs and the command said so, or the countdown it replaced is back, to
+// the millisecond, and the command said it was not carried out.
+TEST_F(HostCommand, ACommandTheCoreStopsPartWayThroughLeavesTheCountdownOrTheNewOne) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  const auto core = findWindowOf(kCoreWindowClass, 0, 2000);
+  ASSERT_TRUE(core);
+  const std::string pid = std::to_string(core->pid);
+  for (const int stopAfterMs : {0, 150, 300, 450, 600}) {
+    SCOPED_TRACE(stopAfterMs);
+    const int64_t before = nowMs();
+    ASSERT_EQ(handOver({"--for", "3h"}), 0);
+    const json old = runningDeadline(before + 3 * kHourMs);
+    Handed sent;
+    std::thread command([&] { sent = handOverWith(host.localAppData(), {"--for", "2h"}); });
+    sleepMs(stopAfterMs);
+    ASSERT_EQ(probe("suspend " + pid).exitCode, 0);
+    sleepMs(3000);
+    ASSERT_EQ(probe("resume " + pid).exitCode, 0);
+    command.join();
+    // A box the running host may show when the countdown was left in question.
+    (void)probe("msgbox " + std::to_string(host.pid()) + " 1000", 20);
+    ASSERT_TRUE(sent.exit == 0 || sent.exit == 1) << sent.exit;
+    const bool done = sent.exit == 0;
+    const auto settled = waitJson(configPath(), [&](const json& j) {
+      return done ? j.value("end_at", int64_t(0)) < old.value("end_at", int64_t(0)) - 30 * 60'000
+                  : j.value("end_at", int64_t(0)) == old.value("end_at", int64_t(0)) && j.value("running", false);
+    });
+    ASSERT_TRUE(settled) << (done ? "the command said done and the new deadline does not run"
+                                  : "the command was refused and the countdown it replaced is not back")
+                         << ": " << readFile(configPath()).value_or("");
+    for (const char* key : {"mode", "started", "running", "start_at", "total_ms", "precise_target"}) {
+      if (!done) EXPECT_EQ((*settled)[key], old[key]) << key;
+    }
   }
   closeCoreAndHost();
 }
