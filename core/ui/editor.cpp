@@ -95,6 +95,8 @@ void finishEditor(bool commit) {
 bool onEditorKey(EditorKey key) {
   if (activeField.empty()) return false;
   if (key == EditorKey::Escape) {
+    // The draft that was refused is dropped, and its reason with it.
+    if (activeField == "date") dateRefusal.clear();
     finishEditor(false);
     return true;
   }

@@ -32,7 +32,8 @@ void finishEditor(bool commit);
 
 enum class EditorKey { Enter, Escape };
 // A key typed into the open editor: Enter commits and closes it (an unreadable date stays open,
-// refused), Escape closes it and the field keeps its value. False when no editor is open.
+// refused), Escape closes it and the field keeps its value (a refused date's reason goes with the
+// dropped draft). False when no editor is open.
 bool onEditorKey(EditorKey key);
 
 }  // namespace qv

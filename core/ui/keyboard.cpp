@@ -9,6 +9,7 @@
 #include "core/model/seam.h"
 #include "core/model/shared.h"
 #include "core/screens/screens.h"
+#include "core/ui/access_tree.h"
 #include "core/ui/dispatcher.h"
 #include "core/ui/pointer.h"
 
@@ -31,14 +32,31 @@ constexpr double kHueStepDeg = 1, kHuePageStepDeg = 30, kHueLastDeg = 359;
 
 using Row = std::vector<FocusStop>;
 
-// The regions the keyboard reaches, each id once; with `disabled`, also those it would reach
-// were they enabled.
-std::vector<FocusStop> stopsOf(const HitList& hits, bool disabled = false) {
+// The name of a yes/no switch whose choice the region is ("set_<name>_no" or "_yes"); empty for
+// any other region.
+std::string_view switchOf(std::string_view id) {
+  constexpr std::string_view kNo = "_no", kYes = "_yes";
+  if (!id.starts_with("set_")) return {};
+  if (id.ends_with(kNo)) return id.substr(0, id.size() - kNo.size());
+  if (id.ends_with(kYes)) return id.substr(0, id.size() - kYes.size());
+  return {};
+}
+
+// The choice of a yes/no switch that is not the chosen one: the keyboard reaches a switch once, at
+// its choice, as a radio group; the arrows choose.
+bool unchosenSwitchChoice(int64_t i, std::string_view id) {
+  return !switchOf(id).empty() && size_t(i) < hitLabels.size() && !hitLabels[size_t(i)].checked;
+}
+
+// The regions the keyboard reaches, each id once; with `all`, also those it would reach were they
+// enabled, and every choice of a switch: what a screen reader presents.
+std::vector<FocusStop> stopsOf(const HitList& hits, bool all = false) {
   std::vector<FocusStop> stops;
   for (int64_t i = 0; i < hits.len; ++i) {
     const HitRecord& h = hits.ptr[i];
     const std::string_view id = h.id.view();
-    if ((!h.enabled && !disabled) || id.empty() || std::ranges::find(kNotStops, id) != kNotStops.end()) continue;
+    if ((!h.enabled && !all) || id.empty() || std::ranges::find(kNotStops, id) != kNotStops.end()) continue;
+    if (!all && unchosenSwitchChoice(i, id)) continue;
     if (std::ranges::any_of(stops, [id](const FocusStop& s) { return s.id == id; })) continue;
     stops.push_back({id, {h.Left, h.Top, h.Right, h.Bottom}});
   }
@@ -175,17 +193,13 @@ bool moveSlider(std::string_view id, FocusKey key) {
 // An arrow on a choice of a yes/no switch ("set_<name>_no" or "_yes"): the choice before it
 // (left, up) or after it (right, down), selected. Empty for any other region or key.
 std::string switchChoice(std::string_view id, FocusKey key) {
-  constexpr std::string_view kNo = "_no", kYes = "_yes";
-  if (!id.starts_with("set_")) return {};
-  const std::string_view name = id.ends_with(kNo)    ? id.substr(0, id.size() - kNo.size())
-                                : id.ends_with(kYes) ? id.substr(0, id.size() - kYes.size())
-                                                     : std::string_view();
+  const std::string_view name = switchOf(id);
   if (name.empty()) return {};
   switch (key) {
     case FocusKey::Left:
-    case FocusKey::Up: return std::string(name) + std::string(kNo);
+    case FocusKey::Up: return std::string(name) + "_no";
     case FocusKey::Right:
-    case FocusKey::Down: return std::string(name) + std::string(kYes);
+    case FocusKey::Down: return std::string(name) + "_yes";
     default: return {};
   }
 }
@@ -272,6 +286,11 @@ bool onFocusKey(FocusKey key) {
     return true;
   }
   if (const std::string choice = switchChoice(focusID, key); !choice.empty()) return pressRegion(choice);
+  // Up and Down step a numeric box as the wheel does.
+  if ((key == FocusKey::Up || key == FocusKey::Down) && stepField(focusID, key == FocusKey::Up ? 1 : -1)) {
+    focusOn(std::string(focusID));
+    return true;
+  }
   if (key != FocusKey::Left && key != FocusKey::Right) return false;
   const std::string_view next = rowNeighbour(hits, focusID, key == FocusKey::Left ? -1 : 1);
   if (next.empty()) return false;

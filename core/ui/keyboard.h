@@ -33,10 +33,10 @@ struct FocusStop {
 // bottom, each left to right. A region belongs to the row of the topmost region not yet placed
 // when its vertical centre lies within that region's height. Where the frame has reading blocks,
 // the regions above them come first, then each block's in turn, then the rest. The hidden
-// version label is left out.
+// version label is left out, and a yes/no switch is one stop, at its chosen choice.
 std::vector<FocusStop> readingOrder(const HitList& hits);
-// The same regions with the disabled ones among them, in the same order: what a screen reader
-// presents.
+// The same regions with the disabled ones and every switch choice among them, in the same order:
+// what a screen reader presents.
 std::vector<FocusStop> presentedOrder(const HitList& hits);
 // The stop Tab (or Shift+Tab, backwards) goes to from the focus: the next one in reading order,
 // round at the ends; from a focus no longer in the list, the first one after (before) where it

@@ -91,27 +91,31 @@ int64_t hourValueAt(int32_t x) {
   return std::clamp<int64_t>(std::lround(v), 0, kMaxHours);
 }
 
-void wheelAdjust(int32_t delta) {
-  const Point p = seam().cursorLogical();
-  const std::string_view id = hitAt(hits, p.X, p.Y);
-  const int64_t step = delta < 0 ? -1 : 1;
+bool stepField(std::string_view id, int64_t step) {
   // The time drafts stop at their limits; they do not wrap.
   const auto nudge = [step](int64_t& draft, int64_t hi) {
     draft = std::clamp<int64_t>(draft + step, 0, hi);
     seam().repaint();
+    return true;
   };
   const std::optional<std::string_view> field = editedField(id);
-  if (field == "hh") {
-    nudge(hhDraft, kLastHour);
-  } else if (field == "mm") {
-    nudge(mmDraft, kLastMinute);
-  } else if (field == "ss") {
-    nudge(ssDraft, kLastSecond);
-  } else if (field == "day") {
+  if (field == "hh") return nudge(hhDraft, kLastHour);
+  if (field == "mm") return nudge(mmDraft, kLastMinute);
+  if (field == "ss") return nudge(ssDraft, kLastSecond);
+  if (field == "day") {
     if (!st.Started) setDay(dayDraft + step);
-  } else if (field == "hour" || id == "hour_slider") {
-    setHourLive(hourDraft + step, true);
+    return true;
   }
+  if (field == "hour" || id == "hour_slider") {
+    setHourLive(hourDraft + step, true);
+    return true;
+  }
+  return false;
+}
+
+void wheelAdjust(int32_t delta) {
+  const Point p = seam().cursorLogical();
+  (void)stepField(hitAt(hits, p.X, p.Y), delta < 0 ? -1 : 1);
 }
 
 CursorChoice onMouseMove(Point p) {

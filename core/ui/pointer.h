@@ -28,6 +28,10 @@ void endDrag();
 void cancelDrag();
 // The hour under x on the drawn track of the view (hourTrackRect), 0 to kMaxHours.
 int64_t hourValueAt(int32_t x);
+// One step up (+1) or down (-1) of the numeric field the region shows (a time box stops at its
+// limits, the day and hour boxes and the hour track take their own bounds); false when the region
+// shows none.
+bool stepField(std::string_view id, int64_t step);
 // One step per message, by the sign of delta, on the field under the pointer.
 void wheelAdjust(int32_t delta);
 

@@ -126,6 +126,7 @@ TEST_F(UiTest, EnterCommitsEscapeCancelsAndAnUnreadableDateStaysOpen) {
   EXPECT_TRUE(onEditorKey(EditorKey::Escape));
   EXPECT_TRUE(activeField.empty());
   EXPECT_EQ(dateDraft.view(), "2026-03-01");
+  EXPECT_EQ(dateRefusal, "") << "the reason stayed with the draft Escape dropped";
 
   EXPECT_FALSE(onEditorKey(EditorKey::Enter)) << "no editor open";
 }

@@ -165,24 +165,42 @@ TEST_F(KeyboardTest, ClicksFromAnotherProgramLeaveTheKeyboardWhereItWas) {
   EXPECT_EQ(ringStrokes().size(), 4u);
 }
 
+// A yes/no switch is one stop for the keys, at its chosen choice (a radio group); a reader is
+// given both choices.
 TEST_F(KeyboardTest, TheSettingsPageIsReadCardByCardTopToBottom) {
   settingsOpen = true;
+  st.MinimizeToTray = st.ShowClock = true;
+  st.CloseToTray = st.KeepAwake = st.AutoStart = st.AutoTheme = false;
   frame();
-  const std::vector<std::string> expected = {
+  const std::vector<std::string> head = {
       "theme_0", "theme_1", "theme_2", "theme_3", "compact", "topmost", "fullscreen", "settings",
       // appearance, then data and recovery, then window and system
-      "custom_accent", "custom_hint", "open_config",
-      "set_mintray_no", "set_mintray_yes", "set_closetray_no", "set_closetray_yes", "set_showclock_no",
-      "set_showclock_yes", "set_keepawake_no", "set_keepawake_yes", "set_autostart_no", "set_autostart_yes",
-      "set_autotheme_no", "set_autotheme_yes", "settings_back"};
-  EXPECT_EQ(order(), expected);
-  std::vector<std::string> read;
-  for (const AccessNode& n : readerTree().nodes) read.push_back(n.key);
-  std::erase(read, "status");
-  EXPECT_EQ(read, expected) << "a reader reads it in the same order";
+      "custom_accent", "custom_hint", "open_config"};
+  std::vector<std::string> keys = head, read = head;
+  for (const char* s : {"set_mintray_yes", "set_closetray_no", "set_showclock_yes", "set_keepawake_no",
+                        "set_autostart_no", "set_autotheme_no", "settings_back"})
+    keys.emplace_back(s);
+  for (const char* s : {"set_mintray_no", "set_mintray_yes", "set_closetray_no", "set_closetray_yes",
+                        "set_showclock_no", "set_showclock_yes", "set_keepawake_no", "set_keepawake_yes",
+                        "set_autostart_no", "set_autostart_yes", "set_autotheme_no", "set_autotheme_yes",
+                        "settings_back"})
+    read.emplace_back(s);
+  EXPECT_EQ(order(), keys);
+  std::vector<std::string> reader;
+  for (const AccessNode& n : readerTree().nodes) reader.push_back(n.key);
+  std::erase(reader, "status");
+  EXPECT_EQ(reader, read) << "a reader reads both choices of each switch, in the same order";
   fullscreen = true;
   frame();
-  EXPECT_EQ(order(), expected) << "and so in the wide view";
+  EXPECT_EQ(order(), keys) << "and so in the wide view";
+  // Chosen by the arrows, the other choice is the switch's stop from then on.
+  tabTo("set_closetray_no");
+  key(FocusKey::Right);
+  EXPECT_TRUE(st.CloseToTray);
+  key(FocusKey::Tab);
+  EXPECT_EQ(focusID, "set_showclock_yes");
+  key(FocusKey::ShiftTab);
+  EXPECT_EQ(focusID, "set_closetray_yes");
 }
 
 TEST_F(KeyboardTest, TheHourTrackTakesTheSliderKeys) {
@@ -203,6 +221,33 @@ TEST_F(KeyboardTest, TheHourTrackTakesTheSliderKeys) {
     EXPECT_TRUE(key(c.key));
     EXPECT_EQ(hourDraft, c.to) << int(c.key) << " from " << c.from;
     EXPECT_EQ(focusID, "hour_slider");
+  }
+}
+
+// Up and Down on a focused number box step it as the wheel does: the time boxes stop at their
+// limits, the day box takes its own.
+TEST_F(KeyboardTest, UpAndDownStepAFocusedNumberBoxAsTheWheelDoes) {
+  struct Case {
+    std::string_view tab, box;
+    int64_t* draft;
+    int64_t from;
+    FocusKey key;
+    int64_t to;
+  } cases[] = {
+      {kModePrecise, "edit_hh", &hhDraft, 9, FocusKey::Up, 10},   {kModePrecise, "edit_hh", &hhDraft, 23, FocusKey::Up, 23},
+      {kModePrecise, "edit_mm", &mmDraft, 0, FocusKey::Down, 0},  {kModePrecise, "edit_mm", &mmDraft, 30, FocusKey::Down, 29},
+      {kModePrecise, "edit_ss", &ssDraft, 59, FocusKey::Up, 59},  {kModePrecise, "edit_ss", &ssDraft, 1, FocusKey::Down, 0},
+      {kModeDay, "edit_day", &dayDraft, 7, FocusKey::Up, 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.box) + " " + std::to_string(c.from));
+    uiTab = internText(c.tab);
+    *c.draft = c.from;
+    frame();
+    focusID = c.box;
+    EXPECT_TRUE(key(c.key));
+    EXPECT_EQ(*c.draft, c.to);
+    EXPECT_EQ(focusID, c.box);
   }
 }
 
