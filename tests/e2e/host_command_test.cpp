@@ -500,41 +500,48 @@ TEST_F(HostCommand, ASettingsFileHeldWhileTheHostStartsIsNeverWrittenOver) {
   closeCoreAndHost();
 }
 
-// A core that stops part way through a deadline command, at whatever step: once it answers again,
-// either the new deadline runs and the command said so, or the countdown it replaced is back, to
-// the millisecond, and the command said it was not carried out.
+// A core that stops part way through a deadline command, right after the reset it stored (as a
+// busy or hung program does): once it answers again, either the new deadline runs and the command
+// said so, or the countdown it replaced is back, to the millisecond, and the command said it was
+// not carried out. The probe stops the core as soon as the file shows the reset, which may come
+// after the command is through; the outcome must hold either way.
 TEST_F(HostCommand, ACommandTheCoreStopsPartWayThroughLeavesTheCountdownOrTheNewOne) {
   ASSERT_NO_FATAL_FAILURE(start());
   const auto core = findWindowOf(kCoreWindowClass, 0, 2000);
   ASSERT_TRUE(core);
   const std::string pid = std::to_string(core->pid);
-  for (const int stopAfterMs : {0, 150, 300, 450, 600}) {
-    SCOPED_TRACE(stopAfterMs);
+  int stoppedPartWay = 0;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    SCOPED_TRACE(attempt);
     const int64_t before = nowMs();
     ASSERT_EQ(handOver({"--for", "3h"}), 0);
     const json old = runningDeadline(before + 3 * kHourMs);
-    Handed sent;
-    std::thread command([&] { sent = handOverWith(host.localAppData(), {"--for", "2h"}); });
-    sleepMs(stopAfterMs);
-    ASSERT_EQ(probe("suspend " + pid).exitCode, 0);
-    sleepMs(3000);
+    auto sent = probe("answer-stopping " + shellQuote(windowsPath(configPath().string())) + " " + pid + " " +
+                          shellQuote(windowsPath(host.appData())) + " " + shellQuote(windowsPath(host.localAppData())) +
+                          " " + shellQuote(windowsPath(hostExe())) + " --for 2h",
+                      60);
     ASSERT_EQ(probe("resume " + pid).exitCode, 0);
-    command.join();
-    // A box the running host may show when the countdown was left in question.
+    std::erase(sent.out, '\r');
+    const size_t exitAt = sent.out.rfind("exit=");
+    ASSERT_NE(exitAt, std::string::npos) << sent.out;
+    const int exit = std::atoi(sent.out.c_str() + exitAt + 5);
+    if (sent.out.find("stopped=1") != std::string::npos) ++stoppedPartWay;
+    // A box the running host shows when the countdown was left in question.
     (void)probe("msgbox " + std::to_string(host.pid()) + " 1000", 20);
-    ASSERT_TRUE(sent.exit == 0 || sent.exit == 1) << sent.exit;
-    const bool done = sent.exit == 0;
+    ASSERT_TRUE(exit == 0 || exit == 1) << sent.out;
+    const bool done = exit == 0;
     const auto settled = waitJson(configPath(), [&](const json& j) {
       return done ? j.value("end_at", int64_t(0)) < old.value("end_at", int64_t(0)) - 30 * 60'000
                   : j.value("end_at", int64_t(0)) == old.value("end_at", int64_t(0)) && j.value("running", false);
     });
     ASSERT_TRUE(settled) << (done ? "the command said done and the new deadline does not run"
                                   : "the command was refused and the countdown it replaced is not back")
-                         << ": " << readFile(configPath()).value_or("");
+                         << ": " << readFile(configPath()).value_or("") << "\n" << sent.out;
     for (const char* key : {"mode", "started", "running", "start_at", "total_ms", "precise_target"}) {
       if (!done) EXPECT_EQ((*settled)[key], old[key]) << key;
     }
   }
+  RecordProperty("stopped_part_way", stoppedPartWay);
   closeCoreAndHost();
 }
 
