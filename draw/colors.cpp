@@ -24,17 +24,21 @@ double contrastRatio(Color a, Color b) {
   return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-Color focusRingColor(Color accent, Color text, std::span<const Color> surfaces) {
+Color accentStandingOut(Color accent, Color text, std::span<const Color> surfaces, double contrast) {
   constexpr int kSteps = 10;
-  const auto standsOut = [surfaces](Color ring) {
-    return std::ranges::all_of(surfaces, [ring](Color s) { return contrastRatio(ring, s) >= kFocusRingContrast; });
+  const auto standsOut = [surfaces, contrast](Color c) {
+    return std::ranges::all_of(surfaces, [c, contrast](Color s) { return contrastRatio(c, s) >= contrast; });
   };
   // The first step that stands out is kept.
   for (int i = 0; i < kSteps; ++i) {
-    const Color ring = mixColor(accent, text, double(i) / kSteps);
-    if (standsOut(ring)) return ring;
+    const Color c = mixColor(accent, text, double(i) / kSteps);
+    if (standsOut(c)) return c;
   }
   return text;
+}
+
+Color focusRingColor(Color accent, Color text, std::span<const Color> surfaces) {
+  return accentStandingOut(accent, text, surfaces, kFocusRingContrast);
 }
 
 }  // namespace qv

@@ -14,12 +14,19 @@ Color mixColor(Color a, Color b, double t);
 // The contrast ratio of two colours by their relative luminance (sRGB), 1 to 21.
 double contrastRatio(Color a, Color b);
 
+// The accent where it stands out from every surface by `contrast`, else the accent moved towards
+// the text colour (which stands out from them) until it does.
+Color accentStandingOut(Color accent, Color text, std::span<const Color> surfaces, double contrast);
+
 // The keyboard focus ring: this much contrast to every surface it is drawn on, this far outside
 // the control it marks and this wide.
 inline constexpr double kFocusRingContrast = 3.0;
 inline constexpr int32_t kFocusRingGap = 3, kFocusRingWidth = 2;
-// The accent where it stands out from every surface by kFocusRingContrast, else the accent moved
-// towards the text colour (which stands out from them) until it does.
+// accentStandingOut by kFocusRingContrast.
 Color focusRingColor(Color accent, Color text, std::span<const Color> surfaces);
+
+// Text and symbols drawn in the accent keep this much contrast to what they lie on, whatever
+// accent the user chose.
+inline constexpr double kAccentTextContrast = 4.5;
 
 }  // namespace qv

@@ -45,6 +45,12 @@ Color focusRingColor(const Palette& p) {
   return focusRingColor(p.accent, p.text, surfaces);
 }
 
+Color accentTextColor(const Palette& p) {
+  if (p.system) return p.accent;
+  const std::array<Color, 5> surfaces = regionSurfaces(p);
+  return accentStandingOut(p.accent, p.text, surfaces, kAccentTextContrast);
+}
+
 void setTheme(State& st, int64_t idx) {
   if (uint64_t(idx) > kThemeRose) return;
   st.Theme = idx;

@@ -21,6 +21,10 @@ std::array<Color, 5> regionSurfaces(const Palette& p);
 // The focus ring's colour (draw/colors.h) on the region surfaces; the highlight colour in high
 // contrast.
 Color focusRingColor(const Palette& p);
+// The colour of text and symbols drawn in the accent: the accent, moved towards the text colour
+// until it keeps kAccentTextContrast to the region surfaces; the accent itself
+// in high contrast. The chosen accent stays as chosen for fills and borders.
+Color accentTextColor(const Palette& p);
 
 // Only the presets are accepted; a preset ends automatic mode and a dark preset becomes its dark theme.
 void setTheme(State& st, int64_t idx);

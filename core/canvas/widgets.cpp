@@ -133,7 +133,7 @@ void drawIconButton(Canvas& c, std::string_view id, Rect r, bool active, IconKin
   const Color fill = hovered ? p.card2 : p.card;
   Color border = hovered ? p.accent : p.line;
   Color ink = p.text;
-  if (active) ink = p.accent, border = p.accent;
+  if (active) ink = accentTextColor(p), border = p.accent;
   c.dc.fillRound(r, fill, border, kIconButtonRadius);
   switch (icon) {
     case IconKind::Compact: c.dc.drawGlyph(Glyph::Compact, FontId::Glyph20, r, ink); break;

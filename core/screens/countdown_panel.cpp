@@ -127,7 +127,7 @@ void drawCountdownPanel(Canvas& c, Rect r, bool hero) {
     const Rect lead{L + kLeadInset.Left, T + kLeadInset.Top, L + kLeadInset.Right, T + kLeadInset.Bottom};
     c.dc.drawText("距离目标完成还有", lead, FontId::Caption, p.muted, kLineTop);
     c.dc.fillRound(l.pill, p.card, p.line, kPillRadius);
-    c.dc.drawText(planText(), l.pill, FontId::Small, p.accent, kLineCentered);
+    c.dc.drawText(planText(), l.pill, FontId::Small, accentTextColor(p), kLineCentered);
   }
 
   const std::array<std::string, 4> texts = boxTexts();

@@ -100,7 +100,7 @@ void drawHeader(Canvas& c) {
   using namespace textflags;
   const HeaderLayout& l = headerLayout(c.wide);
   const Palette& p = c.p;
-  c.dc.drawText("QUORVELL", l.brand, FontId::Caption, p.accent, kLineTop);
+  c.dc.drawText("QUORVELL", l.brand, FontId::Caption, accentTextColor(p), kLineTop);
   c.dc.drawText("Quorvell", l.product, FontId::AppTitle, p.text, kLineLeftMiddle);
   c.dc.drawText(l.tagText, l.tagline, FontId::Normal, p.muted, kLineTop);
   c.dc.drawText("主题", l.themeLabel, FontId::Caption, p.muted2, kLineLeftMiddle);

@@ -61,7 +61,7 @@ void dataCard(Canvas& c) {
   c.dc.drawText(configPath, {83, 674, 373, 700}, FontId::Caption, p.text, kLineTopEllipsis);
   drawButton(c, "open_config", "打开保存位置", {388, 660, 528, 700}, ButtonLook::Soft, true, false);
   const std::string version = std::string(appVersion()) + " · Windows x64";
-  c.dc.drawText(version, {83, 700, 283, 721}, FontId::Caption, p.accent, kLineTop);
+  c.dc.drawText(version, {83, 700, 283, 721}, FontId::Caption, accentTextColor(p), kLineTop);
   // Clicks on the label are counted; the editor drawn after it takes the pointer where they overlap.
   addHit(c, "version_secret", {78, 690, 298, 735}, true, {AccessRole::StaticText, version});
   if (versionEditorShown && !st.VersionLocked) {

@@ -447,6 +447,40 @@ TEST_F(KeyboardTest, ArrowsMoveAlongQuickChoicesThemeDotsAndTheHourTrack) {
   EXPECT_EQ(focusID, "hour_slider");
 }
 
+// Text and symbols drawn in the accent stay readable whatever accent was chosen: #0003D6 on the
+// dark base drew the brand, the plan, the version and the active settings button at 1.7 : 1. Every
+// text and symbol of the main and settings pages in the accent's text colour keeps 4.5 : 1 to every
+// surface, and no text is drawn in the chosen accent itself where that does not; fills, borders and
+// swatches keep the chosen accent.
+TEST_F(KeyboardTest, TextDrawnInTheAccentStaysReadableWithAnyChosenAccent) {
+  for (const Color accent : {rgb(0, 3, 214), rgb(14, 38, 66), rgb(255, 255, 255), rgb(230, 160, 40)}) {
+    SCOPED_TRACE(accent);
+    st.Theme = kThemeCustom;
+    st.CustomAccent = accent;
+    st.TopMost = true;  // its button drawn active, its symbol in the accent
+    const Palette p = palette(st);
+    ASSERT_EQ(p.accent, accent) << "the chosen colour is kept";
+    const std::array<Color, 5> surfaces = regionSurfaces(p);
+    for (const bool settings : {false, true}) {
+      settingsOpen = settings;
+      frame();
+      int accentInk = 0;
+      for (const DrawCall& d : painter.calls) {
+        if (d.kind != DrawCall::Kind::Text && d.kind != DrawCall::Kind::GlyphIcon) continue;
+        if (d.color != accentTextColor(p)) continue;
+        ++accentInk;
+        for (const Color s : surfaces) EXPECT_GE(contrastRatio(d.color, s), kAccentTextContrast) << d.text;
+      }
+      EXPECT_GT(accentInk, 0) << "nothing drawn in the accent's text colour";
+      // No text in the chosen accent itself (its swatches are drawn in it, as they should be).
+      for (const DrawCall& d : painter.calls) {
+        if (d.kind == DrawCall::Kind::Text && d.color == accent)
+          for (const Color s : surfaces) EXPECT_GE(contrastRatio(accent, s), kAccentTextContrast) << d.text;
+      }
+    }
+  }
+}
+
 TEST(FocusRing, StandsOutFromEverySurfaceInEveryTheme) {
   EXPECT_NEAR(contrastRatio(rgb(0, 0, 0), rgb(255, 255, 255)), 21.0, 1e-9);
   EXPECT_NEAR(contrastRatio(rgb(94, 91, 224), rgb(94, 91, 224)), 1.0, 1e-9);

@@ -226,7 +226,7 @@ TEST_F(WidgetTest, IconButtonGlyphAndColours) {
   EXPECT_EQ(dc.calls[1].glyph, Glyph::Compact);
   EXPECT_EQ(dc.calls[2].color, c.p.card2);  // hovered
   EXPECT_EQ(dc.calls[3].glyph, Glyph::Pin);
-  EXPECT_EQ(dc.calls[3].color, c.p.accent);  // active
+  EXPECT_EQ(dc.calls[3].color, accentTextColor(c.p));  // active: the accent, readable
   EXPECT_EQ(dc.calls[5].glyph, Glyph::Gear);
   EXPECT_EQ(dc.calls[5].font, FontId::Icon);
   EXPECT_EQ(dc.calls[5].color, c.p.text);
