@@ -226,6 +226,12 @@ bool disabledHit(std::string_view id) {
   return false;
 }
 
+bool drawn(std::string_view id) {
+  for (int64_t i = 0; i < hits.len; ++i)
+    if (hits.ptr[i].id.view() == id) return true;
+  return false;
+}
+
 }  // namespace
 
 std::vector<FocusStop> readingOrder(const HitList& hits) { return flatten(orderedRows(stopsOf(hits))); }
@@ -308,6 +314,10 @@ void afterFrame() {
   } else if (disabledHit(focusID)) {
     const auto successor = std::ranges::find(kSuccessors, std::string_view(focusID), [](const auto& s) { return s.first; });
     if (successor != kSuccessors.end()) to = successor->second;
+  } else if (!focusID.empty() && !drawn(focusID)) {
+    // Gone with the part of the page that held it (the planner's opener once a deadline applies):
+    // the stop that follows where it was takes its place, as Tab would go on; never nothing.
+    to = nextFocus(hits, focusID, focusRect, false);
   }
   if (!to.empty() && enabledHit(to)) focusOn(std::string(to));
 }

@@ -57,8 +57,9 @@ bool pressRegion(std::string_view id);
 void onPointerPress(std::string_view id);
 // Called once a frame is published: takes the frame's reading blocks, and, while the keyboard or a
 // screen reader leads (the ring shows), moves the focus where a user expects it: to a screen's
-// first item when it opens, back to its opener when it closes, and from a button the frame shows
-// unavailable to the one that took its place (start to pause, pause to resume, resume to pause).
+// first item when it opens, back to its opener when it closes, from a button the frame shows
+// unavailable to the one that took its place (start to pause, pause to resume, resume to pause),
+// and from a region the frame no longer draws to the stop that follows where it was.
 void afterFrame();
 
 }  // namespace qv

@@ -114,6 +114,33 @@ TEST_F(KeyboardTest, TheFocusTakesThePlaceOfThePressedButtonAndIsAnnounced) {
   EXPECT_EQ(ringStrokes().size(), 4u) << "the ring shows where the focus went";
 }
 
+// The planner's opener goes with the day module once the planner applies a deadline (or a command
+// does): the focus moves to the stop that follows where it was (the date box is shut while the
+// deadline runs: 暂停), is announced there, and Tab goes on from it; it never falls to the window.
+TEST_F(KeyboardTest, AFocusWhoseRegionIsGoneMovesToTheNearestOneLeft) {
+  uiTab = internText(kModeDay);
+  frame();
+  tabTo("date_planner");
+  AccessAnnouncer announcer;
+  announcer.update(readerTree(), 0);
+  // What the planner's apply leaves: a precise deadline running.
+  uiTab = internText(kModePrecise);
+  st.Mode = internText(kModePrecise);
+  st.Started = st.Running = true;
+  st.StartAt = nowMs();
+  st.EndAt = st.PreciseTarget = st.StartAt + kHourMs;
+  st.TotalMs = kHourMs;
+  frame();
+  EXPECT_EQ(focusID, "pause");
+  const AccessTree t = readerTree();
+  ASSERT_GE(t.focused, 0) << "the reader's focus is on no region";
+  EXPECT_EQ(t.nodes[size_t(t.focused)].key, "pause");
+  const std::vector<AccessEvent> events = announcer.update(t, 2000);
+  EXPECT_NE(std::ranges::find(events, AccessEvent{AccessEventKind::Focus, t.focused}), events.end());
+  EXPECT_TRUE(key(FocusKey::Tab));
+  EXPECT_EQ(focusID, "reset");
+}
+
 TEST_F(KeyboardTest, AScreenOpensOnItsFirstItemAndClosesBackToItsOpener) {
   frame();
   tabTo("settings");
