@@ -117,7 +117,7 @@ TEST_F(KeyboardTest, TheFocusTakesThePlaceOfThePressedButtonAndIsAnnounced) {
 // The planner's opener goes with the day module once the planner applies a deadline (or a command
 // does): the focus moves to the stop that follows where it was (the date box is shut while the
 // deadline runs: 暂停), is announced there, and Tab goes on from it; it never falls to the window.
-TEST_F(KeyboardTest, AFocusWhoseRegionIsGoneMovesToTheNearestOneLeft) {
+TEST_F(KeyboardTest, AFocusWhoseRegionIsGoneMovesToTheStopThatFollowsWhereItWas) {
   uiTab = internText(kModeDay);
   frame();
   tabTo("date_planner");
