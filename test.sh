@@ -27,6 +27,7 @@ trap qv_stop_wine_and_display EXIT
 qv_init_prefix || exit 1
 
 failed=()
+second_run_only=""
 step "native tests"
 (cd build/native && ctest --output-on-failure -LE e2e) || failed+=("native")
 step "Windows tests under Wine"
@@ -38,7 +39,7 @@ if ! (cd build/native && ctest --output-on-failure -L e2e); then
   once=$(cut -d: -f2 build/native/Testing/Temporary/LastTestsFailed.log 2>/dev/null | tr '\n' ' ')
   step "whole-program tests that failed, once more: $once"
   if (cd build/native && ctest --output-on-failure --rerun-failed); then
-    echo "PASSED ONLY ON A SECOND RUN: $once"
+    second_run_only=$once
   else
     failed+=("whole-program")
   fi
@@ -53,6 +54,8 @@ else
 fi
 
 echo
+# Named again here, where nobody misses it.
+[ -n "$second_run_only" ] && echo "PASSED ONLY ON A SECOND RUN: $second_run_only"
 if [ ${#failed[@]} -ne 0 ]; then
   echo "FAILED: ${failed[*]}"
   exit 1

@@ -55,12 +55,8 @@ std::optional<Point> trayIcon() {
   return Point{x + 10, y + 10};
 }
 
-int tabsBetween(const State& s, std::string_view from, std::string_view to) {
-  drawNatively(s, {});
-  const std::vector<FocusStop> order = readingOrder(hits);
-  const auto at = [&order](std::string_view id) {
-    return int(std::ranges::find(order, id, &FocusStop::id) - order.begin());
-  };
+int tabsBetween(const std::vector<std::string_view>& order, std::string_view from, std::string_view to) {
+  const auto at = [&order](std::string_view id) { return int(std::ranges::find(order, id) - order.begin()); };
   EXPECT_LT(at(to), int(order.size())) << to << " is no stop";
   return from.empty() ? at(to) + 1 : (at(to) - at(from) + int(order.size())) % int(order.size());
 }

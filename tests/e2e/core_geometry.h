@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "contract/memory.h"
 #include "core/canvas/canvas_size.h"
@@ -53,8 +54,17 @@ inline Point screenOfRegion(const WindowInfo& w, std::string_view id, const View
 // the desktop has none (the core's icon is its first); none when there is no tray.
 std::optional<Point> trayIcon();
 
-// The number of Tab presses from `from` (none: no focus yet) to `to` in the reading order of the
-// frame drawn natively for `s`.
-int tabsBetween(const State& s, std::string_view from, std::string_view to);
+// The keyboard's stops on the main page with the day module open, in the order a user meets them:
+// with no length chosen, and with one chosen (start and reset take the keys then too).
+inline const std::vector<std::string_view> kMainStops{
+    "theme_0", "theme_1", "theme_2", "theme_3", "compact", "topmost", "fullscreen", "settings", "tab_day", "tab_hour",
+    "tab_precise", "edit_day", "day_0", "day_7", "day_15", "day_30", "day_60", "day_100", "date_planner", "reminder"};
+inline const std::vector<std::string_view> kMainStopsChosen{
+    "theme_0", "theme_1", "theme_2", "theme_3", "compact", "topmost", "fullscreen", "settings", "tab_day",
+    "tab_hour", "tab_precise", "edit_day", "day_0", "day_7", "day_15", "day_30", "day_60", "day_100",
+    "date_planner", "start", "reset", "reminder"};
+
+// The number of Tab presses from `from` (none: no focus yet) to `to` among `stops`.
+int tabsBetween(const std::vector<std::string_view>& stops, std::string_view from, std::string_view to);
 
 }  // namespace qv::e2e

@@ -426,7 +426,7 @@ TEST_F(CoreUi, TheKeyboardAloneChoosesSevenDaysAndStarts) {
     for (int i = 0; i < times; ++i) args += " " + std::string(key);
     return xdo(args);
   };
-  ASSERT_TRUE(keys("Tab", tabsBetween(defaultState(), "", "day_7")));
+  ASSERT_TRUE(keys("Tab", tabsBetween(kMainStops, "", "day_7")));
   ASSERT_TRUE(keys("Return", 1));
   json j = waitState([](const json& s) { return s["mode"] == "day" && s["days"] == 7; }, "7 days chosen");
   EXPECT_EQ(j["started"], false);
@@ -435,7 +435,7 @@ TEST_F(CoreUi, TheKeyboardAloneChoosesSevenDaysAndStarts) {
   ASSERT_TRUE(decoded);
   State chosen = decoded->st;
   chosen.Mode = modeText(decoded->mode);
-  ASSERT_TRUE(keys("Tab", tabsBetween(chosen, "day_7", "start")));
+  ASSERT_TRUE(keys("Tab", tabsBetween(kMainStopsChosen, "day_7", "start")));
   // The ring: kFocusRingGap outside start's left edge, in the ring colour of the theme.
   const Rect start = regionOf("start");
   const Point ring = logicalToScreen(win, {start.Left - kFocusRingGap, (start.Top + start.Bottom) / 2});

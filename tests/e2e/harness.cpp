@@ -27,18 +27,24 @@ std::string shellQuote(const std::string& s) {
 CommandResult run(const std::string& command, int timeoutSeconds) {
   // Output goes to a file, not a pipe: programs started under Wine (the program under test,
   // Wine's own services) keep inherited descriptors open long after the command ended.
-  char outPath[] = "/tmp/quorvell-run-XXXXXX";
-  const int fd = mkstemp(outPath);
-  if (fd < 0) return {};
-  close(fd);
+  char outPath[] = "/tmp/quorvell-run-XXXXXX", errPath[] = "/tmp/quorvell-err-XXXXXX";
+  for (char* path : {outPath, errPath}) {
+    const int fd = mkstemp(path);
+    if (fd < 0) return {};
+    close(fd);
+  }
   const std::string full = "timeout -k 5 " + std::to_string(timeoutSeconds) + " sh -c " +
-                           shellQuote(command) + " >" + outPath + " 2>/dev/null </dev/null";
+                           shellQuote(command) + " >" + outPath + " 2>" + errPath + " </dev/null";
   CommandResult r;
   const int status = std::system(full.c_str());
   r.exitCode = status == -1 ? -1 : WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
-  std::ifstream in(outPath, std::ios::binary);
-  r.out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  std::remove(outPath);
+  const auto take = [](const char* path, std::string& into) {
+    std::ifstream in(path, std::ios::binary);
+    into.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::remove(path);
+  };
+  take(outPath, r.out);
+  take(errPath, r.err);
   return r;
 }
 
@@ -84,7 +90,13 @@ void endOtherSession() {
 }
 
 CommandResult probe(const std::string& args, int timeoutSeconds, const std::string& session) {
-  return run(in(session) + "wine " + shellQuote(winBuildDir() + "/tests/e2e/probe.exe") + " " + args, timeoutSeconds);
+  CommandResult r =
+      run(in(session) + "wine " + shellQuote(winBuildDir() + "/tests/e2e/probe.exe") + " " + args, timeoutSeconds);
+  // What a probe that failed wrote to its standard error goes with the test's output, where a
+  // failure is read.
+  if (r.exitCode != 0 && !r.err.empty())
+    std::cerr << "probe " << args.substr(0, args.find(' ')) << " exited " << r.exitCode << ": " << r.err << "\n";
+  return r;
 }
 
 WineApp::WineApp(const std::string& exeUnixPath) : exe_(exeUnixPath) {

@@ -13,6 +13,7 @@ namespace qv::e2e {
 struct CommandResult {
   int exitCode = -1;  // 128 + the signal for a command ended by a signal, as shells give it
   std::string out;  // standard output
+  std::string err;  // standard error: why a program that failed early says it did
 };
 
 // Runs a shell command with a time limit; a command past the limit ends with exit code 124.

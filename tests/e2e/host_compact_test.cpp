@@ -338,7 +338,7 @@ TEST_F(HostCompact, EnterOnTheCompactButtonHandsTheKeyboardToTheWidgetAndBack) {
   seed(dayChosen());
   start();
   std::string tabs = "key --delay 60";
-  for (int i = tabsBetween(dayChosen(), "", "compact"); i > 0; --i) tabs += " Tab";
+  for (int i = tabsBetween(kMainStopsChosen, "", "compact"); i > 0; --i) tabs += " Tab";
   ASSERT_TRUE(xdo(tabs + " Return"));
   const auto w = findWindowOf(kWidgetClass, host->pid(), kWaitMs);
   ASSERT_TRUE(w) << "Enter on the compact button opened no widget";

@@ -445,7 +445,7 @@ TEST_F(HostOverlay, ThePlannerClosedByTheKeyboardGivesTheKeyboardBackToTheCore) 
   };
   constexpr const char* kPlannerButton = "选择日期与结束时间";
   std::string tabs = "key --delay 60";
-  for (int i = tabsBetween(defaultState(), "", "date_planner"); i > 0; --i) tabs += " Tab";
+  for (int i = tabsBetween(kMainStops, "", "date_planner"); i > 0; --i) tabs += " Tab";
   ASSERT_TRUE(xdo(tabs));
   ASSERT_EQ(waitCoreFocus(kPlannerButton), kPlannerButton) << "Tab did not reach the planner's button";
   const struct {
