@@ -24,6 +24,13 @@ RECT monitorRectOf(HWND w) {
   return RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
 }
 
+RECT workAreaNear(const RECT& r) {
+  MONITORINFO mi{};
+  mi.cbSize = sizeof mi;
+  if (GetMonitorInfoW(MonitorFromRect(&r, MONITOR_DEFAULTTONEAREST), &mi)) return mi.rcWork;
+  return RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+}
+
 void bringForward(HWND w) {
   ShowWindow(w, IsIconic(w) ? SW_RESTORE : SW_SHOW);
   moveIntoWorkArea(w);

@@ -12,6 +12,8 @@ void moveIntoWorkArea(HWND w);
 
 // The whole rectangle of the monitor a window is on (the nearest one), taskbar included.
 RECT monitorRectOf(HWND w);
+// The work area of the monitor nearest to a screen rectangle.
+RECT workAreaNear(const RECT& r);
 
 // Shows a hidden or minimized window, brings it into a work area when no monitor shows it, and
 // makes it the foreground window: what starting the program again does to a running one.

@@ -1,5 +1,6 @@
 #include "draw/dpi.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace qv {
@@ -52,6 +53,12 @@ Rect dpiChangedRect(std::optional<Rect> suggested, Rect current, int32_t oldDpi,
   if (realWindowRect(suggested)) return *suggested;
   return centredResize(current, rescaleForDpi(current.width(), oldDpi, newDpi),
                        rescaleForDpi(current.height(), oldDpi, newDpi));
+}
+
+Rect keptInside(Rect r, Rect area) {
+  const int32_t w = std::min(r.width(), area.width()), h = std::min(r.height(), area.height());
+  const int32_t left = std::clamp(r.Left, area.Left, area.Right - w), top = std::clamp(r.Top, area.Top, area.Bottom - h);
+  return {left, top, left + w, top + h};
 }
 
 Rect fixedDpiChangedRect(std::optional<Rect> suggested, Rect current, Rect design, int32_t newDpi) {

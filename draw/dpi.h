@@ -29,6 +29,8 @@ Point unscalePoint(Point p, int32_t dpi);
 // suggests when it is a real one (not empty, not absurdly large); otherwise the current
 // rectangle with its size rescaled and its centre kept.
 Rect dpiChangedRect(std::optional<Rect> suggested, Rect current, int32_t oldDpi, int32_t newDpi);
+// `r` cut to the size of `area` where it is larger, then moved the least to lie inside it.
+Rect keptInside(Rect r, Rect area);
 // The same for a window whose size is fixed (`design`, at 96 DPI): always that size scaled for
 // newDpi, at the suggested rectangle's top-left corner when that is a real one, else with its
 // centre kept.

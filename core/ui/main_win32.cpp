@@ -265,7 +265,7 @@ void onCreate(HWND w) {
 // ---- DPI ----
 
 // The window moved to a monitor of another DPI (or the user changed it): it takes the rectangle
-// the system suggests for the new DPI. The canvas, and the editor placed over it, follow the
+// the system suggests for the new DPI, inside the work area of its monitor. The canvas, and the editor placed over it, follow the
 // client size by themselves. Fullscreen keeps covering its screen.
 void onDpiChanged(HWND w, int32_t newDpi, const RECT* suggested) {
   finishEditor(true);
@@ -277,8 +277,10 @@ void onDpiChanged(HWND w, int32_t newDpi, const RECT* suggested) {
     savedRect = toRECT(dpiChangedRect(std::nullopt, rectOf(savedRect), oldDpi, newDpi));
     return;
   }
-  const Rect r = dpiChangedRect(suggested ? std::optional<Rect>(rectOf(*suggested)) : std::nullopt, rectOf(now), oldDpi,
-                                newDpi);
+  const Rect scaled = dpiChangedRect(suggested ? std::optional<Rect>(rectOf(*suggested)) : std::nullopt, rectOf(now),
+                                     oldDpi, newDpi);
+  // A window grown about its centre may reach past the monitor: its title bar stays reachable.
+  const Rect r = keptInside(scaled, rectOf(workAreaNear(toRECT(scaled))));
   SetWindowPos(w, nullptr, r.Left, r.Top, r.width(), r.height(), SWP_NOZORDER | SWP_NOACTIVATE);
   back.release();
   redraw();

@@ -129,10 +129,10 @@ TEST(Dpi, TheCoreAndTheWidgetOpenScaledForTheSystemDpi) {
       EXPECT_TRUE(screenshot("dpi_core_editor_" + at));
 
       if (c.dpi == 96) {
-        // 1168 x 927 at (376, 76) becomes 1752 x 1391 about the same centre; the window system
-        // holds the height to the 1092 pixels a window may have on this screen.
+        // 1168 x 927 at (376, 76) becomes 1752 x 1391 about the same centre, then lies inside the
+        // 1920 x 1080 work area of this screen, cut to its height, its title bar on the screen.
         EXPECT_EQ(probe("dpichanged " + std::to_string(w->hwnd) + " 144").exitCode, 0);
-        const Rect want{84, -156, 1836, 936};
+        const Rect want{84, 0, 1836, 1080};
         const Rect got = waitWindowAt(core, want);
         EXPECT_EQ(got, want) << "the core lies at " << got.Left << "," << got.Top << "," << got.Right << "," << got.Bottom;
         EXPECT_TRUE(screenshot("dpi_core_changed_to_144"));

@@ -162,6 +162,24 @@ TEST(Dpi, AHitOnLayoutUnitsAgreesWithTheScaledPixels) {
   EXPECT_EQ(scaleRect({18, 16, 96, 68}, 144), (Rect{27, 24, 144, 102}));
 }
 
+// A window grown for a new DPI stays inside the work area of its monitor: cut to it where it is
+// larger, moved the least where it reaches past an edge, left alone when it fits.
+TEST(Dpi, AWindowIsKeptInsideTheWorkArea) {
+  const Rect work{0, 0, 1920, 1040};
+  const struct {
+    Rect r, want;
+  } cases[] = {
+      {{84, -156, 1836, 1235}, {84, 0, 1836, 1040}},       // grown about its centre: too tall, above the top
+      {{100, 100, 900, 700}, {100, 100, 900, 700}},        // inside already
+      {{1500, 900, 2300, 1500}, {1120, 440, 1920, 1040}},  // past the right and bottom edges
+      {{-3000, 10, -2000, 500}, {0, 10, 1000, 500}},       // on a monitor that is gone
+      {{-100, -100, 2100, 1300}, {0, 0, 1920, 1040}},      // larger both ways
+  };
+  for (const auto& c : cases) EXPECT_EQ(keptInside(c.r, work), c.want);
+  const Rect second{1920, 0, 3200, 1024};  // a second monitor to the right
+  EXPECT_EQ(keptInside({1800, 100, 2600, 700}, second), (Rect{1920, 100, 2720, 700}));
+}
+
 TEST(Dpi, ANewDpiTakesTheSuggestedRectangleOrRescalesAroundTheCentre) {
   const Rect current{100, 100, 1280, 1050};  // 1180 x 950
   const Rect suggested{90, 80, 1860, 1505};
