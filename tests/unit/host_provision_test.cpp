@@ -648,6 +648,30 @@ TEST_F(ConfigEdits, VersionCleanUpWritesNothingWithoutATextToClear) {
   }
 }
 
+TEST_F(ConfigEdits, AFileNestedTooDeepIsUnreadableToTheEdits) {
+  // A member `levels` arrays deep inside the top-level object.
+  const auto file = [](int levels) {
+    return R"({"version_override": "x", "deep": )" + std::string(size_t(levels), '[') + std::string(size_t(levels), ']') + "}";
+  };
+  const auto atTheBound = withoutVersionOverride(file(kMaxCoreConfigNesting - 1));
+  ASSERT_TRUE(atTheBound);
+  EXPECT_NE(atTheBound->find("\"version_override\": \"\""), std::string::npos);
+  EXPECT_EQ(withoutVersionOverride(file(kMaxCoreConfigNesting)), std::nullopt);
+
+  // About 60 KB, read at every start: left as it is, and repaired as a damaged file is.
+  const std::string deep = file(30'000);
+  seed(deep);
+  normalizeVersionOverride();
+  EXPECT_EQ(readFile(config()), deep);
+  const ConfigRepair r = recoverCoreConfig();
+  EXPECT_TRUE(r.repaired);
+  EXPECT_EQ(readFile(r.backup), deep);
+  const auto repaired = readFile(config());
+  ASSERT_TRUE(repaired);
+  EXPECT_EQ(repaired->find("deep"), std::string::npos);
+  EXPECT_NE(repaired->find("\"started\": false"), std::string::npos);
+}
+
 TEST_F(ConfigEdits, RepairBacksUpAndClearsTheRunStateOnly) {
   const int64_t now = *fromLocal(LocalTime{2026, 3, 4, 5, 6, 7});
   ClockOverride clock([&] { return now; });
