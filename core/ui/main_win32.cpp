@@ -543,6 +543,7 @@ void wireSeam() {
   s.openFolder = openFolderInShell;
   s.runRegistryTool = runRegistryTool;
   s.programPath = [] { return fromU16(programPath()); };
+  s.setExecutionState = [](uint32_t flags) { SetThreadExecutionState(flags); };
 
   s.store = saveState;
   s.requestAutoStart = requestAutoStart;

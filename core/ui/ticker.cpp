@@ -107,6 +107,7 @@ void timerTick() {
   takeHeldFile();
   reportWorkers();
   advance();
+  keepAwakeInStep();
   // Every tick, so a start, pause or reset shows outside the window within one tick too.
   updateGlance();
 }
