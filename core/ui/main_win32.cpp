@@ -409,6 +409,13 @@ std::optional<LRESULT> windowMessage(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       access.announce();
       return 0;
     case WM_CLOSE: closeWindow(); return 0;
+    // The session ends once every program has answered, and this one may be ended right after
+    // its answer: the record is written before it. A session that goes on after all has lost
+    // nothing by it.
+    case WM_QUERYENDSESSION: (void)saveAtSessionEnd(); return TRUE;
+    case WM_ENDSESSION:
+      if (wp) (void)saveAtSessionEnd();
+      return 0;
     case WM_DPICHANGED: onDpiChanged(w, HIWORD(wp), reinterpret_cast<const RECT*>(lp)); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_TIMER:

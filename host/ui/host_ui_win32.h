@@ -42,6 +42,7 @@ struct HostUi {
   CommandQueue commands;
   WarningBoxes warnings;
   bool settingsFailureTold = false;  // the first settings that could not be stored were told
+  bool settingsUnsaved = false;      // the last settings asked to be stored are not in the file
   // The core stopped answering: the host's interface ends without a call into it, and the start's
   // remedy replaces it.
   bool coreStuck = false;
@@ -65,6 +66,10 @@ void showHostWarning(HWND owner, std::string_view message);
 // with the path and the reason, after what is under way; the settings still hold until the host
 // ends.
 void storeSettings(HostUi& ui, const AddonConfig& cfg);
+// The Windows session ends (sign-out, shutdown) and the process may be ended as soon as the
+// controller has answered: settings that could not be stored are tried once more, at once and
+// without a word.
+void storeSettingsAtSessionEnd(HostUi& ui);
 // Queues work on the core; the controller runs it from its own loop, after what was queued before.
 void enqueue(HostUi& ui, CommandQueue::Work work);
 // Queues a countdown command of the user's in the host's windows, as one from the command line is

@@ -6,9 +6,14 @@ namespace qv::host {
 void storeSettings(HostUi& ui, const AddonConfig& cfg) {
   // Every later change would fail the same way: one box a run tells it.
   const Status saved = saveAddonConfig(cfg);
+  ui.settingsUnsaved = !saved;
   if (saved || ui.settingsFailureTold) return;
   ui.settingsFailureTold = true;
   warn(ui, nullptr, saved.error().message());
+}
+
+void storeSettingsAtSessionEnd(HostUi& ui) {
+  if (ui.settingsUnsaved) ui.settingsUnsaved = !saveAddonConfig(ui.app.cfg);
 }
 
 }  // namespace qv::host
