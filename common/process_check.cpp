@@ -14,7 +14,9 @@ EndVerdict stuckCoreVerdict(const ProcessFacts& process, const StuckCoreRule& ru
   if (process.session != rule.session) return EndVerdict::OtherSession;
   if (!process.program || std::ranges::find(rule.programs, *process.program) == rule.programs.end())
     return EndVerdict::OtherProgram;
-  if (process.ageMs < rule.stuckAfterMs) return EndVerdict::TooYoung;
+  if (process.closing) return EndVerdict::Closing;
+  const int64_t silentMs = rule.sinceLastAnswer ? process.sinceAnswerMs.value_or(process.ageMs) : process.ageMs;
+  if (silentMs < rule.stuckAfterMs) return EndVerdict::NotYetStuck;
   return EndVerdict::End;
 }
 

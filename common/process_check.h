@@ -36,22 +36,34 @@ struct ProcessFacts {
   uint32_t session = 0;
   std::optional<FileId> program;  // none when its program file cannot be read
   int64_t ageMs = 0;              // since the process was created
+  // What a core says of itself once it holds the instance marker: how long ago its window last
+  // answered (none from a process that says nothing: one still starting, a core of an earlier
+  // release, any other program), and whether it is closing, when its window answers no more
+  // while it saves on the way out.
+  std::optional<int64_t> sinceAnswerMs;
+  bool closing = false;
 };
 
 // What ending a core that holds the instance marker without an answering window is checked
 // against: this process's logon session, the program files of the cores that may be ended, and
-// how long a core may take to show its window before it counts as stuck.
+// how long a core may go without answering before it counts as stuck.
 struct StuckCoreRule {
   uint32_t session = 0;
   std::span<const FileId> programs;
   int64_t stuckAfterMs = 0;
+  // How that is counted. A start that has just found the window not answering (the host's)
+  // counts the core's whole age. A core starting, whose probes cannot tell a busy window from a
+  // stuck one, counts from when the core last said its window answered, and only its age when it
+  // never said.
+  bool sinceLastAnswer = false;
 };
 
 enum class EndVerdict {
-  End,           // a core of these programs, of this session, past the bound
+  End,           // a core of these programs, of this session, silent for the bound
   OtherSession,  // the instance marker is per session: a core of another session is not in the way
   OtherProgram,  // not one of these programs (or its program cannot be read): never ended
-  TooYoung,      // may still be starting: wait until it has had the bound
+  Closing,       // saving on its way out: it ends by itself, and ending it could cut the save short
+  NotYetStuck,   // may still be starting, or answered within the bound: wait until it has had it
 };
 
 EndVerdict stuckCoreVerdict(const ProcessFacts& process, const StuckCoreRule& rule);

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "contract/names.h"
+
 namespace qv {
 namespace {
 
@@ -50,6 +52,22 @@ std::wstring folded(const std::wstring& s) {
 
 int64_t fileTimeMs(const FILETIME& t) {
   return int64_t((uint64_t(t.dwHighDateTime) << 32) | t.dwLowDateTime) / kFileTimeTicksPerMs;
+}
+
+// The record's fields, as two 64-bit cells.
+constexpr size_t kLifeAnswered = 0, kLifeClosing = 1, kLifeCells = 2;
+
+std::wstring lifeRecordName(DWORD pid) { return std::wstring(kCoreLifePrefixWide.data()) + std::to_wstring(pid); }
+
+// What the process said of itself, when it said anything.
+void readCoreLife(DWORD pid, ProcessFacts& facts) {
+  const OwnedHandle mapping{OpenFileMappingW(FILE_MAP_READ, FALSE, lifeRecordName(pid).c_str())};
+  if (!mapping.h) return;
+  const auto* record = static_cast<const volatile LONG64*>(MapViewOfFile(mapping.h, FILE_MAP_READ, 0, 0, 0));
+  if (!record) return;
+  facts.sinceAnswerMs = int64_t(GetTickCount64()) - record[kLifeAnswered];
+  facts.closing = record[kLifeClosing] != 0;
+  UnmapViewOfFile(const_cast<const LONG64*>(record));
 }
 
 int64_t ageMsOf(HANDLE process) {
@@ -114,6 +132,7 @@ std::optional<OpenedProcess> openProcess(DWORD pid) {
     p.image = std::move(*image);
   }
   p.facts.ageMs = ageMsOf(p.handle.h);
+  readCoreLife(pid, p.facts);
   return p;
 }
 
@@ -137,6 +156,25 @@ uint32_t currentSession() {
 }
 
 int64_t ownAgeMs() { return ageMsOf(GetCurrentProcess()); }
+
+CoreLifeRecord CoreLifeRecord::publish() {
+  CoreLifeRecord life;
+  life.mapping_ = OwnedHandle{CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                                                 DWORD(kLifeCells * sizeof(LONG64)),
+                                                 lifeRecordName(GetCurrentProcessId()).c_str())};
+  if (!life.mapping_.h) return life;
+  life.record_ = static_cast<volatile LONG64*>(MapViewOfFile(life.mapping_.h, FILE_MAP_WRITE, 0, 0, 0));
+  life.answered();
+  return life;
+}
+
+void CoreLifeRecord::answered() {
+  if (record_) InterlockedExchange64(&record_[kLifeAnswered], LONG64(GetTickCount64()));
+}
+
+void CoreLifeRecord::closing() {
+  if (record_) InterlockedExchange64(&record_[kLifeClosing], 1);
+}
 
 bool windowAnswers(HWND w, DWORD limitMs) {
   DWORD_PTR result = 0;

@@ -75,6 +75,24 @@ uint32_t currentSession();
 // How long this process has run.
 int64_t ownAgeMs();
 
+// What this process, a core holding the instance marker, tells other starts of itself (read into
+// ProcessFacts by openProcess): when its window last answered, and that it is closing. Published
+// for the process's life; one that could not be made tells nothing, and the core runs all the same.
+class CoreLifeRecord {
+ public:
+  CoreLifeRecord() = default;
+  // Made as answering now.
+  static CoreLifeRecord publish();
+  // The window has just handled a message of its own loop.
+  void answered();
+  // From here until the process ends the window answers no more: it saves on the way out.
+  void closing();
+
+ private:
+  OwnedHandle mapping_{nullptr};
+  volatile LONG64* record_ = nullptr;  // the last answer's tick count, then the closing flag
+};
+
 // Whether the window's thread handles a message within `limitMs`; a window the system already
 // counts as hung (no message handled for five seconds) fails at once.
 bool windowAnswers(HWND w, DWORD limitMs);

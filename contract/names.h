@@ -46,6 +46,11 @@ inline constexpr uint32_t kCoreAlreadyRunningExit = 183;
 // so copies started together never end each other.
 inline constexpr int64_t kStuckCoreAfterMs = 15'000;
 
+// A core that holds the marker says how it is under this name followed by its process id: when its
+// window last answered and whether it is closing. Another start reads it before it ends a core.
+inline constexpr char kCoreLifePrefix[] = "Local\\QuorvellCore_Life.";
+inline constexpr std::array kCoreLifePrefixWide = widenAscii(kCoreLifePrefix);
+
 // A host that launches the core makes this event and waits on it: the core sets it once its
 // window is shown.
 inline constexpr char kCoreShownEvent[] = "Local\\QuorvellCore_WindowShown";

@@ -202,4 +202,13 @@ uint32_t keepAwakeFlags() {
   return kEsContinuous | (st.KeepAwake && st.Started && st.Running ? kEsSystemRequired : 0);
 }
 
+void applyKeepAwake() {
+  keepAwakeAsked = keepAwakeFlags();
+  seam().setExecutionState(*keepAwakeAsked);
+}
+
+void keepAwakeInStep() {
+  if (keepAwakeAsked != keepAwakeFlags()) applyKeepAwake();
+}
+
 }  // namespace qv

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "common/countdown_text.h"
@@ -36,8 +37,13 @@ inline constexpr uint32_t kEsContinuous = 0x80000000;
 inline constexpr uint32_t kEsSystemRequired = 0x1;
 // The execution-state flags the keep-awake request asks for now.
 uint32_t keepAwakeFlags();
-// Issues the keep-awake request (a no-op off Windows).
+// The flags last asked of the system; none before the first request.
+inline std::optional<uint32_t> keepAwakeAsked;
+// Issues the keep-awake request.
 void applyKeepAwake();
+// Issues it when the flags asked for now differ from those last asked: each tick does, so a
+// countdown that was running when the program stopped keeps the system awake from the start.
+void keepAwakeInStep();
 
 // Arithmetic on instants and durations read from a file that may hold anything.
 int64_t satAdd(int64_t a, int64_t b);

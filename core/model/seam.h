@@ -4,6 +4,7 @@
 // query answers as if there were no window or system behind it, so callers never check.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -86,6 +87,9 @@ struct Seam {
   // there is nothing to change, which reads as success.
   std::function<Result<uint32_t>(const std::vector<std::string>& args)> runRegistryTool =
       [](const std::vector<std::string>&) -> Result<uint32_t> { return 0u; };
+  // The system's execution state for this thread (the UI thread): kEsSystemRequired with
+  // kEsContinuous holds off sleep until the next call, kEsContinuous alone lets it sleep again.
+  std::function<void(uint32_t flags)> setExecutionState = [](uint32_t) {};
   // Full path of the running program file (UTF-8); empty when unknown.
   std::function<std::string()> programPath = [] { return std::string(); };
 

@@ -91,6 +91,8 @@ UINT taskbarCreated = 0;
 TaskbarButton taskbarButton;
 // The progress ring shown in the notification area, or none while it shows the program icon.
 HICON ringIcon = nullptr;
+// What this core tells a core started after it: that its window answers, or that it is closing.
+CoreLifeRecord life;
 
 void redraw() {
   if (hwnd) InvalidateRect(hwnd, nullptr, FALSE);
@@ -175,8 +177,10 @@ void quit() {
 
 // The record is written once more before the window goes for good. One that cannot be written
 // (a full disk) is not dropped without a word: the user may free space and try again, or give
-// the changes up. A held countdown.json is not written at all, as the user was told.
+// the changes up. A held countdown.json is not written at all, as the user was told. A slow save
+// holds the window's answers meanwhile: a core started then waits for this one to end.
 void saveBeforeQuitting() {
+  life.closing();
   while (!configHeld && !saveStateSync()) {
     const std::wstring text = u16("无法把倒计时保存到 " + configPath +
                                   "（磁盘可能已满，或没有写入权限）。\n\n“重试”再次保存；“取消”放弃未保存的更改并退出。");
@@ -377,6 +381,7 @@ std::optional<LRESULT> shellMessage(HWND w, UINT msg, WPARAM, LPARAM) {
 
 void onDestroy(HWND w) {
   access.gone();
+  life.closing();
   (void)saveStateSync();
   KillTimer(w, kTimerId);
   back.release();
@@ -411,9 +416,17 @@ std::optional<LRESULT> windowMessage(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       access.announce();
       return 0;
     case WM_CLOSE: closeWindow(); return 0;
+    // The session ends once every program has answered, and this one may be ended right after
+    // its answer: the record is written before it. A session that goes on after all has lost
+    // nothing by it.
+    case WM_QUERYENDSESSION: (void)saveAtSessionEnd(); return TRUE;
+    case WM_ENDSESSION:
+      if (wp) (void)saveAtSessionEnd();
+      return 0;
     case WM_DPICHANGED: onDpiChanged(w, HIWORD(wp), reinterpret_cast<const RECT*>(lp)); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_TIMER:
+      life.answered();
       timerTick();
       // The time left moves on also while no frame is drawn (hidden, or under the settings page).
       access.announce();
@@ -545,14 +558,16 @@ void wireSeam() {
   s.openFolder = openFolderInShell;
   s.runRegistryTool = runRegistryTool;
   s.programPath = [] { return fromU16(programPath()); };
+  s.setExecutionState = [](uint32_t flags) { SetThreadExecutionState(flags); };
 
   s.store = saveState;
   s.requestAutoStart = requestAutoStart;
 }
 
-// Ends the cores of this program file in this session that have run past the stuck bound: with
-// the marker taken and no answering window, one of them holds it stuck. Each is checked and ended
-// on one handle.
+// Ends the cores of this program file in this session whose window has not answered for the
+// whole stuck bound (by what each says of itself; its age when it never said): with the marker
+// taken and no answering window, one of them holds it stuck. A core that is closing is left to
+// end. Each is checked and ended on one handle.
 void endStuckCores(const std::filesystem::path& self, const StuckCoreRule& rule) {
   const auto named = [&](const std::filesystem::path& name) { return sameName(name, self.filename()); };
   for (const OpenedProcess& other : openProcessesNamed(named))
@@ -565,8 +580,9 @@ void endStuckCores(const std::filesystem::path& self, const StuckCoreRule& rule)
 // this one takes its place. A core of an earlier release holds no marker: its window alone says
 // that it runs. A core of this very program file that holds the marker and has shown no answering
 // window for the stuck bound is ended and this one takes its place (saves are atomic, so its file
-// is whole). A waiting core gives up before it is that old itself, so copies started together
-// leave the one that took the marker and never end each other.
+// is whole); one whose window is only busy a while, or gone quiet because it is closing (a slow
+// save on the way out), is not. A waiting core gives up before it is that old itself, so copies
+// started together leave the one that took the marker and never end each other.
 bool takeInstanceMarker() {
   // Held, and owned, for the process's life: a waiting second core learns of its end.
   HANDLE marker = CreateMutexW(nullptr, TRUE, kCoreInstanceMarkerW);
@@ -581,7 +597,7 @@ bool takeInstanceMarker() {
   const std::filesystem::path self = programPath();
   const std::optional<FileId> own = fileFacts(self).id;
   const std::span<const FileId> programs = own ? std::span<const FileId>(&*own, 1) : std::span<const FileId>();
-  const StuckCoreRule rule{currentSession(), programs, kStuckCoreAfterMs};
+  const StuckCoreRule rule{currentSession(), programs, kStuckCoreAfterMs, /*sinceLastAnswer=*/true};
   ULONGLONG nextLook = GetTickCount64() + kOtherCoreWaitMs;
   for (;;) {
     const DWORD waited = WaitForSingleObject(marker, kOtherCorePollMs);
@@ -614,6 +630,7 @@ void announceShown() {
 
 int run() {
   if (!takeInstanceMarker()) return int(kCoreAlreadyRunningExit);
+  life = CoreLifeRecord::publish();
   // For the taskbar button's progress; the apartment lasts until the process ends.
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   initConfig();

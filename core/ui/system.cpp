@@ -12,6 +12,7 @@
 #include "core/model/shared.h"
 #include "core/model/store.h"
 #include "core/persist/config.h"
+#include "core/ui/editor.h"
 #include "common/files.h"
 
 namespace qv {
@@ -160,6 +161,11 @@ std::string windowsCommandLine(std::string_view program, const std::vector<std::
   std::string line = quoteWindowsArg(program);
   for (const std::string& a : args) line.append(" ").append(quoteWindowsArg(a));
   return line;
+}
+
+Status saveAtSessionEnd() {
+  finishEditor(true);
+  return saveStateSync();
 }
 
 }  // namespace qv

@@ -39,6 +39,12 @@ bool revertFailedAutoStart();
 // can start a different program.
 std::vector<std::string> autoStartArguments(bool v, std::string_view programPath);
 
+// The Windows session ends (sign-out, shutdown): an open inline edit is committed and the record
+// written at once, as closing the window writes it, since the process may be ended as soon as the
+// window has answered. A record the save worker could not write (a disk full a while ago) is
+// then not lost. Nothing is asked of the user; a held countdown.json is not written.
+Status saveAtSessionEnd();
+
 // One argument quoted so that the standard Windows argument parsing gives it back unchanged.
 std::string quoteWindowsArg(std::string_view arg);
 // The program and its arguments as one command line, each quoted.

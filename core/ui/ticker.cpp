@@ -119,6 +119,7 @@ void timerTick() {
   takePutBackRecord();
   reportWorkers();
   advance();
+  keepAwakeInStep();
   // Every tick, so a start, pause or reset shows outside the window within one tick too.
   updateGlance();
 }

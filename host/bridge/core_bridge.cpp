@@ -142,11 +142,11 @@ Result<CoreState> CoreBridge::State() const {
   const std::span<const uint8_t> b = *bytes;
 
   CoreState s;
+  // The core keeps any text as its mode, longer ones than the host reads too: a text that cannot
+  // be read is no mode word the host knows, as an unknown one is, and the rest of the record
+  // still holds. The override is informative only. Either reads as empty then.
   const RemoteText mode = textAt(b, offsetof(Record, Mode));
-  auto modeText = readString(mode.ptr, mode.len);
-  if (!modeText) return std::unexpected(modeText.error());
-  s.Mode = std::move(*modeText);
-  // The override is informative only; an unreadable one reads as empty.
+  s.Mode = readString(mode.ptr, mode.len).value_or(std::string());
   const RemoteText over = textAt(b, offsetof(Record, VersionOverride));
   s.VersionOverride = readString(over.ptr, over.len).value_or(std::string());
 

@@ -1,5 +1,7 @@
 #include "host/provision/config_repair.h"
 
+#include <utility>
+
 #include <nlohmann/json.hpp>
 
 #include "common/clock.h"
@@ -12,10 +14,19 @@ namespace {
 
 using nlohmann::json;
 
+// An object nested deeper than kMaxCoreConfigNesting counts as unreadable: writing it out again
+// (and copying it) recurses once per level. The parser itself keeps its nesting on the heap, and
+// once the file is known to be too deep it builds nothing more.
 std::optional<json> parseObject(std::string_view config) {
-  json value = json::parse(config, nullptr, /*allow_exceptions=*/false);
-  if (!value.is_object()) return std::nullopt;
-  return value;
+  bool tooDeep = false;
+  const json::parser_callback_t bound = [&](int depth, json::parse_event_t event, json&) {
+    using Event = json::parse_event_t;
+    if ((event == Event::object_start || event == Event::array_start) && depth >= kMaxCoreConfigNesting) tooDeep = true;
+    return !tooDeep;
+  };
+  json value = json::parse(config, bound, /*allow_exceptions=*/false);
+  if (tooDeep || !value.is_object()) return std::nullopt;
+  return std::optional<json>(std::move(value));
 }
 
 // Sorted keys (the object keeps them so), two-space indentation, no line end after the brace.

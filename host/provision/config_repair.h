@@ -11,8 +11,12 @@
 
 namespace qv {
 
+// How deep containers may nest in the configuration, its top-level object included. The core
+// writes no nesting at all; a deeper file counts as unreadable here, as malformed JSON does.
+inline constexpr int kMaxCoreConfigNesting = 64;
+
 // The configuration with a non-empty text "version_override" set to "", or nothing when there
-// is nothing to clear or the bytes are not a JSON object.
+// is nothing to clear or the bytes are not a JSON object (or one nested too deep).
 std::optional<std::string> withoutVersionOverride(std::string_view config);
 
 // The configuration with the run-state keys reset (bytes that are not a JSON object become an

@@ -40,7 +40,8 @@ struct StuckCoreOutcome {
   enum class Kind {
     Ended,     // a stuck core was ended
     NoneLeft,  // no core holds the marker any more
-    Starting,  // a core too young to count as stuck was left to start; `wait` gives it the bound
+    Starting,  // a core too young to count as stuck was left to start, or one closing to end;
+               // `wait` gives it the bound, or a while to end
   } kind = Kind::NoneLeft;
   std::chrono::milliseconds wait{0};
 };

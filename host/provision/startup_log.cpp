@@ -1,6 +1,8 @@
 #include "host/provision/startup_log.h"
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
 
 #include "common/clock.h"
 #include "common/error.h"
@@ -33,12 +35,28 @@ std::string startupErrorText(std::string_view message, const std::optional<std::
   return text;
 }
 
+std::string appendedErrorLog(std::string_view log, std::string_view line, size_t bound) {
+  if (log.size() + line.size() <= bound) return std::string(log) + std::string(line);
+  const size_t excess = log.size() + line.size() - bound;
+  // The first line that starts at or past the excess.
+  const size_t end = excess > log.size() ? std::string_view::npos : log.find('\n', excess - 1);
+  if (end == std::string_view::npos) return std::string(line);
+  return std::string(log.substr(end + 1)) + std::string(line);
+}
+
 std::optional<std::filesystem::path> writeErrorLog(std::string_view message) {
   const std::filesystem::path dir = appDataDir();
   const std::filesystem::path log = dir / pathOf(kErrorLogName);
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
-  if (!writeFile(log, errorLogLine(nowMs(), message))) return std::nullopt;
+  // Only the log's last bound of bytes can stay; a line cut there is dropped whole.
+  std::string tail;
+  if (std::ifstream in{log, std::ios::binary}) {
+    const auto size = std::filesystem::file_size(log, ec);
+    if (!ec && size > kErrorLogBound) in.seekg(std::streamoff(size - kErrorLogBound));
+    tail.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  if (!writeFile(log, appendedErrorLog(tail, errorLogLine(nowMs(), message), kErrorLogBound))) return std::nullopt;
   return log;
 }
 

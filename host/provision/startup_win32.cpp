@@ -31,6 +31,8 @@ constexpr auto kCoreAppearPoll = std::chrono::milliseconds(10);
 constexpr std::wstring_view kCoreProgramPrefix = L"quorvell_core";
 // Past the moment a young core reaches the stuck bound, so it is not met a moment too early.
 constexpr auto kStuckBoundMargin = std::chrono::milliseconds(200);
+// A core saving on its way out ends by itself; it is met again after this while.
+constexpr auto kClosingCoreWait = std::chrono::seconds(1);
 
 bool isCoreProgramName(const std::filesystem::path& name) {
   const std::wstring& n = name.native();
@@ -90,11 +92,13 @@ Result<StuckCoreOutcome> endStuckCore(HWND window, const std::vector<std::filesy
                        c.process.image.empty() ? "（无法读取程序路径）" : utf8Of(c.process.image).c_str()));
   int64_t youngest = kStuckCoreAfterMs;
   for (const Candidate& c : candidates)
-    if (c.verdict == EndVerdict::TooYoung) youngest = std::min(youngest, c.process.facts.ageMs);
+    if (c.verdict == EndVerdict::NotYetStuck) youngest = std::min(youngest, c.process.facts.ageMs);
   if (youngest < kStuckCoreAfterMs) {
     const auto untilStuck = std::chrono::milliseconds(kStuckCoreAfterMs - std::max<int64_t>(youngest, 0));
     return StuckCoreOutcome{StuckCoreOutcome::Kind::Starting, untilStuck + kStuckBoundMargin};
   }
+  if (std::ranges::any_of(candidates, [](const Candidate& c) { return c.verdict == EndVerdict::Closing; }))
+    return StuckCoreOutcome{StuckCoreOutcome::Kind::Starting, kClosingCoreWait};
   for (const Candidate& c : candidates)
     if (!endProcess(c.process.handle.h))
       return fail(strf("无法结束没有响应的 Quorvell 核心：%s", systemErrorText(GetLastError()).c_str()));

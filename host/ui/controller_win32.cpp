@@ -271,6 +271,13 @@ LRESULT controllerProc(HostUi& ui, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_DISPLAYCHANGE:
       keepWidgetOnScreen(ui);
       return 0;
+    // The session ends once every program has answered; the host may be ended right after.
+    case WM_QUERYENDSESSION:
+      settleSettings(ui);
+      return TRUE;
+    case WM_ENDSESSION:
+      if (wp) settleSettings(ui);
+      return 0;
     case WM_SETTINGCHANGE:
     case WM_SYSCOLORCHANGE:
       if (msg == WM_SETTINGCHANGE && wp == SPI_SETWORKAREA) keepWidgetOnScreen(ui);

@@ -66,8 +66,10 @@ void showHostWarning(HWND owner, std::string_view message);
 // with the path and the reason, after what is under way; the settings still hold until the host
 // ends.
 void storeSettings(HostUi& ui, const AddonConfig& cfg);
-// Now and then: a settings file another program held since the start is read (the user's changes
-// since laid over it), and settings that could not be stored are tried again.
+// Now and then, and once more when the Windows session ends (the process may be ended as soon as
+// the controller has answered): a settings file another program held since the start is read (the
+// user's changes since laid over it), and settings that could not be stored are tried again, at
+// once and without a word.
 void settleSettings(HostUi& ui);
 // Queues work on the core; the controller runs it from its own loop, after what was queued before.
 void enqueue(HostUi& ui, CommandQueue::Work work);

@@ -168,6 +168,26 @@ TEST_F(CoreFile, ASecondCoreInTheSameSessionEnds) {
   quit(*w);
 }
 
+// A core whose window is busy a while (its threads stopped, as a slow save or a stalled machine
+// holds them) has not been silent for the whole stuck bound, however long it has run: a core
+// started meanwhile leaves it running and ends by itself.
+TEST_F(CoreFile, ACoreBusyForAWhileIsNotEndedByASecondStart) {
+  const int64_t launched = nowMs();
+  ASSERT_TRUE(app.launch());
+  const auto w = app.findWindow(kClass);
+  ASSERT_TRUE(w) << "no core window";
+  // Past the stuck bound by its age, which alone once made it stuck.
+  while (nowMs() < launched + kStuckCoreAfterMs) sleepMs(200);
+  ASSERT_EQ(probe("suspend " + std::to_string(app.pid())).exitCode, 0);
+  WineApp second(winBuildDir() + "/core/Quorvell_core.exe", app);
+  ASSERT_TRUE(second.launch());
+  EXPECT_TRUE(second.waitExit(30000)) << "the second core kept running";
+  EXPECT_FALSE(app.waitExit(0)) << "the busy core was ended";
+  ASSERT_EQ(probe("resume " + std::to_string(app.pid())).exitCode, 0);
+  EXPECT_EQ(probe("ping " + std::to_string(w->hwnd) + " 10000").exitCode, 0) << "the first core does not answer";
+  quit(*w);
+}
+
 // Copies started together (a double click repeated, autostart meeting the user): one stays, and
 // every other ends by itself with the already-running status, none ended by another copy; also
 // when the machine stalls while they wait, so that the one that took the marker shows its window

@@ -394,6 +394,37 @@ TEST_F(HostCommand, SettingsThatCannotBeSavedAreToldAfterTheCommandWhichStillSuc
   closeCoreAndHost();
 }
 
+// The session ends (sign-out, shutdown) while neither program could save the last change: each
+// writes it as Windows asks, before Windows ends them right after their answers.
+TEST_F(HostCommand, ChangesThatCouldNotBeSavedAreWrittenWhenTheSessionEnds) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  const auto core = findWindowOf(kCoreWindowClass, 0, 2000);
+  ASSERT_TRUE(core);
+  // Folders where the core and the host write their side files first: no save goes through.
+  const fs::path blockers[] = {configPath().string() + "." + std::to_string(core->pid) + ".tmp",
+                               addonPath().string() + ".tmp"};
+  for (const fs::path& b : blockers) fs::create_directories(b);
+  ASSERT_EQ(handOver({"--for", "25m"}), 0);
+  ASSERT_TRUE(findWindowOf("#32770", host.pid(), 15000)) << "the host's settings were saved through a blocked side file";
+  EXPECT_FALSE(readJson(configPath()).value_or(json::object()).value("started", false))
+      << "the countdown was saved through a blocked side file";
+  for (const fs::path& b : blockers) fs::remove(b);
+
+  // As Windows ends a session: every program is asked, told, and ended.
+  constexpr unsigned kQueryEndSession = 0x11, kEndSession = 0x16;
+  ASSERT_EQ(probe("broadcast " + std::to_string(kQueryEndSession) + " 0").exitCode, 0);
+  ASSERT_EQ(probe("broadcast " + std::to_string(kEndSession) + " 1").exitCode, 0);
+  for (const unsigned pid : {core->pid, host.pid()}) ASSERT_EQ(probe("kill " + std::to_string(pid)).exitCode, 0);
+
+  const auto stored = readJson(configPath());
+  ASSERT_TRUE(stored) << "the countdown was not written";
+  EXPECT_TRUE(stored->value("started", false)) << stored->dump();
+  EXPECT_EQ(stored->value("mode", ""), "precise");
+  const auto addon = readJson(addonPath());
+  ASSERT_TRUE(addon) << "the host's settings were not written";
+  EXPECT_EQ(addon->value("last_deadline", int64_t(0)), stored->value("end_at", int64_t(-1)));
+}
+
 // A command that must start Quorvell and cannot (its local data folder is a file) ends with 1, and
 // its box says why.
 TEST_F(HostCommand, ACommandWhoseStartFailedEndsWithOneAndSaysWhy) {

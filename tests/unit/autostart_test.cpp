@@ -1,9 +1,15 @@
 // The autostart switch against a fake registry tool behind the seam: a tool that cannot
-// start, one that fails, and toggles racing the worker.
+// start, one that fails, and toggles racing the worker; and the session's end.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <random>
 #include <thread>
 
+#include "common/files.h"
+#include "core/persist/codec.h"
 #include "core/ui/system.h"
 #include "ui_test_support.h"
 
@@ -102,6 +108,42 @@ TEST_F(AutoStartTest, QuickTogglesEndInTheStateOfTheLastOne) {
     EXPECT_EQ(st.AutoStart, registry) << "trial " << trial;
   }
   EXPECT_TRUE(win.balloons.empty());
+}
+
+// The session ends while the save worker cannot write a change and an edit is open: both are in
+// the file once the window has answered. A held file is not written.
+class SessionEnd : public test::UiTest {};
+
+TEST_F(SessionEnd, WritesWhatTheWorkerCouldNotAndAnOpenEdit) {
+  const std::string path = configPath;
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("qv_session_" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  configPath = (folder / "countdown.json").string();
+  const std::string before = encodeState(st);
+  std::ofstream(configPath, std::ios::binary) << before;
+  startSaveWorker([](const State&) { return Status(fail("disk full")); });
+  st.Theme = 4;
+  saveState();
+  startEditor("day", {100, 100, 200, 140});
+  win.editorText = "12";
+
+  ASSERT_TRUE(saveAtSessionEnd());
+  auto saved = decodeState(readFile(configPath).value_or(""));
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->st.Theme, 4);
+  EXPECT_EQ(saved->st.Days, 12);
+  EXPECT_FALSE(win.editorShown);
+
+  configHeld = true;
+  st.Theme = 5;
+  EXPECT_FALSE(saveAtSessionEnd());
+  saved = decodeState(readFile(configPath).value_or(""));
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->st.Theme, 4) << "written over a file that was not read";
+  configHeld = false;
+  stopSaveWorker();
+  std::filesystem::remove_all(folder);
+  configPath = path;
 }
 
 }  // namespace

@@ -182,29 +182,44 @@ TEST(FileIdentity, PathsNameOneFileByItsIdentityNotTheirSpelling) {
   }
 }
 
-TEST(StuckCore, OnlyAnInstalledCoreOfThisSessionPastTheBoundIsEnded) {
+// Which core may be ended, by a host's start (which has just seen the window fail to answer, and
+// counts the core's age) and by a core's start (which counts from the core's last answer).
+TEST(StuckCore, OnlyAnInstalledCoreOfThisSessionSilentForTheBoundIsEnded) {
   constexpr FileId kPrevious{0x5A3C'9E01, 0x0001'0000'0000'3000};
   const FileId installed[] = {kInstalled, kPrevious};
-  const StuckCoreRule rule{.session = 2, .programs = installed, .stuckAfterMs = 15'000};
+  const StuckCoreRule byAge{.session = 2, .programs = installed, .stuckAfterMs = 15'000};
+  StuckCoreRule sinceLastAnswer = byAge;
+  sinceLastAnswer.sinceLastAnswer = true;
+  using enum EndVerdict;
   const struct {
     const char* name;
     ProcessFacts process;
-    EndVerdict verdict;
+    EndVerdict host, core;
   } cases[] = {
-      {"stuck for a minute", {2, kInstalled, 60'000}, EndVerdict::End},
-      {"just at the bound", {2, kInstalled, 15'000}, EndVerdict::End},
-      {"the previous build's file", {2, kPrevious, 60'000}, EndVerdict::End},
-      {"still starting", {2, kInstalled, 14'999}, EndVerdict::TooYoung},
-      {"started after this look", {2, kInstalled, -40}, EndVerdict::TooYoung},
-      {"the same user's core in another session", {1, kInstalled, 60'000}, EndVerdict::OtherSession},
-      {"another session and another program", {3, kElsewhere, 60'000}, EndVerdict::OtherSession},
-      {"another program", {2, kElsewhere, 60'000}, EndVerdict::OtherProgram},
-      {"a program that cannot be read", {2, std::nullopt, 60'000}, EndVerdict::OtherProgram},
-      {"another program, still starting", {2, kElsewhere, 100}, EndVerdict::OtherProgram},
+      {"stuck for a minute", {2, kInstalled, 60'000}, End, End},
+      {"just at the bound", {2, kInstalled, 15'000}, End, End},
+      {"the previous build's file", {2, kPrevious, 60'000}, End, End},
+      {"still starting", {2, kInstalled, 14'999}, NotYetStuck, NotYetStuck},
+      {"started after this look", {2, kInstalled, -40}, NotYetStuck, NotYetStuck},
+      {"answered a moment ago, busy since", {2, kInstalled, 60'000, 1'200}, End, NotYetStuck},
+      {"silent for less than the bound", {2, kInstalled, 60'000, 14'999}, End, NotYetStuck},
+      {"silent for the whole bound", {2, kInstalled, 60'000, 15'000}, End, End},
+      {"answered at its start, never since", {2, kInstalled, 20'000, 20'000}, End, End},
+      {"closing with a slow save, silent for a minute", {2, kInstalled, 90'000, 60'000, true}, Closing, Closing},
+      {"closing, young", {2, kInstalled, 100, 50, true}, Closing, Closing},
+      {"the same user's core in another session", {1, kInstalled, 60'000}, OtherSession, OtherSession},
+      {"another session and another program", {3, kElsewhere, 60'000}, OtherSession, OtherSession},
+      {"another program", {2, kElsewhere, 60'000}, OtherProgram, OtherProgram},
+      {"another program, closing", {2, kElsewhere, 60'000, 60'000, true}, OtherProgram, OtherProgram},
+      {"a program that cannot be read", {2, std::nullopt, 60'000}, OtherProgram, OtherProgram},
+      {"another program, still starting", {2, kElsewhere, 100}, OtherProgram, OtherProgram},
   };
-  for (const auto& c : cases) EXPECT_EQ(stuckCoreVerdict(c.process, rule), c.verdict) << c.name;
+  for (const auto& c : cases) {
+    EXPECT_EQ(stuckCoreVerdict(c.process, byAge), c.host) << c.name << ", by age";
+    EXPECT_EQ(stuckCoreVerdict(c.process, sinceLastAnswer), c.core) << c.name << ", since the last answer";
+  }
   EXPECT_EQ(stuckCoreVerdict({2, kInstalled, 60'000}, {.session = 2, .programs = {}, .stuckAfterMs = 15'000}),
-            EndVerdict::OtherProgram)
+            OtherProgram)
       << "no installed file to be: nothing is ended";
 }
 

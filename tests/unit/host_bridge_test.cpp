@@ -248,20 +248,34 @@ TEST_F(BridgeTest, StateCopiesEveryField) {
   EXPECT_EQ(*got, want);
 }
 
-TEST_F(BridgeTest, StateTextFailures) {
+TEST_F(BridgeTest, ATextThatCannotBeReadReadsAsEmptyAndTheRecordStillHolds) {
   qv::State& st = fake.core().st;
-  st.Mode = fake.text("day");
+  const TextRef day = fake.text("day");
+  const TextRef longest = fake.text(std::string(128, 'm'));
+  const TextRef tooLong = fake.text(std::string(129, 'm'));
+  const TextRef gone{reinterpret_cast<const char*>(kBase + kImageSize), 3};
+  const struct {
+    const char* name;
+    TextRef mode, versionOverride;
+    std::string wantMode;
+  } cases[] = {
+      {"both readable", day, day, "day"},
+      {"the longest text read", longest, day, std::string(128, 'm')},
+      {"a mode longer than the host reads", tooLong, day, ""},
+      {"a mode of a torn length", {tooLong.ptr, -1}, day, ""},
+      {"a mode where nothing can be read", gone, day, ""},
+      {"an override longer than the host reads", day, tooLong, "day"},
+  };
   st.Days = 30;
-  st.VersionOverride = {st.Mode.ptr, 200};
-  auto got = bridge.State();
-  ASSERT_TRUE(got);
-  EXPECT_EQ(got->VersionOverride, "");
-  EXPECT_EQ(got->Days, 30);
-
-  st.Mode.len = 129;
-  got = bridge.State();
-  ASSERT_FALSE(got);
-  EXPECT_EQ(got.error().message(), "远程字符串过长: 129");
+  for (const auto& c : cases) {
+    st.Mode = c.mode;
+    st.VersionOverride = c.versionOverride;
+    const auto got = bridge.State();
+    ASSERT_TRUE(got) << c.name << ": " << got.error().message();
+    EXPECT_EQ(got->Mode, c.wantMode) << c.name;
+    EXPECT_EQ(got->VersionOverride, c.versionOverride.len == 3 ? "day" : "") << c.name;
+    EXPECT_EQ(got->Days, 30) << c.name;
+  }
 }
 
 TEST_F(BridgeTest, TabAndFullscreen) {

@@ -648,6 +648,30 @@ TEST_F(ConfigEdits, VersionCleanUpWritesNothingWithoutATextToClear) {
   }
 }
 
+TEST_F(ConfigEdits, AFileNestedTooDeepIsUnreadableToTheEdits) {
+  // A member `levels` arrays deep inside the top-level object.
+  const auto file = [](int levels) {
+    return R"({"version_override": "x", "deep": )" + std::string(size_t(levels), '[') + std::string(size_t(levels), ']') + "}";
+  };
+  const auto atTheBound = withoutVersionOverride(file(kMaxCoreConfigNesting - 1));
+  ASSERT_TRUE(atTheBound);
+  EXPECT_NE(atTheBound->find("\"version_override\": \"\""), std::string::npos);
+  EXPECT_EQ(withoutVersionOverride(file(kMaxCoreConfigNesting)), std::nullopt);
+
+  // About 60 KB, read at every start: left as it is, and repaired as a damaged file is.
+  const std::string deep = file(30'000);
+  seed(deep);
+  normalizeVersionOverride();
+  EXPECT_EQ(readFile(config()), deep);
+  const ConfigRepair r = recoverCoreConfig();
+  EXPECT_TRUE(r.repaired);
+  EXPECT_EQ(readFile(r.backup), deep);
+  const auto repaired = readFile(config());
+  ASSERT_TRUE(repaired);
+  EXPECT_EQ(repaired->find("deep"), std::string::npos);
+  EXPECT_NE(repaired->find("\"started\": false"), std::string::npos);
+}
+
 TEST_F(ConfigEdits, RepairBacksUpAndClearsTheRunStateOnly) {
   const int64_t now = *fromLocal(LocalTime{2026, 3, 4, 5, 6, 7});
   ClockOverride clock([&] { return now; });
@@ -707,16 +731,50 @@ TEST(StartupReport, LogLineCarriesLocalTimeWithItsZone) {
   tzset();
 }
 
-TEST_F(ScratchFolders, ErrorLogHoldsOnlyTheLatestReport) {
+TEST_F(ScratchFolders, ErrorLogKeepsTheReportsBeforeWithinItsBound) {
   EXPECT_EQ(writeErrorLog("first"), root_ / "local" / kHostDataFolder / "addon1400_error.log");
   const auto log = writeErrorLog("核心窗口启动超时");
   ASSERT_TRUE(log);
-  const auto text = readFile(*log);
+  auto text = readFile(*log);
   ASSERT_TRUE(text);
   EXPECT_TRUE(text->ends_with(" 核心窗口启动超时\r\n")) << *text;
-  EXPECT_EQ(text->find("first"), std::string::npos);
+  EXPECT_EQ(text->find(" first\r\n"), text->find("\r\n") - 6) << "the first report stays first: " << *text;
   EXPECT_EQ(startupErrorText("核心窗口启动超时", log),
             "Quorvell 启动失败\n\n核心窗口启动超时\n\n错误详情已写入：\n" + log->string());
+
+  // A log past its bound (written by an earlier version, or grown meanwhile) keeps its newest
+  // whole lines.
+  std::string old;
+  for (int i = 0; old.size() < 2 * kErrorLogBound; ++i) old += "old report " + std::to_string(i) + "\r\n";
+  ASSERT_TRUE(writeFile(*log, old));
+  ASSERT_TRUE(writeErrorLog("newest"));
+  text = readFile(*log);
+  ASSERT_TRUE(text);
+  EXPECT_LE(text->size(), kErrorLogBound);
+  EXPECT_GT(text->size(), kErrorLogBound - 40) << "no more is dropped than the new line needs";
+  EXPECT_TRUE(text->starts_with("old report ")) << text->substr(0, 40);
+  EXPECT_TRUE(text->ends_with(" newest\r\n"));
+  EXPECT_NE(text->find(old.substr(old.rfind("old report", old.size() - 3))), std::string::npos)
+      << "the newest old line stays";
+}
+
+TEST(StartupReport, AnAppendDropsTheOldestWholeLinesBeyondTheBound) {
+  const struct {
+    const char* log;
+    const char* line;
+    size_t bound;
+    const char* want;
+  } cases[] = {
+      {"", "a\r\n", 10, "a\r\n"},
+      {"a\r\nb\r\n", "c\r\n", 9, "a\r\nb\r\nc\r\n"},
+      {"a\r\nb\r\n", "c\r\n", 8, "b\r\nc\r\n"},
+      {"a\r\nb\r\n", "c\r\n", 6, "b\r\nc\r\n"},
+      {"a\r\nb\r\n", "c\r\n", 5, "c\r\n"},
+      {"a\r\nb\r\n", "a line longer than the bound\r\n", 5, "a line longer than the bound\r\n"},
+      {"cut in a line\r\nb\r\n", "c\r\n", 14, "b\r\nc\r\n"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(appendedErrorLog(c.log, c.line, c.bound), c.want) << c.log << " + " << c.line << " within " << c.bound;
 }
 
 TEST_F(ScratchFolders, ErrorBoxNamesTheLogOnlyWhenItWasWritten) {

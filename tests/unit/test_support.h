@@ -9,6 +9,7 @@
 
 #include "common/clock.h"
 #include "common/local_time.h"
+#include "core/model/countdown.h"
 #include "core/model/seam.h"
 #include "core/model/shared.h"
 #include "core/model/store.h"
@@ -32,6 +33,7 @@ class ModelTest : public ::testing::Test {
     setDateDraft("");
     dayDraft = hourDraft = hhDraft = mmDraft = ssDraft = 0;
     repaints = 0;
+    keepAwakeAsked.reset();
     seam().repaint = [] { ++repaints; };
     now = localMs(2026, 1, 10, 10, 15, 42, 700);
   }

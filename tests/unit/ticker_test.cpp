@@ -5,6 +5,7 @@
 #include <fstream>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "core/model/countdown.h"
 #include "core/model/titles.h"
@@ -211,6 +212,31 @@ TEST_F(TickerTest, RunThatEndedWhileClosedFinishesOnTheFirstTickWithoutEarlyRemi
   ASSERT_EQ(win.balloons.size(), 1u);
   EXPECT_EQ(win.balloons[0].first, "倒计时结束");
   EXPECT_FALSE(st.ReminderSent);
+}
+
+TEST_F(TickerTest, ACountdownRunningAtStartKeepsTheSystemAwakeFromTheFirstTick) {
+  const struct {
+    const char* name;
+    bool keepAwake, running;
+    uint32_t flags;
+  } cases[] = {
+      {"keep-awake on, running", true, true, kEsContinuous | kEsSystemRequired},
+      {"keep-awake on, paused", true, false, kEsContinuous},
+      {"keep-awake off, running", false, true, kEsContinuous},
+  };
+  for (const auto& c : cases) {
+    // As the program starts: the record read, nothing asked of the system yet.
+    running(5, 4 * kHourMs, 0);
+    st.Running = c.running;
+    st.KeepAwake = c.keepAwake;
+    keepAwakeAsked.reset();
+    std::vector<uint32_t> asked;
+    seam().setExecutionState = [&asked](uint32_t flags) { asked.push_back(flags); };
+    timerTick();
+    EXPECT_EQ(asked, std::vector<uint32_t>{c.flags}) << c.name;
+    tickAt(now + kTickMs);
+    EXPECT_EQ(asked.size(), 1u) << c.name << ": asked again without a change";
+  }
 }
 
 TEST_F(TickerTest, PausedRunIsNeverFinished) {

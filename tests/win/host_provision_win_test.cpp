@@ -165,6 +165,26 @@ TEST_F(Launch, AProcessIsReadOnTheHandleThatWouldEndIt) {
   EXPECT_EQ(WaitForSingleObject(p->handle.h, 0), DWORD(WAIT_OBJECT_0));
 }
 
+// What a core says of itself is read with its process: nothing before it says anything, then when
+// its window last answered, then that it is closing.
+TEST(CoreLife, WhatACoreSaysOfItselfIsReadWithItsProcess) {
+  const DWORD self = GetCurrentProcessId();
+  const auto silent = openProcess(self);
+  ASSERT_TRUE(silent);
+  EXPECT_FALSE(silent->facts.sinceAnswerMs);
+  EXPECT_FALSE(silent->facts.closing);
+  CoreLifeRecord life = CoreLifeRecord::publish();
+  const auto told = openProcess(self);
+  ASSERT_TRUE(told && told->facts.sinceAnswerMs);
+  EXPECT_GE(*told->facts.sinceAnswerMs, 0);
+  EXPECT_LT(*told->facts.sinceAnswerMs, 5000);
+  EXPECT_FALSE(told->facts.closing);
+  life.closing();
+  const auto closing = openProcess(self);
+  ASSERT_TRUE(closing);
+  EXPECT_TRUE(closing->facts.closing);
+}
+
 // ---- The real embedded core ----
 
 class RealCore : public ::testing::Test {
@@ -258,6 +278,18 @@ TEST_F(RunningCores, ASecondCoreBringsTheFirstForwardAndEnds) {
   EXPECT_EQ(second.error().kind, LaunchFailure::AnotherCoreRuns) << second.error().message();
   EXPECT_TRUE(IsWindowVisible(*first));
   EXPECT_EQ(coreWindows(), 1);
+}
+
+// The real core says, from its window's own loop, that it answers.
+TEST_F(RunningCores, ARunningCoreSaysItsWindowAnswers) {
+  const auto window = launchCore(builtCore());
+  ASSERT_TRUE(window) << window.error().message();
+  DWORD pid = 0;
+  GetWindowThreadProcessId(*window, &pid);
+  const auto core = openProcess(pid);
+  ASSERT_TRUE(core && core->facts.sinceAnswerMs) << "the core says nothing of itself";
+  EXPECT_LT(*core->facts.sinceAnswerMs, 5000);
+  EXPECT_FALSE(core->facts.closing);
 }
 
 TEST_F(RunningCores, TheRunningBuildIsToldByItsProgramFileAndAskedToClose) {
