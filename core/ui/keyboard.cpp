@@ -311,13 +311,12 @@ void afterFrame() {
   std::string_view to;
   if (shownScreen != was) {
     to = focusAfterScreenChange(was, shownScreen);
-  } else if (disabledHit(focusID)) {
+  } else if (!focusID.empty() && !enabledHit(focusID)) {
+    // A pressed button's own successor; else, for one shut or gone with the part of the page that
+    // held it (the planner's opener once a deadline applies, the date box once it runs), the stop
+    // that follows where it was, as Tab would go on: never nothing.
     const auto successor = std::ranges::find(kSuccessors, std::string_view(focusID), [](const auto& s) { return s.first; });
-    if (successor != kSuccessors.end()) to = successor->second;
-  } else if (!focusID.empty() && !drawn(focusID)) {
-    // Gone with the part of the page that held it (the planner's opener once a deadline applies):
-    // the stop that follows where it was takes its place, as Tab would go on; never nothing.
-    to = nextFocus(hits, focusID, focusRect, false);
+    to = successor != kSuccessors.end() && drawn(focusID) ? successor->second : nextFocus(hits, focusID, focusRect, false);
   }
   if (!to.empty() && enabledHit(to)) focusOn(std::string(to));
 }

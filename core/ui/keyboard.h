@@ -59,7 +59,8 @@ void onPointerPress(std::string_view id);
 // screen reader leads (the ring shows), moves the focus where a user expects it: to a screen's
 // first item when it opens, back to its opener when it closes, from a button the frame shows
 // unavailable to the one that took its place (start to pause, pause to resume, resume to pause),
-// and from a region the frame no longer draws to the stop that follows where it was.
+// and from any other region the frame shows unavailable or no longer draws to the stop that
+// follows where it was.
 void afterFrame();
 
 }  // namespace qv

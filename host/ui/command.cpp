@@ -13,7 +13,7 @@ constexpr char kResetRefused[] = "无法重置倒计时";
 constexpr char kStartRefused[] = "无法开始倒计时";
 constexpr char kApplyRefused[] = "无法应用精确截止时间";
 constexpr char kNotPutBack[] = "原来的倒计时已被重置，未能放回";
-constexpr char kPutBackUnsaved[] = "原来的倒计时已放回，但核心没有回应，还没有保存";
+constexpr char kPutBackUnsaved[] = "原来的倒计时已被重置，核心恢复回应后才会放回";
 // The cause that marks a failure which left the countdown other than it was.
 constexpr char kLeftChanged[] = "countdown left changed";
 

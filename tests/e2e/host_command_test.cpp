@@ -531,11 +531,12 @@ TEST_F(HostCommand, ASettingsFileHeldWhileTheHostStartsIsNeverWrittenOver) {
   closeCoreAndHost();
 }
 
-// A core that stops part way through a deadline command, right after the reset it stored (as a
-// busy or hung program does): once it answers again, either the new deadline runs and the command
-// said so, or the countdown it replaced is back, to the millisecond, and the command said it was
-// not carried out. The probe stops the core as soon as the file shows the reset, which may come
-// after the command is through; the outcome must hold either way.
+// A core that stops for 7 s part way through a deadline command, right after the reset it stored
+// (as a busy program does, longer than the host waits for an answer and shorter than the silence
+// that has it replaced): once it answers again, either the new deadline runs and the command said
+// so, or the countdown it replaced is back, to the millisecond, and the command said it was not
+// carried out. The probe stops the core as soon as the file shows the reset, which may come after
+// the command is through; the outcome must hold either way.
 TEST_F(HostCommand, ACommandTheCoreStopsPartWayThroughLeavesTheCountdownOrTheNewOne) {
   ASSERT_NO_FATAL_FAILURE(start());
   const auto core = findWindowOf(kCoreWindowClass, 0, 2000);
@@ -547,11 +548,11 @@ TEST_F(HostCommand, ACommandTheCoreStopsPartWayThroughLeavesTheCountdownOrTheNew
     const int64_t before = nowMs();
     ASSERT_EQ(handOver({"--for", "3h"}), 0);
     const json old = runningDeadline(before + 3 * kHourMs);
-    auto sent = probe("answer-stopping " + shellQuote(windowsPath(configPath().string())) + " " + pid + " " +
+    auto sent = probe("answer-stopping " + shellQuote(windowsPath(configPath().string())) + " " + pid + " 7000 " +
                           shellQuote(windowsPath(host.appData())) + " " + shellQuote(windowsPath(host.localAppData())) +
                           " " + shellQuote(windowsPath(hostExe())) + " --for 2h",
                       60);
-    ASSERT_EQ(probe("resume " + pid).exitCode, 0);
+    ASSERT_EQ(probe("wait " + pid + " 0").exitCode, 3) << "the core that was busy for a while was ended";
     std::erase(sent.out, '\r');
     const size_t exitAt = sent.out.rfind("exit=");
     ASSERT_NE(exitAt, std::string::npos) << sent.out;

@@ -454,7 +454,7 @@ TEST_F(HostOverlay, ThePlannerClosedByTheKeyboardGivesTheKeyboardBackToTheCore) 
     const char* focus;  // the core's focus once the planner closed
     const char* next;   // and after Tab
   } closings[] = {{"Escape", {"Escape"}, kPlannerButton, "提醒：关闭"},
-                  {"Enter on apply", {"Tab", "Tab", "Tab", "Return"}, "", "暂停"}};
+                  {"Enter on apply", {"Tab", "Tab", "Tab", "Return"}, "暂停", "重置"}};
   for (const auto& c : closings) {
     SCOPED_TRACE(c.how);
     offered[0] = host::defaultDeadline(nowMs());

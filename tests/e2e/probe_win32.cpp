@@ -51,10 +51,11 @@
 //                                                  message box as `msgbox` does,
 //                                                  and prints exit=N when it has ended; HELD is a
 //                                                  file held open without sharing meanwhile, or -
-//   probe answer-stopping FILE PID APPDATA LOCALAPPDATA EXE [ARG...] -> as `answer` (nothing held),
-//                                                  and stops the process PID as `suspend` does as
-//                                                  soon as FILE says a countdown is not started
-//                                                  (the core stored a reset): prints stopped=1 then
+//   probe answer-stopping FILE PID MS APPDATA LOCALAPPDATA EXE [ARG...] -> as `answer` (nothing
+//                                                  held), and stops the process PID as `suspend`
+//                                                  does as soon as FILE says a countdown is not
+//                                                  started (the core stored a reset), for MS ms:
+//                                                  prints stopped=1 then
 //   probe burst APPDATA LOCALAPPDATA EXE TAIL...   -> starts EXE once per TAIL, all at once, each with
 //                                                  the TAIL as its command line after the program's
 //                                                  name, and prints exit=N,N,... in TAIL order once
@@ -314,12 +315,13 @@ int messageBox(DWORD pid, DWORD timeoutMs, WPARAM button) {
 
 bool setSuspended(DWORD pid, bool suspended);
 
-// Reads FILE every millisecond until it says a countdown is not started, then stops the process:
-// as close behind a reset the core stored as a program outside it can be.
+// Reads FILE every millisecond until it says a countdown is not started, then stops the process
+// for a while, as a busy program stops: as close behind a reset the core stored as a program
+// outside it can be.
 class StopAtReset {
  public:
-  StopAtReset(const wchar_t* file, DWORD pid)
-      : thread_([this, file = std::wstring(file), pid] {
+  StopAtReset(const wchar_t* file, DWORD pid, DWORD stopMs)
+      : thread_([this, file = std::wstring(file), pid, stopMs] {
           while (!done_) {
             HANDLE h = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -331,6 +333,8 @@ class StopAtReset {
               bytes[read ? n : 0] = 0;
               if (std::strstr(bytes, "\"started\": false")) {
                 stopped_ = setSuspended(pid, true);
+                Sleep(stopMs);
+                setSuspended(pid, false);
                 return;
               }
             }
@@ -349,7 +353,7 @@ class StopAtReset {
 };
 
 int answer(const wchar_t* held, const wchar_t* appData, const wchar_t* localAppData, const wchar_t* exe, int argc,
-           wchar_t** argv, const wchar_t* stopFile = nullptr, DWORD stopPid = 0) {
+           wchar_t** argv, const wchar_t* stopFile = nullptr, DWORD stopPid = 0, DWORD stopMs = 0) {
   HANDLE file = INVALID_HANDLE_VALUE;
   if (std::wcscmp(held, L"-") != 0) {
     file = CreateFileW(held, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -367,7 +371,7 @@ int answer(const wchar_t* held, const wchar_t* appData, const wchar_t* localAppD
     std::printf("started pid=%lu\n", pi.dwProcessId);
     std::fflush(stdout);
     std::optional<StopAtReset> stop;
-    if (stopFile) stop.emplace(stopFile, stopPid);
+    if (stopFile) stop.emplace(stopFile, stopPid, stopMs);
     const DWORD begin = GetTickCount();
     bool answered = false;
     rc = 3;
@@ -787,8 +791,9 @@ int wmain(int argc, wchar_t** argv) {
     return 0;
   }
   if (cmd == L"answer" && argc >= 6) return answer(argv[2], argv[3], argv[4], argv[5], argc - 6, argv + 6);
-  if (cmd == L"answer-stopping" && argc >= 7)
-    return answer(L"-", argv[4], argv[5], argv[6], argc - 7, argv + 7, argv[2], std::wcstoul(argv[3], nullptr, 10));
+  if (cmd == L"answer-stopping" && argc >= 8)
+    return answer(L"-", argv[5], argv[6], argv[7], argc - 8, argv + 8, argv[2], std::wcstoul(argv[3], nullptr, 10),
+                  std::wcstoul(argv[4], nullptr, 10));
   if (cmd == L"burst" && argc >= 6) return burst(argv[2], argv[3], argv[4], argc - 5, argv + 5);
   if (cmd == L"copies" && argc == 8)
     return copies(_wtoi(argv[2]), std::wcstoul(argv[3], nullptr, 10), argv[4], argv[5], argv[6], argv[7]);

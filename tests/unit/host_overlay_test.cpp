@@ -1050,7 +1050,7 @@ TEST_F(Command, ACommandThatFailsHalfWayPutsTheCountdownBackOrSaysItWasReset) {
   } cases[] = {
       {"start refused", [](LoggingCore& c) { c.hasStart = false; }, CommandOutcome::Refused, "无法开始倒计时", false, true},
       {"silent at the start", [](LoggingCore& c) { c.hangsAt = "start"; }, CommandOutcome::CoreSilent,
-       "无法开始倒计时；原来的倒计时已放回，但核心没有回应，还没有保存", true, true},
+       "无法开始倒计时；原来的倒计时已被重置，核心恢复回应后才会放回", true, true},
       {"not put back",
        [](LoggingCore& c) {
          c.hasStart = false;

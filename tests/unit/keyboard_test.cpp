@@ -115,16 +115,20 @@ TEST_F(KeyboardTest, TheFocusTakesThePlaceOfThePressedButtonAndIsAnnounced) {
 }
 
 // The planner's opener goes with the day module once the planner applies a deadline (or a command
-// does): the focus moves to the stop that follows where it was (the date box is shut while the
-// deadline runs: 暂停), is announced there, and Tab goes on from it; it never falls to the window.
+// does), and what follows it in the precise module is shut once the deadline runs: the focus moves
+// each time to the stop that follows where it was (at last 暂停), is announced there, and Tab goes
+// on from it; it never falls to the window or stays on what cannot be pressed.
 TEST_F(KeyboardTest, AFocusWhoseRegionIsGoneMovesToTheStopThatFollowsWhereItWas) {
   uiTab = internText(kModeDay);
   frame();
   tabTo("date_planner");
   AccessAnnouncer announcer;
   announcer.update(readerTree(), 0);
-  // What the planner's apply leaves: a precise deadline running.
+  // What the planner's apply does, frame by frame: the precise tab, then a deadline running.
   uiTab = internText(kModePrecise);
+  frame();
+  EXPECT_FALSE(focusID.empty());
+  EXPECT_NE(focusID, "date_planner");
   st.Mode = internText(kModePrecise);
   st.Started = st.Running = true;
   st.StartAt = nowMs();
