@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -176,7 +177,7 @@ TEST_F(HostCompact, StandsInForTheCoreWindowAndDrivesTheCountdown) {
   EXPECT_EQ(widget.clientW, host::kCompactW);
   EXPECT_EQ(widget.clientH, host::kCompactH);
   EXPECT_EQ(widget.exStyle & (kTopMost | kToolWindow), kTopMost | kToolWindow) << "not top-most, or on the taskbar";
-  EXPECT_EQ(widget.owner, core.hwnd) << "not owned by the core window it stands in for";
+  EXPECT_EQ(widget.owner, 0u) << "owned by a window of the core: its input would wait on the core's";
   EXPECT_EQ(widget.title, "Quorvell");
   EXPECT_EQ(widget.left, coreBefore.Left + (coreBefore.width() - host::kCompactW) / 2) << "not centred on the core";
   EXPECT_EQ(widget.top, coreBefore.Top + (coreBefore.height() - host::kCompactH) / 2);
@@ -395,6 +396,70 @@ TEST_F(HostCompact, TheMenuKeysAndCtrlArrowsWorkTheWidgetFromTheKeyboard) {
   EXPECT_TRUE(waitJson(addonPath(), [&snapped](const json& j) {
     return j.value("compact_x", 0) == snapped.X && j.value("compact_y", 0) == snapped.Y;
   })) << "the place was not stored";
+  closeCoreAndHost();
+}
+
+// Held Ctrl+arrows take the widget to a corner of the work area and no further, wherever the DPI
+// puts its size; the corner it reached is the place it opens at next.
+TEST_F(HostCompact, CtrlArrowsStopAtTheEdgesOfTheWorkArea) {
+  seed(dayChosen());
+  start();
+  openWidget();
+  ASSERT_TRUE(clickAt(widget.originX + 300, widget.originY + 30));
+  ASSERT_TRUE(waitForeground(widget.hwnd)) << "the widget did not take the keyboard";
+  const auto keys = [](const char* key, int times) {
+    std::string line = "key --delay 15";
+    for (int i = 0; i < times; ++i) line += std::string(" ") + key;
+    return xdo(line);
+  };
+  // Waits until the widget's top-left corner is at `at`, then says where it is.
+  const auto widgetAt = [&](Point at) {
+    std::optional<WindowInfo> w;
+    for (const int64_t end = nowMs() + kWaitMs; nowMs() < end; sleepMs(100))
+      if ((w = findWindowOf(kWidgetClass, host->pid(), 0)) && w->left == at.X && w->top == at.Y) break;
+    return w ? Point{w->left, w->top} : Point{-1, -1};
+  };
+  const Point topLeft{widget.work.left, widget.work.top};
+  const Point bottomRight{widget.work.right - host::kCompactW, widget.work.bottom - host::kCompactH};
+  ASSERT_TRUE(keys("ctrl+Left", 60) && keys("ctrl+Up", 30));
+  EXPECT_EQ(widgetAt(topLeft), topLeft) << "the widget left the work area's top-left corner";
+  EXPECT_TRUE(waitJson(addonPath(), [&topLeft](const json& j) {
+    return j.value("compact_x", -1) == topLeft.X && j.value("compact_y", -1) == topLeft.Y;
+  })) << "the corner was not stored";
+  // Further steps toward the corner's edges do nothing; the next step away still moves.
+  ASSERT_TRUE(keys("ctrl+Left", 3) && keys("ctrl+Up", 3) && keys("ctrl+Right", 1));
+  EXPECT_EQ(widgetAt({topLeft.X + host::kNudgeStep, topLeft.Y}), (Point{topLeft.X + host::kNudgeStep, topLeft.Y}));
+  ASSERT_TRUE(keys("ctrl+Right", 90) && keys("ctrl+Down", 50));
+  EXPECT_EQ(widgetAt(bottomRight), bottomRight) << "the widget left the work area's bottom-right corner";
+  screenshot("host_compact_bottom_right");
+  ASSERT_TRUE(xdo("key Escape"));
+  ASSERT_TRUE(waitHidden(kWidgetClass, host->pid()));
+  refreshCore();
+  openWidget();
+  EXPECT_EQ((Point{widget.left, widget.top}), bottomRight) << "the widget did not open where the keys left it";
+  closeCoreAndHost();
+}
+
+// A core whose threads stopped (as a hung program's do) does not stop the widget: Escape leaves
+// compact mode while the core is still the stopped one, long before the host would replace it.
+TEST_F(HostCompact, TheWidgetAnswersWhileTheCoreIsStopped) {
+  seed(dayChosen());
+  start();
+  openWidget();
+  ASSERT_TRUE(clickAt(widget.originX + 300, widget.originY + 30));
+  ASSERT_TRUE(waitForeground(widget.hwnd)) << "the widget did not take the keyboard";
+  const std::string pid = std::to_string(core.pid);
+  ASSERT_EQ(probe("suspend " + pid).exitCode, 0);
+  const int64_t pressed = nowMs();
+  ASSERT_TRUE(xdo("key Escape"));
+  const bool hidden = waitHidden(kWidgetClass, host->pid());
+  const int64_t took = nowMs() - pressed;
+  const bool sameCore = findWindowOf(kCoreWindowClass, core.pid, 0, false).has_value();
+  ASSERT_EQ(probe("resume " + pid).exitCode, 0);
+  EXPECT_TRUE(hidden) << "Escape did not leave compact mode";
+  EXPECT_TRUE(sameCore) << "the widget answered only once the stopped core was replaced, " << took << " ms";
+  std::cout << "the widget hid " << took << " ms after Escape, the core stopped\n";
+  refreshCore();
   closeCoreAndHost();
 }
 
