@@ -355,9 +355,9 @@ bool meets(Rect a, Rect b) { return a.Left < b.Right && b.Left < a.Right && a.To
 
 Rect compactWindowSize(int32_t dpi) { return scaleRect(kCompactClient, dpi); }
 
-namespace {
-
 Rect movedTo(Rect r, Point at) { return {at.X, at.Y, at.X + r.width(), at.Y + r.height()}; }
+
+namespace {
 
 // The work area a widget at `w` is kept in: the one it covers most, else the nearest by centre.
 const Rect* keepingArea(Rect w, std::span<const Rect> workAreas) {

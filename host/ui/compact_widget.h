@@ -128,6 +128,8 @@ CompactButton compactButtonOfKey(std::string_view key);
 
 // The widget's window at `dpi`: kCompactClient scaled.
 Rect compactWindowSize(int32_t dpi);
+// A rectangle of `r`'s size with its top-left corner at `at`.
+Rect movedTo(Rect r, Point at);
 // The top-left corner that puts a widget at `widget` (screen pixels) wholly inside one work area:
 // the one it covers most, else the nearest; the area's top-left corner wins when the widget is
 // larger. Unmoved with no work area known.

@@ -93,10 +93,10 @@ bool createCompact(HostUi& ui, Rect core) {
   const int32_t dpi = windowDpi(ui.coreHwnd);
   const Point at = compactOpeningPosition(ui.app.cfg, core, workAreas(), dpi);
   const Rect size = compactWindowSize(dpi);
-  // The host's own window, owned by no window of the core's: an owner in another process would tie
-  // the widget's input to the core's and hide it whenever the core window is minimised.
+  // Owned by the core window it stands in for, as the planner is: unowned, a widget shown for a
+  // key pressed in the core never got the keyboard the host handed it.
   const Result<HWND> made = createWindow(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kCompactClass, "Quorvell", WS_POPUP, at.X,
-                                         at.Y, size.width(), size.height(), nullptr);
+                                         at.Y, size.width(), size.height(), ui.coreHwnd);
   if (!made) {
     reportWindowFailure("紧凑窗口", made.error());
     return false;
@@ -134,8 +134,6 @@ Point messageCursor() {
 void moveWidget(HWND w, Point at, UINT flags) {
   SetWindowPos(w, HWND_TOPMOST, at.X, at.Y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | flags);
 }
-
-Rect movedTo(Rect r, Point at) { return {at.X, at.Y, at.X + r.width(), at.Y + r.height()}; }
 
 // A drop or a keyboard step that put the widget at `widget` ends wholly on a screen, snapped to
 // its near edges, and the place is kept for the next opening. A step that leaves the widget where
@@ -201,14 +199,18 @@ void enterCompact(HostUi& ui) {
   c.mode = true;
   c.parked = true;
   keepWidgetOnScreen(ui);
+  ShowWindow(ui.compact, SW_SHOW);
   SetWindowPos(ui.compact, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
   restoreCoreExStyle(ui);
-  // Parked, not hidden: the core keeps painting and answering the host's clicks.
-  if (!parkedHere) placeCore(ui.coreHwnd, parkedCoreRect(c.coreRect));
-  ShowWindowAsync(ui.coreHwnd, SW_SHOW);
-  // The keyboard follows the countdown to the widget: the core let this process take the
-  // foreground when its compact button was pressed.
-  showWithKeyboard(ui.compact, ui.compact);
+  // Parked, not hidden: the core keeps painting and answering the host's clicks. The core asked
+  // for the widget a moment ago, so it answers these calls; the keyboard follows once it is parked
+  // (the core let this process take the foreground when its compact button was pressed).
+  const Rect parked = parkedCoreRect(c.coreRect);
+  if (!parkedHere)
+    SetWindowPos(ui.coreHwnd, HWND_TOP, parked.Left, parked.Top, parked.width(), parked.height(), SWP_NOACTIVATE);
+  ShowWindow(ui.coreHwnd, SW_SHOW);
+  SetForegroundWindow(ui.compact);
+  SetFocus(ui.compact);
   c.paintValid = false;
   repaintCompact(ui);
 }
@@ -231,7 +233,8 @@ void exitCompact(HostUi& ui) {
   c.parked = false;
   placeCore(ui.coreHwnd, fitToWorkArea(back, workAreaAt(back), windowDpi(ui.coreHwnd)).value_or(back));
   restoreCoreExStyle(ui);
-  ShowWindowAsync(ui.coreHwnd, SW_SHOW);
+  // Activated by the hand-over below, after the move, which the core's thread handles first.
+  ShowWindowAsync(ui.coreHwnd, SW_SHOWNA);
   // The keyboard goes back to the core window.
   handBackThenHide({ui.compact}, ui.coreHwnd);
   c.paintValid = false;

@@ -174,10 +174,9 @@ bool createDatePlanner(HostUi& ui) {
   InitCommonControlsEx(&classes);
   constexpr std::string_view kWhat = "日期规划窗口";
   const Rect size = scaleRect(kPlannerClient, windowDpi(ui.coreHwnd));
-  // Its title names it to a screen reader. The host's own window: owned by the core window, its
-  // input would wait on the core's.
+  // Its title names it to a screen reader.
   const Result<HWND> planner = createWindow(WS_EX_TOOLWINDOW, kDatePlannerClass, kDatePlannerTitle,
-                                            WS_POPUP | WS_CLIPCHILDREN, 0, 0, size.width(), size.height(), nullptr);
+                                            WS_POPUP | WS_CLIPCHILDREN, 0, 0, size.width(), size.height(), ui.coreHwnd);
   if (!planner) {
     reportWindowFailure(kWhat, planner.error());
     return false;
@@ -216,9 +215,10 @@ void showDatePlanner(HostUi& ui) {
   const Rect size = scaleRect(kPlannerClient, windowDpi(ui.datePlanner));
   const int x = core ? core->Left + (core->width() - size.width()) / 2 : 0;
   const int y = core ? core->Top + (core->height() - size.height()) / 2 : 0;
-  sizePlanner(ui, x, y, SWP_NOACTIVATE | (core ? 0 : SWP_NOMOVE));
+  sizePlanner(ui, x, y, SWP_SHOWWINDOW | (core ? 0 : SWP_NOMOVE));
   InvalidateRect(ui.datePlanner, nullptr, FALSE);
-  showWithKeyboard(ui.datePlanner, ui.datePicker);
+  SetForegroundWindow(ui.datePlanner);
+  SetFocus(ui.datePicker);
   ui.app.planner.visible = true;
   ui.app.planner.focus = PlannerStop::Date;
   ui.app.planner.focusShown = false;

@@ -67,10 +67,9 @@ void showFinish(HostUi& ui) {
   if (!ui.finishCard) {
     const int32_t dpi = coveredDpi(ui);
     const int w = scaleForDpi(kFinishCardW, dpi), h = scaleForDpi(kFinishCardH, dpi);
-    // The host's own window, as the veil is, top-most over it: owned by the core window, its input
-    // would wait on the core's.
+    // Owned by the core window, as the planner is, so the keyboard reaches it; top-most over the veil.
     const Result<HWND> card =
-        createPopup(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kFinishCardClass, kFinishTitle, w, h, nullptr);
+        createPopup(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kFinishCardClass, kFinishTitle, w, h, ui.coreHwnd);
     if (!card) return reportWindowFailure(kWhat, card.error());
     ui.finishCard = *card;
     ui.finishReader = std::make_unique<AccessibleWindow>(
@@ -91,14 +90,15 @@ void showFinish(HostUi& ui) {
   positionFinish(ui);
   setRoundedToClient(ui.finishCard);
   InvalidateRect(ui.finishCard, nullptr, FALSE);
-  // Shown without taking the keyboard: focusFinish takes it when the countdown's window has it.
-  ShowWindow(ui.finishVeil, SW_SHOWNOACTIVATE);
-  SetWindowPos(ui.finishCard, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  ShowWindow(ui.finishVeil, SW_SHOW);
+  ShowWindow(ui.finishCard, SW_SHOW);
+  SetWindowPos(ui.finishCard, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
 }
 
 void focusFinish(HostUi& ui) {
   if (!ui.finishCard || !IsWindowVisible(ui.finishCard)) return;
-  showWithKeyboard(ui.finishCard, ui.finishCard);
+  SetForegroundWindow(ui.finishCard);
+  SetFocus(ui.finishCard);
 }
 
 void hideFinish(HostUi& ui) {

@@ -31,12 +31,6 @@ bool postReaderPress(HWND w, UINT msg, WPARAM button, bool enabled) {
 
 bool readerPressStands(HWND w) { return IsWindowVisible(w); }
 
-void showWithKeyboard(HWND w, HWND focus) {
-  SetWindowPos(w, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-  SetForegroundWindow(w);
-  SetFocus(focus);
-}
-
 void handBackThenHide(std::initializer_list<HWND> windows, HWND to) {
   const HWND front = GetForegroundWindow();
   if (front && std::ranges::find(windows, front) != windows.end()) SetForegroundWindow(to);

@@ -1,5 +1,5 @@
 // What every host window with buttons does the same way: holding the mouse for a press, a key held
-// down, a screen reader's press, and taking the keyboard from the other program and giving it back.
+// down, a screen reader's press, and giving the keyboard back before the window hides.
 // The widget, the finish card and the date planner each use these rather than a copy of their own.
 #pragma once
 
@@ -39,10 +39,6 @@ bool readerPressStands(HWND w);
 
 // [SECTION] The keyboard
 
-// Shows the window without activating it, then gives it the keyboard, `focus` (the window itself
-// or one of its children) focused. The other program allowed this one the foreground when the
-// user asked for the window; shown with activation instead, a window manager may keep the keys.
-void showWithKeyboard(HWND w, HWND focus);
 // Gives the keyboard to `to` when one of `windows` has it, and only then hides them: hidden first,
 // the active window would fall to whichever window the system picks.
 void handBackThenHide(std::initializer_list<HWND> windows, HWND to);

@@ -177,7 +177,7 @@ TEST_F(HostCompact, StandsInForTheCoreWindowAndDrivesTheCountdown) {
   EXPECT_EQ(widget.clientW, host::kCompactW);
   EXPECT_EQ(widget.clientH, host::kCompactH);
   EXPECT_EQ(widget.exStyle & (kTopMost | kToolWindow), kTopMost | kToolWindow) << "not top-most, or on the taskbar";
-  EXPECT_EQ(widget.owner, 0u) << "owned by a window of the core: its input would wait on the core's";
+  EXPECT_EQ(widget.owner, core.hwnd) << "not owned by the core window it stands in for";
   EXPECT_EQ(widget.title, "Quorvell");
   EXPECT_EQ(widget.left, coreBefore.Left + (coreBefore.width() - host::kCompactW) / 2) << "not centred on the core";
   EXPECT_EQ(widget.top, coreBefore.Top + (coreBefore.height() - host::kCompactH) / 2);
@@ -460,6 +460,30 @@ TEST_F(HostCompact, TheWidgetAnswersWhileTheCoreIsStopped) {
   EXPECT_TRUE(sameCore) << "the widget answered only once the stopped core was replaced, " << took << " ms";
   std::cout << "the widget hid " << took << " ms after Escape, the core stopped\n";
   refreshCore();
+  closeCoreAndHost();
+}
+
+// While the widget stands in for it, the parked core window is out of a reader's reach: its
+// buttons read as off-screen, and a reader's press on reset leaves the running countdown alone.
+TEST_F(HostCompact, TheParkedCoreIsOutOfAReadersReach) {
+  seed(dayChosen());
+  start();
+  openWidget();
+  clickWidget(host::compactStartRect());
+  ASSERT_TRUE(waitConfig([](const json& j) { return j["started"] == true && j["running"] == true; }));
+  refreshCore();
+  ASSERT_EQ(core.left, kParkedAt);
+  const Reading parked = readTree(core, "重置");
+  ASSERT_FALSE(parked.children.empty()) << "the parked core told a reader nothing";
+  for (const Child& c : parked.children) EXPECT_TRUE(c.state & kOffscreen) << c.name << " reads as on the screen";
+  ASSERT_TRUE(parked.named("重置")) << "no reset button to press";
+  EXPECT_EQ(parked.pressed, "80020003") << "a reader pressed the parked core's reset";
+  // A later press of the widget's pause runs after anything the reader's press set off: the
+  // countdown it pauses is still the started one.
+  clickWidget(host::compactPauseRect());
+  const auto paused = waitConfig([](const json& j) { return j["running"] == false; });
+  ASSERT_TRUE(paused) << "the widget's pause did not pause";
+  EXPECT_EQ((*paused)["started"], true) << "the reader's press reset the countdown";
   closeCoreAndHost();
 }
 

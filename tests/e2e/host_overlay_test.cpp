@@ -121,7 +121,6 @@ class HostOverlay : public ::testing::Test {
     const auto w = findWindowOf(kCardClass, host.pid(), int(endAt - nowMs()) + kWaitMs);
     ASSERT_TRUE(w) << "no finish card";
     card = *w;
-    EXPECT_EQ(card.owner, 0u) << "the card is owned by a window of the core: its input would wait on the core's";
   }
 
   void closeCoreAndHost() {
@@ -138,7 +137,6 @@ class HostOverlay : public ::testing::Test {
     const auto w = findWindowOf(kPlannerClass, host.pid(), kWaitMs);
     ASSERT_TRUE(w) << "the core's date-planner button opened nothing";
     planner = *w;
-    EXPECT_EQ(planner.owner, 0u) << "the planner is owned by a window of the core: its input would wait on the core's";
     offered[1] = host::defaultDeadline(nowMs());
     ASSERT_TRUE(waitApplyShown()) << "the planner's apply button never showed on the screen";
   }

@@ -1,5 +1,5 @@
 // The host windows' shared kit against real windows: the mouse held for a press, a key held down,
-// a screen reader's posted press, and the keyboard taken and given back before a window hides.
+// a screen reader's posted press, and the keyboard given back before a window hides.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -100,16 +100,15 @@ TEST_F(WindowKit, AReadersPressStandsOnlyWhileTheWindowIsShown) {
 TEST_F(WindowKit, TheKeyboardGoesBackBeforeTheWindowHides) {
   ShowWindow(other, SW_SHOW);
   SetForegroundWindow(other);
-  showWithKeyboard(popup, popup);
-  EXPECT_TRUE(IsWindowVisible(popup));
-  EXPECT_EQ(GetForegroundWindow(), popup);
-  EXPECT_EQ(GetFocus(), popup);
+  ShowWindow(popup, SW_SHOW);
+  SetForegroundWindow(popup);
+  ASSERT_EQ(GetForegroundWindow(), popup);
   handBackThenHide({popup}, other);
   EXPECT_FALSE(IsWindowVisible(popup));
   EXPECT_EQ(what.frontWhenHidden, other) << "hidden while it still had the keyboard";
   EXPECT_EQ(GetForegroundWindow(), other);
   // Without the keyboard, hiding leaves the foreground where it is.
-  showWithKeyboard(popup, popup);
+  ShowWindow(popup, SW_SHOWNOACTIVATE);
   SetForegroundWindow(other);
   handBackThenHide({popup}, nullptr);
   EXPECT_FALSE(IsWindowVisible(popup));
