@@ -46,6 +46,15 @@ bool xdo(const std::string& args) { return run("xdotool " + args).exitCode == 0;
 
 Rect windowRect(const WindowInfo& w) { return {w.left, w.top, w.right, w.bottom}; }
 
+State dayChosen() {
+  State s = defaultState();
+  s.Mode = modeText(kModeDay);
+  s.Days = 1;
+  s.TotalMs = kDayMs;
+  s.PausedRemaining = s.PreviewRemaining = kDayMs;
+  return s;
+}
+
 class HostCompact : public ::testing::Test {
  protected:
   void SetUp() override { endCores(); }
@@ -106,6 +115,16 @@ class HostCompact : public ::testing::Test {
            << accent.value_or(0);
   }
 
+  // Starts the host on a day chosen, opens the widget and gives it the keyboard with a click on its
+  // panel, as a user does before typing.
+  void openReadyWidgetWithKeyboard() {
+    seed(dayChosen());
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(openWidget());
+    ASSERT_TRUE(clickAt(widget.originX + 300, widget.originY + 30));
+    ASSERT_TRUE(waitForeground(widget.hwnd)) << "the widget did not take the keyboard";
+  }
+
   void clickWidget(Rect button) {
     const Point c{(button.Left + button.Right) / 2, (button.Top + button.Bottom) / 2};
     ASSERT_TRUE(clickAt(widget.originX + c.X, widget.originY + c.Y));
@@ -160,14 +179,6 @@ class HostCompact : public ::testing::Test {
   WindowInfo core, widget;
 };
 
-State dayChosen() {
-  State s = defaultState();
-  s.Mode = modeText(kModeDay);
-  s.Days = 1;
-  s.TotalMs = kDayMs;
-  s.PausedRemaining = s.PreviewRemaining = kDayMs;
-  return s;
-}
 
 TEST_F(HostCompact, StandsInForTheCoreWindowAndDrivesTheCountdown) {
   seed(dayChosen());
@@ -402,11 +413,7 @@ TEST_F(HostCompact, TheMenuKeysAndCtrlArrowsWorkTheWidgetFromTheKeyboard) {
 // Held Ctrl+arrows take the widget to a corner of the work area and no further, wherever the DPI
 // puts its size; the corner it reached is the place it opens at next.
 TEST_F(HostCompact, CtrlArrowsStopAtTheEdgesOfTheWorkArea) {
-  seed(dayChosen());
-  start();
-  openWidget();
-  ASSERT_TRUE(clickAt(widget.originX + 300, widget.originY + 30));
-  ASSERT_TRUE(waitForeground(widget.hwnd)) << "the widget did not take the keyboard";
+  ASSERT_NO_FATAL_FAILURE(openReadyWidgetWithKeyboard());
   const auto keys = [](const char* key, int times) {
     std::string line = "key --delay 15";
     for (int i = 0; i < times; ++i) line += std::string(" ") + key;
@@ -443,11 +450,7 @@ TEST_F(HostCompact, CtrlArrowsStopAtTheEdgesOfTheWorkArea) {
 // A core whose threads stopped (as a hung program's do) does not stop the widget: Escape leaves
 // compact mode while the core is still the stopped one, long before the host would replace it.
 TEST_F(HostCompact, TheWidgetAnswersWhileTheCoreIsStopped) {
-  seed(dayChosen());
-  start();
-  openWidget();
-  ASSERT_TRUE(clickAt(widget.originX + 300, widget.originY + 30));
-  ASSERT_TRUE(waitForeground(widget.hwnd)) << "the widget did not take the keyboard";
+  ASSERT_NO_FATAL_FAILURE(openReadyWidgetWithKeyboard());
   const std::string pid = std::to_string(core.pid);
   ASSERT_EQ(probe("suspend " + pid).exitCode, 0);
   const int64_t pressed = nowMs();
