@@ -10,7 +10,7 @@ constexpr uint32_t kRoleCheckButton = 0x2C, kRoleRadioButton = 0x2D, kRoleDropLi
                    kRoleSpinButton = 0x34;
 constexpr uint32_t kStateUnavailable = 0x1, kStateSelected = 0x2, kStateFocused = 0x4, kStatePressed = 0x8;
 constexpr uint32_t kStateChecked = 0x10, kStateReadOnly = 0x40, kStateInvisible = 0x8000, kStateFocusable = 0x100000,
-                   kStateSelectable = 0x200000;
+                   kStateSelectable = 0x200000, kStateOffscreen = 0x10000;
 
 // Nodes that stand for other regions, or for a region of another role, make another tree: a
 // reader has to read it again rather than follow single changes.
@@ -46,8 +46,9 @@ uint32_t msaaState(const AccessTree& tree, size_t i) {
   if (n.role == AccessRole::StaticText) state |= kStateReadOnly;
   if (!n.enabled) state |= kStateUnavailable;
   if (!tree.shown) state |= kStateInvisible;
-  // A text is only read; everything else takes the keyboard focus while usable and shown.
-  const bool usable = n.enabled && tree.shown;
+  if (!tree.onScreen) state |= kStateOffscreen;
+  // A text is only read; everything else takes the keyboard focus while usable and in view.
+  const bool usable = n.enabled && tree.shown && tree.onScreen;
   if (usable && n.role != AccessRole::StaticText) state |= kStateFocusable;
   if (usable && tree.focused == int32_t(i)) state |= kStateFocused;
   if (n.role == AccessRole::PageTab) state |= kStateSelectable;
@@ -73,7 +74,7 @@ bool msaaPressable(const AccessTree& tree, size_t i) {
     case AccessRole::StaticText:
     case AccessRole::DropList:
     case AccessRole::SpinButton: return false;
-    default: return n.enabled && tree.shown;
+    default: return n.enabled && tree.shown && tree.onScreen;
   }
 }
 

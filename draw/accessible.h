@@ -44,6 +44,9 @@ struct AccessTree {
   std::vector<AccessNode> nodes;
   int32_t focused = -1;
   bool shown = true;  // the window shows; a hidden one's nodes are invisible and cannot be pressed
+  // A monitor shows the window; off every screen (parked there) its nodes are off-screen and cannot
+  // be focused or pressed.
+  bool onScreen = true;
   friend bool operator==(const AccessTree&, const AccessTree&) = default;
 };
 
@@ -52,11 +55,11 @@ struct AccessTree {
 inline constexpr uint32_t kMsaaRoleClient = 0x0A;
 uint32_t msaaRole(AccessRole role);
 // The state bits of node i: unavailable when disabled, otherwise focusable and focused on the
-// focus; checked, selected or pressed by role; read-only for texts; invisible, and neither
-// focusable nor focused, while the window is hidden.
+// focus; checked, selected or pressed by role; read-only for texts; invisible while the window is
+// hidden and off-screen while no monitor shows it, and then neither focusable nor focused.
 uint32_t msaaState(const AccessTree& tree, size_t i);
 // Whether a reader's default action presses node i: an enabled button, tab, switch, input box or
-// track of a window that shows; a text and a picker have none.
+// track of a window that shows on a monitor; a text and a picker have none.
 bool msaaPressable(const AccessTree& tree, size_t i);
 
 // The events that tell a listening screen reader what changed.

@@ -177,6 +177,7 @@ class DrawnAccessible final : public IAccessible {
       LONG bits = STATE_SYSTEM_FOCUSABLE;
       if (GetFocus() == link_->hwnd) bits |= STATE_SYSTEM_FOCUSED;
       if (!IsWindowVisible(link_->hwnd)) bits |= STATE_SYSTEM_INVISIBLE;
+      if (!MonitorFromWindow(link_->hwnd, MONITOR_DEFAULTTONULL)) bits |= STATE_SYSTEM_OFFSCREEN;
       *state = longVariant(bits);
       return S_OK;
     }
@@ -335,6 +336,7 @@ class DrawnAccessible final : public IAccessible {
     if (child.vt != VT_I4) return E_INVALIDARG;
     AccessTree t = link_->tree();
     t.shown = IsWindowVisible(link_->hwnd) != 0;
+    t.onScreen = MonitorFromWindow(link_->hwnd, MONITOR_DEFAULTTONULL) != nullptr;
     if (standsFor_) {
       const auto node = std::ranges::find(t.nodes, reinterpret_cast<uintptr_t>(standsFor_), &AccessNode::window);
       if (child.lVal != CHILDID_SELF || node == t.nodes.end()) return E_INVALIDARG;

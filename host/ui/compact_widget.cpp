@@ -9,6 +9,7 @@
 #include "common/error.h"
 #include "common/local_time.h"
 #include "draw/dpi.h"
+#include "draw/layout.h"
 #include "host/model/countdown_view.h"
 #include "host/model/palette.h"
 
@@ -111,16 +112,12 @@ bool pressCompact(CompactState& s, Point p) {
 CompactButton releaseCompact(CompactState& s, Point p) { return releaseButton(s.pressedButton, compactButtonAt(p)); }
 
 std::string_view compactCoreCommand(CompactButton b, const CoreState& s) {
+  if (!compactButtonEnabled(b, s)) return "";
   switch (b) {
-    case CompactButton::Reset:
-      return "reset";
-    case CompactButton::Start:
-      return s.Started ? "" : "start";
-    case CompactButton::Pause:
-      if (!s.Started) return "";
-      return s.Running ? "pause" : "resume";
-    default:
-      return "";
+    case CompactButton::Reset: return "reset";
+    case CompactButton::Start: return "start";
+    case CompactButton::Pause: return s.Running ? "pause" : "resume";
+    default: return "";
   }
 }
 
@@ -145,10 +142,12 @@ Status pressCompactButton(App& app, CompactButton b) {
 // [SECTION] Keyboard
 
 bool compactButtonEnabled(CompactButton b, const CoreState& s) {
+  const bool modeChosen = s.Mode == kModeDay || s.Mode == kModeHour || s.Mode == kModePrecise;
   switch (b) {
-    case CompactButton::Start: return !s.Started && s.TotalMs > 0;
-    case CompactButton::Pause: return s.Started;
-    case CompactButton::Reset:
+    case CompactButton::Start: return modeChosen && !s.Started && s.TotalMs > 0;
+    // Pause while running; resume while paused with time left, which a finished countdown has not.
+    case CompactButton::Pause: return s.Started && (s.Running || s.PausedRemaining > 0);
+    case CompactButton::Reset: return modeChosen;
     case CompactButton::Close: return true;
     case CompactButton::None: return false;
   }
@@ -356,27 +355,48 @@ bool meets(Rect a, Rect b) { return a.Left < b.Right && b.Left < a.Right && a.To
 
 Rect compactWindowSize(int32_t dpi) { return scaleRect(kCompactClient, dpi); }
 
-Point compactPlacement(Point wanted, Rect core, std::span<const Rect> workAreas, int32_t dpi) {
-  const Rect size = compactWindowSize(dpi);
-  const int32_t W = size.width(), H = size.height();
-  const auto shown = [workAreas, W, H](Point p) {
-    const Rect widget{p.X, p.Y, p.X + W, p.Y + H};
-    return std::ranges::any_of(workAreas, [&widget](const Rect& a) { return meets(widget, a); });
+Rect movedTo(Rect r, Point at) { return {at.X, at.Y, at.X + r.width(), at.Y + r.height()}; }
+
+namespace {
+
+// The work area a widget at `w` is kept in: the one it covers most, else the nearest by centre.
+const Rect* keepingArea(Rect w, std::span<const Rect> workAreas) {
+  if (workAreas.empty()) return nullptr;
+  const auto covered = [&w](const Rect& a) {
+    const int64_t dx = std::max(0, std::min(w.Right, a.Right) - std::max(w.Left, a.Left));
+    const int64_t dy = std::max(0, std::min(w.Bottom, a.Bottom) - std::max(w.Top, a.Top));
+    return dx * dy;
   };
-  // A place no screen shows any more (a monitor removed, a lower resolution) would leave the
-  // widget out of reach.
-  if (shown(wanted)) return wanted;
-  const Point centred = centredOn(core, size);
-  if (workAreas.empty() || shown(centred)) return centred;
-  const auto distance = [&centred, W, H](const Rect& a) {
-    const int64_t dx = int64_t(a.Left) + a.Right - 2 * int64_t(centred.X) - W;
-    const int64_t dy = int64_t(a.Top) + a.Bottom - 2 * int64_t(centred.Y) - H;
+  const auto distance = [&w](const Rect& a) {
+    const int64_t dx = int64_t(a.Left) + a.Right - w.Left - w.Right;
+    const int64_t dy = int64_t(a.Top) + a.Bottom - w.Top - w.Bottom;
     return dx * dx + dy * dy;
   };
-  const Rect& area = *std::ranges::min_element(workAreas, {}, distance);
-  // Inside the nearest area; its top-left corner wins when the widget is larger.
-  return {std::max(area.Left, std::min(centred.X, area.Right - W)),
-          std::max(area.Top, std::min(centred.Y, area.Bottom - H))};
+  const Rect& most = *std::ranges::max_element(workAreas, {}, covered);
+  return covered(most) > 0 ? &most : &*std::ranges::min_element(workAreas, {}, distance);
+}
+
+// The least move that puts `w` wholly inside `area`; its top-left corner wins when `w` is larger.
+Point insideArea(Rect w, Rect area) {
+  return {std::max(area.Left, std::min(w.Left, area.Right - w.width())),
+          std::max(area.Top, std::min(w.Top, area.Bottom - w.height()))};
+}
+
+}  // namespace
+
+Point keptOnScreen(Rect w, std::span<const Rect> workAreas) {
+  const Rect* area = keepingArea(w, workAreas);
+  return area ? insideArea(w, *area) : Point{w.Left, w.Top};
+}
+
+Point compactPlacement(Point wanted, Rect core, std::span<const Rect> workAreas, int32_t dpi) {
+  const Rect size = compactWindowSize(dpi);
+  const Rect widget = movedTo(size, wanted);
+  // A place no screen shows any more (a monitor removed, a lower resolution) is forgotten: the
+  // widget opens over the core window instead.
+  if (std::ranges::any_of(workAreas, [&widget](const Rect& a) { return meets(widget, a); }))
+    return keptOnScreen(widget, workAreas);
+  return keptOnScreen(movedTo(size, centredOn(core, size)), workAreas);
 }
 
 Point compactOpeningPosition(const AddonConfig& cfg, Rect core, std::span<const Rect> workAreas, int32_t dpi) {
@@ -393,11 +413,18 @@ Point snapToWorkArea(Rect w, Rect work, int32_t dpi) {
   return at;
 }
 
+Point settledPosition(Rect widget, std::span<const Rect> workAreas, int32_t dpi) {
+  const Rect* area = keepingArea(widget, workAreas);
+  if (!area) return {widget.Left, widget.Top};
+  return insideArea(movedTo(widget, snapToWorkArea(widget, *area, dpi)), *area);
+}
+
 Rect parkedCoreRect(Rect core) {
   constexpr int32_t kParkedAt = -32000;
-  constexpr int32_t kMinSide = 100, kDefaultW = 1160, kDefaultH = 900;
-  const int32_t w = core.width() < kMinSide ? kDefaultW : core.width();
-  const int32_t h = core.height() < kMinSide ? kDefaultH : core.height();
+  constexpr int32_t kMinSide = 100;
+  // Too small to be given back usefully: the size of the core's canvas.
+  const int32_t w = core.width() < kMinSide ? normalW : core.width();
+  const int32_t h = core.height() < kMinSide ? normalH : core.height();
   return {kParkedAt, kParkedAt, kParkedAt + w, kParkedAt + h};
 }
 

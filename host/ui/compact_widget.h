@@ -53,7 +53,7 @@ bool pressCompact(CompactState& s, Point p);
 CompactButton releaseCompact(CompactState& s, Point p);
 
 // The core's footer button a widget button presses for a snapshot; empty when the click does
-// nothing to the core (close, start while started, pause while nothing is started).
+// nothing to the core (close, and any button compactButtonEnabled calls unavailable).
 std::string_view compactCoreCommand(CompactButton b, const CoreState& s);
 
 // Presses the core's footer button for a widget button, chosen from the core's state read right
@@ -71,8 +71,11 @@ int32_t compactProgressFill(int32_t trackWidth, double progress);
 // The buttons Tab reaches, in reading order: the column of actions from the top, then close.
 inline constexpr CompactButton kCompactTabOrder[] = {CompactButton::Start, CompactButton::Pause, CompactButton::Reset,
                                                      CompactButton::Close};
-// Whether a button does something for a snapshot, as its look tells: start for a countdown not
-// started that has a length, pause once started, reset and close always.
+// Whether a button does something for a snapshot, exactly when the core's footer button it
+// presses would: start for a mode chosen with a length and not started, pause while running and
+// resume while paused with time left (not once finished), reset while a mode is chosen; close
+// always. (The core's start also wants its selected tab to be the mode's, which the host's tab
+// watch keeps so.)
 bool compactButtonEnabled(CompactButton b, const CoreState& s);
 
 enum class CompactKey : uint8_t { Tab, ShiftTab, Press, Escape };
@@ -125,9 +128,15 @@ CompactButton compactButtonOfKey(std::string_view key);
 
 // The widget's window at `dpi`: kCompactClient scaled.
 Rect compactWindowSize(int32_t dpi);
-// Where a widget of `dpi` wanted at `wanted` (its top-left corner) goes: there while the widget
-// meets one of the work areas; else centred on the core window, moved inside the work area
-// nearest to that. With no work area known, centred on the core window.
+// A rectangle of `r`'s size with its top-left corner at `at`.
+Rect movedTo(Rect r, Point at);
+// The top-left corner that puts a widget at `widget` (screen pixels) wholly inside one work area:
+// the one it covers most, else the nearest; the area's top-left corner wins when the widget is
+// larger. Unmoved with no work area known.
+Point keptOnScreen(Rect widget, std::span<const Rect> workAreas);
+// Where a widget of `dpi` wanted at `wanted` (its top-left corner) goes: kept on screen while it
+// meets one of the work areas; else centred on the core window, kept on screen from there. With no
+// work area known, centred on the core window.
 Point compactPlacement(Point wanted, Rect core, std::span<const Rect> workAreas, int32_t dpi);
 // Where the widget opens: compactPlacement of the stored position (physical pixels, whatever the
 // DPI), else of the core's centre.
@@ -138,6 +147,10 @@ Point compactOpeningPosition(const AddonConfig& cfg, Rect core, std::span<const 
 inline constexpr int32_t kSnapDistance = 18;
 static_assert(kNudgeStep > kSnapDistance, "a step of the keyboard leaves an edge the widget snapped to");
 Point snapToWorkArea(Rect widget, Rect work, int32_t dpi);
+// Where a drop or a keyboard step at `widget` ends: snapped to the edges of the work area the widget
+// is kept in (keptOnScreen's), then wholly inside it. A step toward an edge the widget touches
+// therefore leaves it where it was.
+Point settledPosition(Rect widget, std::span<const Rect> workAreas, int32_t dpi);
 
 // Where the core window waits while the widget stands in for it: off every screen, its size
 // kept unless it is too small to be given back usefully.

@@ -12,6 +12,8 @@
 #include "host/config/addon_config.h"
 #include "host/ui/compact_widget.h"
 #include "host/ui/draw_helpers_win32.h"
+#include "host/ui/window_kit_win32.h"
+#include "host/ui/work_area.h"
 
 namespace qv::host {
 namespace {
@@ -28,6 +30,27 @@ std::vector<Rect> workAreas() {
       },
       reinterpret_cast<LPARAM>(&areas));
   return areas;
+}
+
+// The work area of the monitor nearest to `r`; `r` itself when none can be read.
+Rect workAreaAt(Rect r) {
+  const RECT at = toRECT(r);
+  MONITORINFO mi{};
+  mi.cbSize = sizeof mi;
+  return GetMonitorInfoW(MonitorFromRect(&at, MONITOR_DEFAULTTONEAREST), &mi) ? rectOf(mi.rcWork) : r;
+}
+
+// Moving the core window does not wait for the core's thread: a core that stopped answering must
+// not stop the widget that stands in for it, nor the host's interface.
+void placeCore(HWND core, Rect r) {
+  SetWindowPos(core, HWND_TOP, r.Left, r.Top, r.width(), r.height(), SWP_NOACTIVATE | SWP_ASYNCWINDOWPOS);
+}
+
+// The core window's extended style as the host found it. Writing it waits for the core's thread,
+// so only a style that changed is written.
+void restoreCoreExStyle(const HostUi& ui) {
+  if (GetWindowLongPtrW(ui.coreHwnd, GWL_EXSTYLE) != ui.oldCoreExStyle)
+    SetWindowLongPtrW(ui.coreHwnd, GWL_EXSTYLE, ui.oldCoreExStyle);
 }
 
 // Translucent while the pointer is away when the user chose so; a layered window only then.
@@ -83,7 +106,7 @@ bool createCompact(HostUi& ui, Rect core) {
       [&ui] { return compactAccessTree(ui); },
       [&ui](const AccessNode& n) {
         const CompactButton b = compactButtonOfKey(n.key);
-        return n.enabled && b != CompactButton::None && PostMessageW(ui.compact, kPressWidgetButton, WPARAM(b), 0);
+        return b != CompactButton::None && postReaderPress(ui.compact, kPressWidgetButton, WPARAM(b), n.enabled);
       });
   sizeForDpi(ui.compact);
   applyOpacity(ui);
@@ -112,6 +135,22 @@ void moveWidget(HWND w, Point at, UINT flags) {
   SetWindowPos(w, HWND_TOPMOST, at.X, at.Y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | flags);
 }
 
+// A drop or a keyboard step that put the widget at `widget` ends wholly on a screen, snapped to
+// its near edges, and the place is kept for the next opening. A step that leaves the widget where
+// it is (toward an edge it touches) stores nothing.
+void settleAndSave(HostUi& ui, Rect widget) {
+  const std::optional<Rect> now = windowRect(ui.compact);
+  if (!now) return;
+  const Point at = settledPosition(widget, workAreas(), windowDpi(ui.compact));
+  AddonConfig& cfg = ui.app.cfg;
+  if (at == Point{now->Left, now->Top} && cfg.HasPos && at == Point{cfg.CompactX, cfg.CompactY}) return;
+  moveWidget(ui.compact, at, 0);
+  cfg.CompactX = at.X;
+  cfg.CompactY = at.Y;
+  cfg.HasPos = true;
+  storeSettings(ui, cfg);
+}
+
 // What a click on a button does, and Enter on the focused one.
 void pressButton(HostUi& ui, CompactButton clicked) {
   if (clicked == CompactButton::Close) {
@@ -130,7 +169,7 @@ void pressButton(HostUi& ui, CompactButton clicked) {
 
 void release(HostUi& ui, Point at) {
   const CompactButton clicked = releaseCompact(ui.app.compact, at);
-  ReleaseCapture();
+  letMouseGo(ui.compact);
   pressButton(ui, clicked);
 }
 
@@ -162,14 +201,14 @@ void enterCompact(HostUi& ui) {
   keepWidgetOnScreen(ui);
   ShowWindow(ui.compact, SW_SHOW);
   SetWindowPos(ui.compact, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-  SetWindowLongPtrW(ui.coreHwnd, GWL_EXSTYLE, ui.oldCoreExStyle);
-  // Parked, not hidden: the core keeps painting and answering the host's clicks.
+  restoreCoreExStyle(ui);
+  // Parked, not hidden: the core keeps painting and answering the host's clicks. The core asked
+  // for the widget a moment ago, so it answers these calls; the keyboard follows once it is parked
+  // (the core let this process take the foreground when its compact button was pressed).
   const Rect parked = parkedCoreRect(c.coreRect);
   if (!parkedHere)
     SetWindowPos(ui.coreHwnd, HWND_TOP, parked.Left, parked.Top, parked.width(), parked.height(), SWP_NOACTIVATE);
   ShowWindow(ui.coreHwnd, SW_SHOW);
-  // The keyboard follows the countdown to the widget, once the core window it leaves is parked:
-  // the core let this process take the foreground when its compact button was pressed.
   SetForegroundWindow(ui.compact);
   SetFocus(ui.compact);
   c.paintValid = false;
@@ -188,35 +227,21 @@ void exitCompact(HostUi& ui) {
   CompactState& c = ui.app.compact;
   if (!c.mode) return;
   c.mode = false;
-  if (c.parked) {
-    SetWindowPos(ui.coreHwnd, HWND_TOP, c.coreRect.Left, c.coreRect.Top, c.coreRect.width(), c.coreRect.height(),
-                 SWP_NOACTIVATE);
-    c.parked = false;
-  }
-  fitMainWindowToWorkArea(ui.coreHwnd);
-  SetWindowLongPtrW(ui.coreHwnd, GWL_EXSTYLE, ui.oldCoreExStyle);
-  ShowWindow(ui.coreHwnd, SW_SHOW);
-  // The keyboard goes back to the core window before the widget hides: hidden first, the active
-  // window would fall to whichever window the system picks.
-  SetForegroundWindow(ui.coreHwnd);
-  if (ui.compact) ShowWindow(ui.compact, SW_HIDE);
+  // Back where it was, inside its monitor's work area, in one move: an asynchronous move leaves
+  // the window's rectangle unchanged until the core has made it, so it cannot be fitted after.
+  const Rect back = c.parked ? c.coreRect : windowRect(ui.coreHwnd).value_or(c.coreRect);
+  c.parked = false;
+  placeCore(ui.coreHwnd, fitToWorkArea(back, workAreaAt(back), windowDpi(ui.coreHwnd)).value_or(back));
+  restoreCoreExStyle(ui);
+  // Activated by the hand-over below, after the move, which the core's thread handles first.
+  ShowWindowAsync(ui.coreHwnd, SW_SHOWNA);
+  // The keyboard goes back to the core window.
+  handBackThenHide({ui.compact}, ui.coreHwnd);
   c.paintValid = false;
 }
 
 void snapAndSave(HostUi& ui) {
-  const std::optional<Rect> widget = windowRect(ui.compact);
-  if (!widget) return;
-  const RECT r{widget->Left, widget->Top, widget->Right, widget->Bottom};
-  MONITORINFO mi{};
-  mi.cbSize = sizeof mi;
-  if (!GetMonitorInfoW(MonitorFromRect(&r, MONITOR_DEFAULTTONEAREST), &mi)) return;
-  const Point at = snapToWorkArea(*widget, rectOf(mi.rcWork), windowDpi(ui.compact));
-  moveWidget(ui.compact, at, 0);
-  AddonConfig& cfg = ui.app.cfg;
-  cfg.CompactX = at.X;
-  cfg.CompactY = at.Y;
-  cfg.HasPos = true;
-  storeSettings(ui, cfg);
+  if (const std::optional<Rect> widget = windowRect(ui.compact)) settleAndSave(ui, *widget);
 }
 
 void repaintCompact(const HostUi& ui, CompactRepaint what) {
@@ -255,7 +280,7 @@ void onWidgetPress(HostUi& ui, HWND w, LPARAM lp) {
   const bool held = pressCompact(c, layoutPoint(w, lp));
   if (ringShown || c.pressedButton == CompactButton::Reset) InvalidateRect(w, nullptr, FALSE);
   if (held) {
-    SetCapture(w);
+    holdMouse(w);
     return;
   }
   if (ui.app.cfg.Locked) return;
@@ -264,7 +289,7 @@ void onWidgetPress(HostUi& ui, HWND w, LPARAM lp) {
   c.drag = true;
   c.dragCursor = messageCursor();
   c.dragRect = *r;
-  SetCapture(w);
+  holdMouse(w);
 }
 
 // The pointer arriving makes a translucent widget opaque; a drag follows it.
@@ -278,7 +303,8 @@ void onWidgetMove(HostUi& ui, HWND w, WPARAM wp) {
   }
   if (c.pressedButton != CompactButton::None || !c.drag || !(wp & MK_LBUTTON)) return;
   const Point cursor = messageCursor();
-  moveWidget(w, {c.dragRect.Left + cursor.X - c.dragCursor.X, c.dragRect.Top + cursor.Y - c.dragCursor.Y}, 0);
+  const Point to{c.dragRect.Left + cursor.X - c.dragCursor.X, c.dragRect.Top + cursor.Y - c.dragCursor.Y};
+  moveWidget(w, keptOnScreen(movedTo(c.dragRect, to), workAreas()), 0);
 }
 
 void onWidgetRelease(HostUi& ui, HWND w, LPARAM lp) {
@@ -287,12 +313,12 @@ void onWidgetRelease(HostUi& ui, HWND w, LPARAM lp) {
     release(ui, layoutPoint(w, lp));
   } else if (c.drag) {
     c.drag = false;
-    ReleaseCapture();
+    letMouseGo(w);
     snapAndSave(ui);
   }
 }
 
-// Ctrl+arrows move the widget a step and snap it as a drop does, unless it is locked in place.
+// Ctrl+arrows move the widget a step and settle it as a drop does, unless it is locked in place.
 bool onWidgetNudge(HostUi& ui, HWND w, WPARAM key) {
   CompactNudge d;
   switch (key) {
@@ -304,10 +330,7 @@ bool onWidgetNudge(HostUi& ui, HWND w, WPARAM key) {
   }
   if (GetKeyState(VK_CONTROL) >= 0) return false;
   if (ui.app.cfg.Locked) return true;
-  const std::optional<Rect> r = windowRect(w);
-  if (!r) return true;
-  moveWidget(w, nudgedPosition(*r, d, windowDpi(w)), 0);
-  snapAndSave(ui);
+  if (const std::optional<Rect> r = windowRect(w)) settleAndSave(ui, movedTo(*r, nudgedPosition(*r, d, windowDpi(w))));
   return true;
 }
 
@@ -326,7 +349,6 @@ Point widgetMenuPlace(const HostUi& ui, HWND w, LPARAM lp) {
 // compact mode, Ctrl+arrows move the widget; other keys are not the widget's. A key held down
 // presses once, as a click does.
 bool onWidgetKey(HostUi& ui, HWND w, WPARAM key, LPARAM flags) {
-  constexpr LPARAM kRepeat = LPARAM(1) << 30;  // the key was down already
   if (onWidgetNudge(ui, w, key)) return true;
   CompactKey k;
   switch (key) {
@@ -336,7 +358,7 @@ bool onWidgetKey(HostUi& ui, HWND w, WPARAM key, LPARAM flags) {
     case VK_ESCAPE: k = CompactKey::Escape; break;
     default: return false;
   }
-  if ((flags & kRepeat) && k != CompactKey::Tab && k != CompactKey::ShiftTab) return true;
+  if (!keyActs(flags, k != CompactKey::Tab && k != CompactKey::ShiftTab)) return true;
   const CompactButton press = compactKey(ui.app.compact, ui.app.state, k);
   InvalidateRect(w, nullptr, FALSE);
   if (press != CompactButton::None) pressButton(ui, press);
@@ -381,8 +403,7 @@ LRESULT compactProc(HostUi& ui, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_DPICHANGED: onDpiChanged(w, reinterpret_cast<const RECT*>(lp)); return 0;
     case kBringWidgetForward: enterCompact(ui); return 0;
     case kPressWidgetButton:
-      // A reader's press that arrives after the widget was hidden is not carried out.
-      if (IsWindowVisible(w)) pressButton(ui, CompactButton(wp));
+      if (readerPressStands(w)) pressButton(ui, CompactButton(wp));
       return 0;
     case WM_GETOBJECT: return answerReader(ui.compactReader.get(), w, wp, lp);
     case WM_DESTROY: ui.compactReader->gone(); return 0;

@@ -310,16 +310,6 @@ Status registerClasses() {
 
 }  // namespace
 
-bool recaptureOrLose(HWND w, LPARAM gainer) {
-  const HWND to = reinterpret_cast<HWND>(gainer);
-  if (to == w) return false;
-  if (!to && GetActiveWindow() == w && (GetKeyState(VK_LBUTTON) & 0x8000)) {
-    SetCapture(w);
-    return false;
-  }
-  return true;
-}
-
 LRESULT answerReader(AccessibleWindow* reader, HWND w, WPARAM wp, LPARAM lp) {
   // COM's library is loaded for a reader only; one the system folder cannot give refuses readers.
   static const bool com =

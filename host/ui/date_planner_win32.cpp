@@ -14,6 +14,7 @@
 #include "host/model/palette.h"
 #include "host/ui/date_planner.h"
 #include "host/ui/draw_helpers_win32.h"
+#include "host/ui/window_kit_win32.h"
 
 namespace qv::host {
 namespace {
@@ -146,9 +147,7 @@ bool takeDatePlannerMessage(HostUi& ui, const MSG& m) {
   const std::optional<PlannerKey> key = plannerKeyOf(m.wParam);
   if (!key) return false;
   const PlannerAction action = plannerKey(s, keyboardStop(ui), *key);
-  // A key held down moves the focus on, but presses once, as a click does.
-  constexpr LPARAM kRepeat = LPARAM(1) << 30;  // the key was down already
-  if ((m.lParam & kRepeat) && (action == PlannerAction::Apply || action == PlannerAction::Cancel)) return true;
+  if (!keyActs(m.lParam, action == PlannerAction::Apply || action == PlannerAction::Cancel)) return true;
   switch (action) {
     case PlannerAction::None: return false;
     case PlannerAction::Focus: focusStop(ui, s.focus); break;
@@ -198,7 +197,7 @@ bool createDatePlanner(HostUi& ui) {
       [&ui] { return datePlannerAccessTree(ui); },
       [&ui](const AccessNode& n) {
         const PlannerButton b = plannerButtonOfKey(n.key);
-        return b != PlannerButton::None && PostMessageW(ui.datePlanner, kPressPlannerButton, WPARAM(b), 0);
+        return b != PlannerButton::None && postReaderPress(ui.datePlanner, kPressPlannerButton, WPARAM(b), n.enabled);
       });
   makePickerFont(ui);
   sizePlanner(ui, 0, 0, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -226,12 +225,8 @@ void showDatePlanner(HostUi& ui) {
 }
 
 void hideDatePlanner(HostUi& ui) {
-  if (ui.datePlanner && IsWindowVisible(ui.datePlanner)) {
-    // The keyboard goes back to the core window it came from, before the planner hides: hidden
-    // first, the active window would fall to whichever window the system picks.
-    if (GetForegroundWindow() == ui.datePlanner) SetForegroundWindow(ui.coreHwnd);
-    ShowWindow(ui.datePlanner, SW_HIDE);
-  }
+  // The keyboard goes back to the core window it came from.
+  if (ui.datePlanner && IsWindowVisible(ui.datePlanner)) handBackThenHide({ui.datePlanner}, ui.coreHwnd);
   ui.app.planner.visible = false;
   ui.app.planner.pressed = PlannerButton::None;
 }
@@ -285,7 +280,7 @@ LRESULT datePlannerProc(HostUi& ui, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       if (!pressDatePlanner(ui.app.planner, layoutClientRect(w), layoutPoint(w, lp)))
         return DefWindowProcW(w, msg, wp, lp);
       SetFocus(w);
-      SetCapture(w);
+      holdMouse(w);
       return 0;
     case WM_CAPTURECHANGED:
       // Another window took the mouse (Alt+Tab, a box): no button stays pressed.
@@ -294,13 +289,13 @@ LRESULT datePlannerProc(HostUi& ui, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_LBUTTONUP: {
       if (ui.app.planner.pressed == PlannerButton::None) return DefWindowProcW(w, msg, wp, lp);
       const PlannerButton clicked = releaseDatePlanner(ui.app.planner, layoutClientRect(w), layoutPoint(w, lp));
-      ReleaseCapture();
+      letMouseGo(w);
       InvalidateRect(w, nullptr, FALSE);
       pressButton(ui, clicked);
       return 0;
     }
     case kPressPlannerButton:
-      pressButton(ui, PlannerButton(wp));
+      if (readerPressStands(w)) pressButton(ui, PlannerButton(wp));
       return 0;
     case WM_GETOBJECT:
       return answerReader(ui.plannerReader.get(), w, wp, lp);

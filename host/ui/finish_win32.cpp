@@ -12,6 +12,7 @@
 #include "host/model/countdown_view.h"
 #include "host/ui/draw_helpers_win32.h"
 #include "host/ui/finish_overlay.h"
+#include "host/ui/window_kit_win32.h"
 
 namespace qv::host {
 namespace {
@@ -78,7 +79,7 @@ void showFinish(HostUi& ui) {
         },
         [&ui](const AccessNode& n) {
           const FinishButton b = finishButtonOfKey(n.key);
-          return b != FinishButton::None && PostMessageW(ui.finishCard, kPressFinishButton, WPARAM(b), 0);
+          return b != FinishButton::None && postReaderPress(ui.finishCard, kPressFinishButton, WPARAM(b), n.enabled);
         });
   }
   FinishState& f = ui.app.finish;
@@ -101,13 +102,8 @@ void focusFinish(HostUi& ui) {
 }
 
 void hideFinish(HostUi& ui) {
-  // The keyboard goes back to the window the card covered, before the card hides: hidden first,
-  // the active window would fall to whichever window the system picks.
-  const HWND front = GetForegroundWindow();
-  if (front && (front == ui.finishCard || front == ui.finishVeil))
-    SetForegroundWindow(ui.app.compact.mode && ui.compact ? ui.compact : ui.coreHwnd);
-  if (ui.finishCard) ShowWindow(ui.finishCard, SW_HIDE);
-  if (ui.finishVeil) ShowWindow(ui.finishVeil, SW_HIDE);
+  // The keyboard goes back to the window the card covered.
+  handBackThenHide({ui.finishCard, ui.finishVeil}, ui.app.compact.mode && ui.compact ? ui.compact : ui.coreHwnd);
 }
 
 void positionFinish(HostUi& ui) {
@@ -154,7 +150,6 @@ void act(HostUi& ui, FinishAction a) {
 // Escape and Enter dismiss, Tab moves between the snooze buttons, Enter and Space press one. A key
 // held down acts once.
 bool onFinishKey(HostUi& ui, WPARAM key, LPARAM flags) {
-  constexpr LPARAM kRepeat = LPARAM(1) << 30;  // the key was down already
   FinishKey k;
   switch (key) {
     case VK_TAB: k = GetKeyState(VK_SHIFT) < 0 ? FinishKey::ShiftTab : FinishKey::Tab; break;
@@ -163,7 +158,7 @@ bool onFinishKey(HostUi& ui, WPARAM key, LPARAM flags) {
     case VK_ESCAPE: k = FinishKey::Escape; break;
     default: return false;
   }
-  if ((flags & kRepeat) && k != FinishKey::Tab && k != FinishKey::ShiftTab) return true;
+  if (!keyActs(flags, k != FinishKey::Tab && k != FinishKey::ShiftTab)) return true;
   const FinishAction a = finishKey(ui.app.finish, k);
   if (ui.finishCard) InvalidateRect(ui.finishCard, nullptr, FALSE);
   act(ui, a);
@@ -209,12 +204,12 @@ LRESULT finishCardProc(HostUi& ui, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       if (ui.finishReader) ui.finishReader->announce();
       return 0;
     case WM_LBUTTONDOWN:
-      if (pressFinishCard(f, layoutClientRect(w), layoutPoint(w, lp))) SetCapture(w);
+      if (pressFinishCard(f, layoutClientRect(w), layoutPoint(w, lp))) holdMouse(w);
       InvalidateRect(w, nullptr, FALSE);
       return 0;
     case WM_LBUTTONUP: {
       const FinishAction a = releaseFinishCard(f, layoutClientRect(w), layoutPoint(w, lp));
-      if (GetCapture() == w) ReleaseCapture();
+      letMouseGo(w);
       InvalidateRect(w, nullptr, FALSE);
       act(ui, a);
       return 0;
@@ -226,7 +221,9 @@ LRESULT finishCardProc(HostUi& ui, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_KILLFOCUS:
       if (std::exchange(f.focusShown, false)) InvalidateRect(w, nullptr, FALSE);
       return 0;
-    case kPressFinishButton: act(ui, {FinishAct::Snooze, FinishButton(wp)}); return 0;
+    case kPressFinishButton:
+      if (readerPressStands(w)) act(ui, {FinishAct::Snooze, FinishButton(wp)});
+      return 0;
     case WM_GETOBJECT: return answerReader(ui.finishReader.get(), w, wp, lp);
     case WM_DESTROY:
       if (ui.finishReader) ui.finishReader->gone();

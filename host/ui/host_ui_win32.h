@@ -83,12 +83,6 @@ void warn(HostUi& ui, HWND owner, std::string_view message);
 // user. Callers give up the feature first, as the box lets the controller tick meanwhile.
 void reportWindowFailure(std::string_view what, const Error& cause);
 
-// For WM_CAPTURECHANGED with the window that gains the mouse: true when a press or drag in `w`
-// has lost the mouse to another window. A window manager that activates the pressed window only
-// after the press takes the mouse away with no window gaining it; then `w` captures the mouse
-// again here, and the press goes on (false).
-bool recaptureOrLose(HWND w, LPARAM gainer);
-
 // Shows the core window if it is hidden, keeps it inside its work area and brings it forward.
 void revealMainWindowStartup(HWND core);
 

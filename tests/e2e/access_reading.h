@@ -16,7 +16,7 @@ constexpr long kRoleClient = 0x0A, kRoleStaticText = 0x29, kRolePushButton = 0x2
                kRolePageTab = 0x25, kRoleRadioButton = 0x2D, kRoleText = 0x2A, kRoleDropList = 0x2F,
                kRoleSpinButton = 0x34;
 constexpr unsigned long kUnavailable = 0x1, kSelected = 0x2, kFocused = 0x4, kPressed = 0x8, kChecked = 0x10,
-                        kReadOnly = 0x40, kInvisible = 0x8000, kFocusable = 0x100000;
+                        kReadOnly = 0x40, kInvisible = 0x8000, kOffscreen = 0x10000, kFocusable = 0x100000;
 constexpr long kFocusEvent = 0x8005, kNameChange = 0x800C;
 
 struct Child {

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -44,6 +45,15 @@ std::string hostExe() { return winBuildDir() + "/host/Quorvell.exe"; }
 bool xdo(const std::string& args) { return run("xdotool " + args).exitCode == 0; }
 
 Rect windowRect(const WindowInfo& w) { return {w.left, w.top, w.right, w.bottom}; }
+
+State dayChosen() {
+  State s = defaultState();
+  s.Mode = modeText(kModeDay);
+  s.Days = 1;
+  s.TotalMs = kDayMs;
+  s.PausedRemaining = s.PreviewRemaining = kDayMs;
+  return s;
+}
 
 class HostCompact : public ::testing::Test {
  protected:
@@ -105,6 +115,16 @@ class HostCompact : public ::testing::Test {
            << accent.value_or(0);
   }
 
+  // Starts the host on a day chosen, opens the widget and gives it the keyboard with a click on its
+  // panel, as a user does before typing.
+  void openReadyWidgetWithKeyboard() {
+    seed(dayChosen());
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(openWidget());
+    ASSERT_TRUE(clickAt(widget.originX + 300, widget.originY + 30));
+    ASSERT_TRUE(waitForeground(widget.hwnd)) << "the widget did not take the keyboard";
+  }
+
   void clickWidget(Rect button) {
     const Point c{(button.Left + button.Right) / 2, (button.Top + button.Bottom) / 2};
     ASSERT_TRUE(clickAt(widget.originX + c.X, widget.originY + c.Y));
@@ -159,14 +179,6 @@ class HostCompact : public ::testing::Test {
   WindowInfo core, widget;
 };
 
-State dayChosen() {
-  State s = defaultState();
-  s.Mode = modeText(kModeDay);
-  s.Days = 1;
-  s.TotalMs = kDayMs;
-  s.PausedRemaining = s.PreviewRemaining = kDayMs;
-  return s;
-}
 
 TEST_F(HostCompact, StandsInForTheCoreWindowAndDrivesTheCountdown) {
   seed(dayChosen());
@@ -395,6 +407,86 @@ TEST_F(HostCompact, TheMenuKeysAndCtrlArrowsWorkTheWidgetFromTheKeyboard) {
   EXPECT_TRUE(waitJson(addonPath(), [&snapped](const json& j) {
     return j.value("compact_x", 0) == snapped.X && j.value("compact_y", 0) == snapped.Y;
   })) << "the place was not stored";
+  closeCoreAndHost();
+}
+
+// Held Ctrl+arrows take the widget to a corner of the work area and no further, wherever the DPI
+// puts its size; the corner it reached is the place it opens at next.
+TEST_F(HostCompact, CtrlArrowsStopAtTheEdgesOfTheWorkArea) {
+  ASSERT_NO_FATAL_FAILURE(openReadyWidgetWithKeyboard());
+  const auto keys = [](const char* key, int times) {
+    std::string line = "key --delay 15";
+    for (int i = 0; i < times; ++i) line += std::string(" ") + key;
+    return xdo(line);
+  };
+  // Waits until the widget's top-left corner is at `at`, then says where it is.
+  const auto widgetAt = [&](Point at) {
+    std::optional<WindowInfo> w;
+    for (const int64_t end = nowMs() + kWaitMs; nowMs() < end; sleepMs(100))
+      if ((w = findWindowOf(kWidgetClass, host->pid(), 0)) && w->left == at.X && w->top == at.Y) break;
+    return w ? Point{w->left, w->top} : Point{-1, -1};
+  };
+  const Point topLeft{widget.work.left, widget.work.top};
+  const Point bottomRight{widget.work.right - host::kCompactW, widget.work.bottom - host::kCompactH};
+  ASSERT_TRUE(keys("ctrl+Left", 60) && keys("ctrl+Up", 30));
+  EXPECT_EQ(widgetAt(topLeft), topLeft) << "the widget left the work area's top-left corner";
+  EXPECT_TRUE(waitJson(addonPath(), [&topLeft](const json& j) {
+    return j.value("compact_x", -1) == topLeft.X && j.value("compact_y", -1) == topLeft.Y;
+  })) << "the corner was not stored";
+  // Further steps toward the corner's edges do nothing; the next step away still moves.
+  ASSERT_TRUE(keys("ctrl+Left", 3) && keys("ctrl+Up", 3) && keys("ctrl+Right", 1));
+  EXPECT_EQ(widgetAt({topLeft.X + host::kNudgeStep, topLeft.Y}), (Point{topLeft.X + host::kNudgeStep, topLeft.Y}));
+  ASSERT_TRUE(keys("ctrl+Right", 90) && keys("ctrl+Down", 50));
+  EXPECT_EQ(widgetAt(bottomRight), bottomRight) << "the widget left the work area's bottom-right corner";
+  screenshot("host_compact_bottom_right");
+  ASSERT_TRUE(xdo("key Escape"));
+  ASSERT_TRUE(waitHidden(kWidgetClass, host->pid()));
+  refreshCore();
+  openWidget();
+  EXPECT_EQ((Point{widget.left, widget.top}), bottomRight) << "the widget did not open where the keys left it";
+  closeCoreAndHost();
+}
+
+// A core whose threads stopped (as a hung program's do) does not stop the widget: Escape leaves
+// compact mode while the core is still the stopped one, long before the host would replace it.
+TEST_F(HostCompact, TheWidgetAnswersWhileTheCoreIsStopped) {
+  ASSERT_NO_FATAL_FAILURE(openReadyWidgetWithKeyboard());
+  const std::string pid = std::to_string(core.pid);
+  ASSERT_EQ(probe("suspend " + pid).exitCode, 0);
+  const int64_t pressed = nowMs();
+  ASSERT_TRUE(xdo("key Escape"));
+  const bool hidden = waitHidden(kWidgetClass, host->pid());
+  const int64_t took = nowMs() - pressed;
+  const bool sameCore = findWindowOf(kCoreWindowClass, core.pid, 0, false).has_value();
+  ASSERT_EQ(probe("resume " + pid).exitCode, 0);
+  EXPECT_TRUE(hidden) << "Escape did not leave compact mode";
+  EXPECT_TRUE(sameCore) << "the widget answered only once the stopped core was replaced, " << took << " ms";
+  std::cout << "the widget hid " << took << " ms after Escape, the core stopped\n";
+  refreshCore();
+  closeCoreAndHost();
+}
+
+// While the widget stands in for it, the parked core window is out of a reader's reach: its
+// buttons read as off-screen, and a reader's press on reset leaves the running countdown alone.
+TEST_F(HostCompact, TheParkedCoreIsOutOfAReadersReach) {
+  seed(dayChosen());
+  start();
+  openWidget();
+  clickWidget(host::compactStartRect());
+  ASSERT_TRUE(waitConfig([](const json& j) { return j["started"] == true && j["running"] == true; }));
+  refreshCore();
+  ASSERT_EQ(core.left, kParkedAt);
+  const Reading parked = readTree(core, "重置");
+  ASSERT_FALSE(parked.children.empty()) << "the parked core told a reader nothing";
+  for (const Child& c : parked.children) EXPECT_TRUE(c.state & kOffscreen) << c.name << " reads as on the screen";
+  ASSERT_TRUE(parked.named("重置")) << "no reset button to press";
+  EXPECT_EQ(parked.pressed, "80020003") << "a reader pressed the parked core's reset";
+  // A later press of the widget's pause runs after anything the reader's press set off: the
+  // countdown it pauses is still the started one.
+  clickWidget(host::compactPauseRect());
+  const auto paused = waitConfig([](const json& j) { return j["running"] == false; });
+  ASSERT_TRUE(paused) << "the widget's pause did not pause";
+  EXPECT_EQ((*paused)["started"], true) << "the reader's press reset the countdown";
   closeCoreAndHost();
 }
 

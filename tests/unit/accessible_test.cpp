@@ -9,7 +9,7 @@ namespace qv {
 namespace {
 
 constexpr uint32_t kUnavailable = 0x1, kSelected = 0x2, kFocused = 0x4, kPressed = 0x8, kChecked = 0x10,
-                   kReadOnly = 0x40, kInvisible = 0x8000, kFocusable = 0x100000,
+                   kReadOnly = 0x40, kInvisible = 0x8000, kOffscreen = 0x10000, kFocusable = 0x100000,
                    kSelectable = 0x200000;
 
 AccessNode nodeOf(AccessRole role, std::string key = {}, std::string name = {}) {
@@ -56,6 +56,30 @@ TEST(Msaa, RolesStatesAndPressesOfNodes) {
     EXPECT_EQ(msaaState(tree, 1), c.state) << int(c.role) << " checked " << c.checked << " shown " << c.shown;
     EXPECT_EQ(msaaPressable(tree, 1), c.pressable) << int(c.role) << " shown " << c.shown;
     EXPECT_EQ(msaaState(tree, 0), c.shown ? kFocusable : kInvisible) << "the other node";
+  }
+}
+
+// A window off every screen (the core window parked while the widget stands in for it) is out of
+// reach: its nodes read as off-screen, take no focus and no press, whatever they are.
+TEST(Msaa, AWindowNoMonitorShowsHasItsNodesOffScreenAndUnpressed) {
+  using R = AccessRole;
+  const struct {
+    R role;
+    bool enabled;
+    uint32_t state;
+  } cases[] = {
+      {R::PushButton, true, kOffscreen},
+      {R::PushButton, false, kUnavailable | kOffscreen},
+      {R::EditableText, true, kOffscreen},
+      {R::StaticText, true, kReadOnly | kOffscreen},
+  };
+  for (const auto& c : cases) {
+    AccessNode node = nodeOf(c.role);
+    node.enabled = c.enabled;
+    AccessTree tree{{node}, 0, true};
+    tree.onScreen = false;
+    EXPECT_EQ(msaaState(tree, 0), c.state) << int(c.role);
+    EXPECT_FALSE(msaaPressable(tree, 0)) << int(c.role);
   }
 }
 

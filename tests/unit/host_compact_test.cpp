@@ -107,22 +107,59 @@ TEST(CompactButtons, AMouseTakenAwayLeavesNoButtonHeld) {
   EXPECT_EQ(planner.pressed, PlannerButton::None);
 }
 
-TEST(CompactButtons, PressTheCoresFooterButtonTheStateCallsFor) {
-  CoreState idle, running, paused;
+// The states the core's footer tells apart, each with what its buttons offer.
+struct FooterCase {
+  const char* name;
+  CoreState s;
+  bool start, pause, reset;  // available, as the core's footer draws its own
+  std::string_view pauseLabel, pauseCommand;
+};
+std::vector<FooterCase> footerCases() {
+  CoreState nothing, none, ready, noLength, running, paused, finished, preciseReady;
+  none.Mode = "none";
+  ready.Mode = "day";
+  ready.Days = 1;
+  ready.TotalMs = ready.PreviewRemaining = 86'400'000;
+  noLength.Mode = "hour";
+  running = paused = finished = ready;
   running.Started = running.Running = true;
   paused.Started = true;
-  const struct {
-    B b;
-    const CoreState& s;
-    std::string_view id;
-  } cases[] = {
-      {B::Start, idle, "start"}, {B::Start, running, ""},     {B::Start, paused, ""},
-      {B::Pause, idle, ""},      {B::Pause, running, "pause"}, {B::Pause, paused, "resume"},
-      {B::Reset, idle, "reset"}, {B::Reset, running, "reset"}, {B::Close, running, ""},
+  paused.PausedRemaining = 5'000;
+  finished.Started = true;  // the time ran out: nothing left to resume
+  preciseReady.Mode = "precise";
+  preciseReady.PreciseTarget = 1'900'000'000'000;
+  preciseReady.TotalMs = preciseReady.PreviewRemaining = 3'600'000;
+  return {
+      {"nothing chosen", nothing, false, false, false, "暂停", ""},
+      {"no mode", none, false, false, false, "暂停", ""},
+      {"a day chosen", ready, true, false, true, "暂停", ""},
+      {"hours without a length", noLength, false, false, true, "暂停", ""},
+      {"a precise target chosen", preciseReady, true, false, true, "暂停", ""},
+      {"running", running, false, true, true, "暂停", "pause"},
+      {"paused with time left", paused, false, true, true, "继续", "resume"},
+      {"finished", finished, false, false, true, "继续", ""},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << int(c.b) << " started " << c.s.Started << " running " << c.s.Running);
-    EXPECT_EQ(compactCoreCommand(c.b, c.s), c.id);
+}
+
+TEST(CompactButtons, AreAvailableExactlyWhenTheCoresFooterButtonsAre) {
+  for (const FooterCase& c : footerCases()) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(compactButtonEnabled(B::Start, c.s), c.start);
+    EXPECT_EQ(compactButtonEnabled(B::Pause, c.s), c.pause);
+    EXPECT_EQ(compactButtonEnabled(B::Reset, c.s), c.reset);
+    EXPECT_TRUE(compactButtonEnabled(B::Close, c.s));
+    // An unavailable button asks nothing of the core; an available one presses the core's own.
+    EXPECT_EQ(compactCoreCommand(B::Start, c.s), c.start ? "start" : "");
+    EXPECT_EQ(compactCoreCommand(B::Pause, c.s), c.pauseCommand);
+    EXPECT_EQ(compactCoreCommand(B::Reset, c.s), c.reset ? "reset" : "");
+    EXPECT_EQ(compactCoreCommand(B::Close, c.s), "");
+    // A reader hears the same: each button named as drawn, unavailable where it does nothing.
+    const AccessTree tree = compactAccessTree({}, c.s, 0, 96, false);
+    ASSERT_GE(tree.nodes.size(), 3u);
+    EXPECT_EQ(tree.nodes[1].name, c.pauseLabel);
+    EXPECT_EQ(tree.nodes[0].enabled, c.start);
+    EXPECT_EQ(tree.nodes[1].enabled, c.pause);
+    EXPECT_EQ(tree.nodes[2].enabled, c.reset);
   }
 }
 
@@ -196,6 +233,9 @@ TEST(CompactCommands, AnUnreadableCoreOrARefusedClickIsAnError) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     FooterCore core;
+    core.state.Mode = "day";
+    core.state.Days = 1;
+    core.state.TotalMs = 86'400'000;
     core.state.Started = core.state.Running = c.started;
     App app = newApp(core, AddonConfig{}, 0);
     storeSnapshot(app, core.state, 0);
@@ -291,10 +331,14 @@ TEST(CompactPaint, TimeCellsCardsAndTitle) {
 }
 
 TEST(CompactPaint, ButtonsFollowTheCountdownsState) {
-  CoreState idle, ready, running, paused;
-  ready.TotalMs = running.TotalMs = paused.TotalMs = 60'000;
+  CoreState idle, ready, running, paused, finished;
+  ready.Mode = "hour";
+  ready.Hours = 1;
+  ready.TotalMs = 3'600'000;
+  running = paused = finished = ready;
   running.Started = running.Running = true;
-  paused.Started = true;
+  paused.Started = finished.Started = true;
+  paused.PausedRemaining = 60'000;
   const struct {
     const char* name;
     const CoreState& s;
@@ -305,6 +349,7 @@ TEST(CompactPaint, ButtonsFollowTheCountdownsState) {
       {"ready to start", ready, true, false, "暂停"},
       {"running", running, false, true, "暂停"},
       {"paused", paused, false, true, "继续"},
+      {"finished", finished, false, false, "继续"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -439,6 +484,8 @@ TEST(CompactPaint, TheTimePartAloneDrawsWhatTheWholePaintShowsInItsArea) {
 
 CoreState readyState() {
   CoreState s;
+  s.Mode = "day";
+  s.Days = 1;
   s.TotalMs = 86'400'000;
   return s;
 }
@@ -457,7 +504,7 @@ TEST(CompactKeyboard, TabGoesRoundTheEnabledButtonsInReadingOrder) {
   } cases[] = {
       {"ready", readyState(), {B::Start, B::Reset, B::Close, B::Start}, {B::Close, B::Reset, B::Start, B::Close}},
       {"running", runningState(), {B::Pause, B::Reset, B::Close, B::Pause}, {B::Close, B::Reset, B::Pause, B::Close}},
-      {"nothing chosen", nothingChosen, {B::Reset, B::Close, B::Reset}, {B::Close, B::Reset, B::Close}},
+      {"nothing chosen", nothingChosen, {B::Close, B::Close}, {B::Close, B::Close}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -639,8 +686,9 @@ TEST(CompactAccess, ButtonsAsDrawnOnTheirHitRectanglesAndTheTimeInTheTooltipsWor
        "剩余 6天 23:59:58"},
       {"paused", paused, 600'000, {"开始", "继续", "重置", "退出紧凑模式"}, {false, true, true, true},
        "已暂停 · 剩余 00:10:00"},
-      // As drawn: a finished countdown is stopped, and its pause button reads resume.
-      {"finished", finished, 0, {"开始", "继续", "重置", "退出紧凑模式"}, {false, true, true, true}, "已结束"},
+      // A finished countdown is stopped with nothing left to resume: its pause button reads resume,
+      // unavailable as the core's own.
+      {"finished", finished, 0, {"开始", "继续", "重置", "退出紧凑模式"}, {false, false, true, true}, "已结束"},
   };
   constexpr int32_t kDpi = 144;
   for (const auto& c : cases) {
@@ -692,7 +740,7 @@ TEST(CompactPlacement, OpensWhereStoredWhileAScreenShowsIt) {
   } cases[] = {
       {"no stored place", {}, oneScreen, centred},
       {"stored on the screen", {.CompactX = 1300, .CompactY = 820, .HasPos = true}, oneScreen, {1300, 820}},
-      {"stored half off the edge", {.CompactX = 1900, .CompactY = -200, .HasPos = true}, oneScreen, {1900, -200}},
+      {"stored half off the edge", {.CompactX = 1900, .CompactY = -200, .HasPos = true}, oneScreen, {1300, 0}},
       {"stored on a monitor that was removed", {.CompactX = 2500, .CompactY = 300, .HasPos = true}, oneScreen,
        centred},
       {"just beyond the right edge", {.CompactX = 1920, .CompactY = 300, .HasPos = true}, oneScreen, centred},
@@ -704,12 +752,16 @@ TEST(CompactPlacement, OpensWhereStoredWhileAScreenShowsIt) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(compactOpeningPosition(c.cfg, core, c.areas, 96), c.opens);
   }
-  EXPECT_EQ(compactOpeningPosition({}, at(0, 0, 301, 101), oneScreen, 96), (Point{-159, -59})) << "truncated halves";
+  EXPECT_EQ(compactOpeningPosition({}, at(500, 500, 301, 101), oneScreen, 96), (Point{341, 441})) << "truncated halves";
+  EXPECT_EQ(compactOpeningPosition({}, at(0, 0, 301, 101), oneScreen, 96), (Point{0, 0})) << "kept on the screen";
   // At 150 % the widget is 930 x 330, centred the same way; a stored place is kept in pixels.
   EXPECT_EQ(compactWindowSize(144), at(0, 0, 930, 330));
   EXPECT_EQ(compactOpeningPosition({}, core, oneScreen, 144), (Point{380 + 115, 90 + 285}));
+  EXPECT_EQ(compactOpeningPosition({.CompactX = 900, .CompactY = 700, .HasPos = true}, core, oneScreen, 144),
+            (Point{900, 700}));
   EXPECT_EQ(compactOpeningPosition({.CompactX = 1300, .CompactY = 820, .HasPos = true}, core, oneScreen, 144),
-            (Point{1300, 820}));
+            (Point{990, 710}))
+      << "the larger widget stored near the corner is kept wholly inside";
 }
 
 TEST(CompactPlacement, AWidgetNoScreenShowsComesBackInsideTheNearestWorkArea) {
@@ -722,7 +774,8 @@ TEST(CompactPlacement, AWidgetNoScreenShowsComesBackInsideTheNearestWorkArea) {
     Point placed;
   } cases[] = {
       {"left on a screen that shrank", {1300, 860}, at(380, 90, 1160, 900), small, {650, 430}},
-      {"still shown", {1000, 600}, at(380, 90, 1160, 900), small, {1000, 600}},
+      {"partly shown, pulled inside", {1000, 600}, at(380, 90, 1160, 900), small, {660, 500}},
+      {"wholly shown", {600, 400}, at(380, 90, 1160, 900), small, {600, 400}},
       {"the core window off every screen too", {3000, 3000}, at(2000, 1000, 1160, 900), small, {660, 500}},
       {"the core window beyond the right monitor", {-5000, 0}, at(4000, 200, 1160, 900), two, {2580, 540}},
       {"a work area smaller than the widget", {3000, 0}, at(2000, 0, 1160, 900), {at(0, 0, 400, 100)}, {0, 0}},
@@ -763,6 +816,86 @@ TEST(CompactPlacement, SnapsWithin18PixelsOfAWorkAreaEdge) {
     EXPECT_EQ(snapToWorkArea(c.widget, std::string_view(c.name).starts_with("right wins") ? narrow : work, c.dpi),
               c.to);
   }
+}
+
+// Two monitors side by side, the right one shorter and without a taskbar.
+const std::vector<Rect> kTwoScreens = {at(0, 0, 1920, 1040), at(1920, 0, 1280, 1024)};
+constexpr int32_t kDpis[] = {96, 120, 144, 192, 288};
+
+bool wholly(Rect widget, Rect area) {
+  return widget.Left >= area.Left && widget.Top >= area.Top && widget.Right <= area.Right &&
+         widget.Bottom <= area.Bottom;
+}
+
+TEST(CompactPlacement, ADraggedOrStoredWidgetIsKeptWhollyInsideTheWorkAreaItCoversMost) {
+  const struct {
+    const char* name;
+    Rect widget;
+    Point kept;
+  } cases[] = {
+      {"inside stays", at(300, 200, 620, 220), {300, 200}},
+      {"half off the left edge", at(-300, 400, 620, 220), {0, 400}},
+      {"above the top", at(500, -120, 620, 220), {500, 0}},
+      {"over the taskbar", at(500, 900, 620, 220), {500, 820}},
+      {"across the border, mostly on the right screen", at(1700, 300, 620, 220), {1920, 300}},
+      {"across the border, mostly on the left screen", at(1500, 300, 620, 220), {1300, 300}},
+      {"below the shorter right screen", at(2000, 900, 620, 220), {2000, 804}},
+      {"in no screen, nearest the right one", at(2000, 1100, 620, 220), {2000, 804}},
+      {"off the right screen's right edge", at(3000, 500, 620, 220), {2580, 500}},
+      {"wider than the screen: its left edge wins", at(2000, 100, 1860, 660), {1920, 100}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(keptOnScreen(c.widget, kTwoScreens), c.kept);
+  }
+  EXPECT_EQ(keptOnScreen(at(-5000, 10, 620, 220), {}), (Point{-5000, 10})) << "no work area known";
+}
+
+TEST(CompactPlacement, AStepTowardAnEdgeTheWidgetTouchesDoesNothingAtEveryDpiOnBothScreens) {
+  using N = CompactNudge;
+  for (const int32_t dpi : kDpis) {
+    const Rect size = compactWindowSize(dpi);
+    for (const Rect& area : kTwoScreens) {
+      SCOPED_TRACE(testing::Message() << dpi << " DPI on the screen at " << area.Left);
+      const int32_t right = std::max(area.Left, area.Right - size.width());
+      const int32_t bottom = std::max(area.Top, area.Bottom - size.height());
+      // Away from the other edges by more than the snap distance, where the widget fits.
+      const int32_t x = std::min(area.Left + 100, right), y = std::min(area.Top + 100, bottom);
+      const struct {
+        Point from;
+        N d;
+      } edges[] = {{{area.Left, y}, N::Left}, {{x, area.Top}, N::Up}, {{right, y}, N::Right}, {{x, bottom}, N::Down}};
+      for (const auto& e : edges) {
+        SCOPED_TRACE(int(e.d));
+        const Rect widget = at(e.from.X, e.from.Y, size.width(), size.height());
+        const Point to = nudgedPosition(widget, e.d, dpi);
+        EXPECT_EQ(settledPosition(at(to.X, to.Y, size.width(), size.height()), kTwoScreens, dpi), e.from);
+      }
+    }
+  }
+}
+
+TEST(CompactPlacement, ManyStepsOrADragEndWhollyInsideTheScreenTheWidgetWasOn) {
+  using N = CompactNudge;
+  for (const int32_t dpi : kDpis) {
+    SCOPED_TRACE(testing::Message() << dpi << " DPI");
+    const Rect size = compactWindowSize(dpi);
+    // 60 steps left and 30 up from the middle of each screen, as a user holding Ctrl+arrows.
+    for (const Rect& area : kTwoScreens) {
+      Point p{area.Left + 300, area.Top + 300};
+      for (int i = 0; i < 90; ++i) {
+        const Point to = nudgedPosition(at(p.X, p.Y, size.width(), size.height()), i < 60 ? N::Left : N::Up, dpi);
+        p = settledPosition(at(to.X, to.Y, size.width(), size.height()), kTwoScreens, dpi);
+        ASSERT_TRUE(wholly(at(p.X, p.Y, size.width(), size.height()), area) || size.width() > area.width())
+            << "step " << i << " left it at " << p.X << "," << p.Y;
+      }
+      EXPECT_EQ(p, (Point{area.Left, area.Top}));
+    }
+  }
+  // A drop snaps to the edges of the screen it lands on, then lies wholly inside it.
+  EXPECT_EQ(settledPosition(at(1290, 830, 620, 220), kTwoScreens, 96), (Point{1300, 820})) << "snapped into a corner";
+  EXPECT_EQ(settledPosition(at(1800, 830, 620, 220), kTwoScreens, 96), (Point{1920, 804})) << "dropped across";
+  EXPECT_EQ(settledPosition(at(-700, -50, 930, 330), kTwoScreens, 144), (Point{0, 0})) << "dropped off the left";
 }
 
 TEST(CompactPlacement, ParksTheCoreWindowOffScreenWithAUsableSize) {
