@@ -128,6 +128,7 @@ const HitRecord* enabledHit(std::string_view id) {
 }
 
 void focusOn(std::string_view id) {
+  focusDisplaced = false;
   focusID = id;
   if (const HitRecord* h = enabledHit(id)) focusRect = {h->Left, h->Top, h->Right, h->Bottom};
   focusShown = true;
@@ -316,12 +317,27 @@ void afterFrame() {
     // held it (the planner's opener once a deadline applies, the date box once it runs), the stop
     // that follows where it was, as Tab would go on: never nothing.
     const auto successor = std::ranges::find(kSuccessors, std::string_view(focusID), [](const auto& s) { return s.first; });
-    to = successor != kSuccessors.end() && drawn(focusID) ? successor->second : nextFocus(hits, focusID, focusRect, false);
+    const bool displaced = successor == kSuccessors.end() || !drawn(focusID);
+    to = displaced ? nextFocus(hits, focusID, focusRect, false) : successor->second;
+    if (!to.empty() && enabledHit(to)) {
+      const bool wasDisplaced = focusDisplaced;
+      focusOn(std::string(to));
+      focusDisplaced = displaced || wasDisplaced;
+    }
+    return;
   }
   if (!to.empty() && enabledHit(to)) focusOn(std::string(to));
 }
 
+void onRemotePress(std::string_view id) {
+  const HitRecord* h = enabledHit(id);
+  if (!focusShown || !focusDisplaced || !h) return;
+  focusID = id;
+  focusRect = {h->Left, h->Top, h->Right, h->Bottom};
+}
+
 void onPointerPress(std::string_view id) {
+  focusDisplaced = false;
   const bool wasShown = std::exchange(focusShown, false);
   if (!id.empty()) {
     focusID = id;

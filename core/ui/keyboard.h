@@ -16,6 +16,9 @@ namespace qv {
 inline std::string focusID;      // the region the keyboard acts on; empty when none yet
 inline Rect focusRect;           // where it was last, to go on from when it disappears
 inline bool focusShown = false;  // the ring shows: a key moved or used the focus
+// The focus was moved off a region that went or was shut, not by the user: it follows what another
+// program presses (the host's steps of a deadline) until a key or a click places it.
+inline bool focusDisplaced = false;
 // The blocks of the last frame whose stops are read together (readingBlocks when it was drawn).
 inline std::vector<Rect> focusBlocks;
 // The screens a focus moves between, shallowest first; the one the last frame showed.
@@ -55,6 +58,9 @@ bool onFocusKey(FocusKey key);
 bool pressRegion(std::string_view id);
 // A click hides the ring; the keyboard goes on from the clicked region.
 void onPointerPress(std::string_view id);
+// Another program pressed a region: the keyboard stays where the user left it, unless it was
+// displaced, when it goes to the pressed region (and from there to what takes its place).
+void onRemotePress(std::string_view id);
 // Called once a frame is published: takes the frame's reading blocks, and, while the keyboard or a
 // screen reader leads (the ring shows), moves the focus where a user expects it: to a screen's
 // first item when it opens, back to its opener when it closes, from a button the frame shows

@@ -133,8 +133,13 @@ CursorChoice onMouseMove(Point p) {
 
 void onButtonDown(Point p, ClickSource source) {
   const std::string_view id = hitAt(hits, p.X, p.Y);
-  // Another program's click is no sign of where the user is: the keyboard stays.
-  if (source == ClickSource::User) onPointerPress(id);
+  // Another program's click is no sign of where the user is: the keyboard stays, unless it had no
+  // place of the user's left.
+  if (source == ClickSource::User) {
+    onPointerPress(id);
+  } else {
+    onRemotePress(id);
+  }
   beginHit(id, p.X, p.Y);
 }
 

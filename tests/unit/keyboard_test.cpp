@@ -5,6 +5,7 @@
 #include "core/canvas/canvas_size.h"
 #include "core/canvas/palette.h"
 #include "core/model/countdown.h"
+#include "core/model/precise.h"
 #include "core/screens/screens.h"
 #include "core/ui/access_tree.h"
 #include "draw/recording_painter.h"
@@ -115,26 +116,31 @@ TEST_F(KeyboardTest, TheFocusTakesThePlaceOfThePressedButtonAndIsAnnounced) {
 }
 
 // The planner's opener goes with the day module once the planner applies a deadline (or a command
-// does), and what follows it in the precise module is shut once the deadline runs: the focus moves
-// each time to the stop that follows where it was (at last 暂停), is announced there, and Tab goes
-// on from it; it never falls to the window or stays on what cannot be pressed.
-TEST_F(KeyboardTest, AFocusWhoseRegionIsGoneMovesToTheStopThatFollowsWhereItWas) {
+// does): the focus goes on to the stop that follows where it was, and, having no place of the
+// user's, follows the host's presses of the precise tab, apply and start, to 暂停, which took
+// start's place. It is announced there and Tab goes on from it; it never falls to the window.
+TEST_F(KeyboardTest, AFocusWhoseRegionIsGoneMovesOnAndFollowsTheHostsSteps) {
   uiTab = internText(kModeDay);
   frame();
   tabTo("date_planner");
   AccessAnnouncer announcer;
   announcer.update(readerTree(), 0);
-  // What the planner's apply does, frame by frame: the precise tab, then a deadline running.
-  uiTab = internText(kModePrecise);
-  frame();
+  const auto remotePress = [&](std::string_view id) {
+    const HitRecord* h = std::find_if(hits.ptr, hits.ptr + hits.len, [id](const HitRecord& r) { return r.id.view() == id; });
+    ASSERT_NE(h, hits.ptr + hits.len) << id;
+    const Point at{(h->Left + h->Right) / 2, (h->Top + h->Bottom) / 2};
+    onButtonDown(at, ClickSource::Remote);
+    onButtonUp(at);
+    frame();
+  };
+  remotePress("tab_precise");
   EXPECT_FALSE(focusID.empty());
   EXPECT_NE(focusID, "date_planner");
-  st.Mode = internText(kModePrecise);
-  st.Started = st.Running = true;
-  st.StartAt = nowMs();
-  st.EndAt = st.PreciseTarget = st.StartAt + kHourMs;
-  st.TotalMs = kHourMs;
+  setPreciseDrafts(nowMs() + kHourMs);
   frame();
+  remotePress("precise_apply");
+  remotePress("start");
+  ASSERT_TRUE(st.Started && st.Running);
   EXPECT_EQ(focusID, "pause");
   const AccessTree t = readerTree();
   ASSERT_GE(t.focused, 0) << "the reader's focus is on no region";
@@ -142,6 +148,9 @@ TEST_F(KeyboardTest, AFocusWhoseRegionIsGoneMovesToTheStopThatFollowsWhereItWas)
   const std::vector<AccessEvent> events = announcer.update(t, 2000);
   EXPECT_NE(std::ranges::find(events, AccessEvent{AccessEventKind::Focus, t.focused}), events.end());
   EXPECT_TRUE(key(FocusKey::Tab));
+  EXPECT_EQ(focusID, "reset");
+  // Placed by a key now: another program's presses leave it.
+  remotePress("pause");
   EXPECT_EQ(focusID, "reset");
 }
 
