@@ -269,8 +269,9 @@ void onCreate(HWND w) {
 // ---- DPI ----
 
 // The window moved to a monitor of another DPI (or the user changed it): it takes the rectangle
-// the system suggests for the new DPI, inside the work area of its monitor. The canvas, and the editor placed over it, follow the
-// client size by themselves. Fullscreen keeps covering its screen.
+// the system suggests for the new DPI, inside the work area of its monitor. The canvas, and the
+// editor placed over it, follow the client size by themselves. Fullscreen keeps covering its
+// screen.
 void onDpiChanged(HWND w, int32_t newDpi, const RECT* suggested) {
   finishEditor(true);
   RECT now{};
