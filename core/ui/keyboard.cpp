@@ -221,12 +221,6 @@ std::string_view focusAfterScreenChange(ScreenKind was, ScreenKind now) {
   return "settings";
 }
 
-bool disabledHit(std::string_view id) {
-  for (int64_t i = 0; i < hits.len; ++i)
-    if (hits.ptr[i].id.view() == id) return !hits.ptr[i].enabled;
-  return false;
-}
-
 bool drawn(std::string_view id) {
   for (int64_t i = 0; i < hits.len; ++i)
     if (hits.ptr[i].id.view() == id) return true;

@@ -210,13 +210,13 @@ AddonConfig overlayChanges(const AddonConfig& base, const AddonConfig& live, con
     out.CompactY = live.CompactY;
     out.HasPos = live.HasPos;
   }
-  const auto take = [](auto AddonConfig::*field, const AddonConfig& b, const AddonConfig& l, AddonConfig& o) {
-    if (l.*field != b.*field) o.*field = l.*field;
+  const auto take = [&](auto AddonConfig::*field) {
+    if (live.*field != base.*field) out.*field = live.*field;
   };
-  take(&AddonConfig::LastDeadline, base, live, out);
-  take(&AddonConfig::Translucent, base, live, out);
-  take(&AddonConfig::Locked, base, live, out);
-  take(&AddonConfig::FinishSound, base, live, out);
+  take(&AddonConfig::LastDeadline);
+  take(&AddonConfig::Translucent);
+  take(&AddonConfig::Locked);
+  take(&AddonConfig::FinishSound);
   return out;
 }
 
